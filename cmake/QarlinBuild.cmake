@@ -1,0 +1,61 @@
+# Shared build settings: one INTERFACE target with the language level, warnings and Qt's
+# strictness defines, plus helpers that every folder uses to register its targets.
+
+add_library(qarlin_build_flags INTERFACE)
+target_compile_features(qarlin_build_flags INTERFACE cxx_std_20)
+target_compile_options(qarlin_build_flags INTERFACE -Wall -Wextra -Wpedantic -Wold-style-cast)
+if(QARLIN_WERROR)
+    target_compile_options(qarlin_build_flags INTERFACE -Werror)
+endif()
+target_compile_definitions(qarlin_build_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER
+    QT_NO_KEYWORDS)
+
+if(QARLIN_SANITIZE)
+    add_compile_options(-fsanitize=${QARLIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${QARLIN_SANITIZE})
+endif()
+if(QARLIN_FUZZ)
+    # Every library of a fuzz build carries coverage instrumentation; only fuzz targets link the driver.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every direct child folder of DIR that has a CMakeLists.txt, in name order, so a new
+# module folder needs no edit in its parent.
+function(qarlin_add_child_directories dir)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+            add_subdirectory(${dir}/${child})
+        endif()
+    endforeach()
+endfunction()
+
+# qarlin_add_test(NAME SOURCES... [LIBS ...] [LABELS ...])
+# A GoogleTest executable linked with the test support library, registered with ctest.
+# The label "threaded" puts its cases into the ThreadSanitizer run as well.
+function(qarlin_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE qarlin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                          qarlin_build_flags)
+    include(GoogleTest)
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qarlin_add_fuzzer(NAME SOURCES... [LIBS ...]): a libFuzzer target; its seed corpus is the folder
+# "corpus" beside its CMakeLists.txt.
+function(qarlin_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qarlin_build_flags)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    file(APPEND ${PROJECT_BINARY_DIR}/fuzzers.txt "${CMAKE_CURRENT_BINARY_DIR}/${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus\n")
+endfunction()

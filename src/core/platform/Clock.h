@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTimeZone>
+
+#include <cstdint>
+
+namespace qarlin {
+
+// Where "now" comes from. Core code never reads the system clock directly, so tests and the
+// command line can pin both the instant and the local time zone.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Milliseconds since 1970-01-01 00:00 UTC.
+    virtual std::int64_t nowMs() const = 0;
+    // The zone in which local calendar dates and times are read.
+    virtual QTimeZone timeZone() const = 0;
+
+    // Seconds since 1970-01-01 00:00 UTC, rounded towards the past.
+    std::int64_t nowSecs() const;
+};
+
+// The real clock in the system's time zone, or in a zone given at construction.
+class SystemClock final : public Clock {
+public:
+    SystemClock();
+    explicit SystemClock(QTimeZone zone);
+
+    std::int64_t nowMs() const override;
+    QTimeZone timeZone() const override { return m_zone; }
+
+private:
+    QTimeZone m_zone;
+};
+
+} // namespace qarlin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/schedule/ChannelCatalog.h"
+
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+
+namespace qarlin {
+
+class ScheduleStore;
+class WeekTimeline;
+
+// Fills the catalog's day lists from the listing files of a week folder of the store.
+class ListingLoader final {
+public:
+    // Which folder `loadAllListings` read.
+    static constexpr int currentWeekUsed = 1;
+    static constexpr int nextWeekUsed = 2;
+
+    ListingLoader(const ScheduleStore& store, QTimeZone zone);
+
+    // Replaces the channel's seven day lists with the rows of the file at `path`. A file that
+    // does not open leaves the channel as it was. Entries still held elsewhere outlive the swap.
+    void loadChannel(Channel& channel, const QString& path, std::int64_t weekBase) const;
+
+    // Loads every channel from the current week's folder when it exists, else from the next
+    // week's; returns currentWeekUsed or nextWeekUsed.
+    int loadAllListings(ChannelCatalog& catalog) const;
+
+private:
+    void loadChannel(Channel& channel, const QString& path, const WeekTimeline& timeline) const;
+
+    const ScheduleStore& m_store;
+    QTimeZone m_zone;
+};
+
+} // namespace qarlin

@@ -1,0 +1,90 @@
+#include "core/schedule/ListingParser.h"
+
+namespace qarlin {
+
+namespace {
+
+constexpr std::array<QStringView, daysPerWeek> weekdayNames = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                                              u"星期五", u"星期六", u"星期日"};
+
+bool isTrimmed(QChar c) { return c == u'\t' || c == u' ' || c == u'\n'; }
+
+QStringView trimmed(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isTimedLine(QStringView line) { return line.size() > 2 && (line[2] == u':' || line[2] == u';'); }
+
+qsizetype skipRun(QStringView line, qsizetype from, QChar separator) {
+    while (from < line.size() && line[from] == separator)
+        ++from;
+    return from;
+}
+
+} // namespace
+
+int ListingParser::headerDay(QStringView line) {
+    if (line.contains(u':'))
+        return -1;
+    for (int day = 0; day < daysPerWeek; ++day)
+        if (line.contains(weekdayNames[static_cast<std::size_t>(day)]))
+            return day;
+    return -1;
+}
+
+EntryPtr ListingParser::makeTimedEntry(QStringView line) {
+    const QChar separator = line.contains(u'\t') ? QChar(u'\t') : QChar(u' ');
+    const qsizetype timeEnd = line.indexOf(separator);
+    if (timeEnd < 0) // nothing to split at: keep the whole line as the title
+        return makeEntry({}, line.toString());
+    const qsizetype fieldStart = skipRun(line, timeEnd, separator);
+    qsizetype titleStart = fieldStart;
+    const qsizetype fieldEnd = line.indexOf(separator, fieldStart);
+    if (fieldEnd >= 0 && fieldEnd - fieldStart <= 3)
+        titleStart = skipRun(line, fieldEnd, separator);
+    return makeEntry(line.first(timeEnd).toString(), line.sliced(titleStart).toString());
+}
+
+void ListingParser::parsePiece(QStringView piece, SectionState& state, WeekLists& lists) const {
+    const QStringView line = trimmed(piece);
+    if (line.isEmpty())
+        return;
+    EntryPtr entry;
+    if (const int day = headerDay(line); day >= 0) {
+        state = SectionState{day, 0};
+        entry = makeEntry({}, line.toString());
+    } else if (isTimedLine(line)) {
+        entry = makeTimedEntry(line);
+    } else {
+        entry = makeEntry({}, line.toString());
+    }
+    m_timeline.computeStart(*entry, state.day, state.latestHour);
+    lists[static_cast<std::size_t>(state.day)].push_back(std::move(entry));
+}
+
+WeekLists ListingParser::parse(QStringView text) const {
+    WeekLists lists;
+    SectionState state;
+    qsizetype lineStart = 0;
+    while (lineStart < text.size()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        const qsizetype next = lineEnd < 0 ? text.size() : lineEnd + 1;
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        else if (lineEnd > lineStart && text[lineEnd - 1] == u'\r')
+            --lineEnd; // CR LF reads as LF
+        const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
+        for (qsizetype at = 0; at < line.size(); at += maxPieceLength)
+            parsePiece(line.sliced(at, std::min(maxPieceLength, line.size() - at)), state, lists);
+        lineStart = next;
+    }
+    return lists;
+}
+
+} // namespace qarlin

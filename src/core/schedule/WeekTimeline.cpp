@@ -1,0 +1,87 @@
+#include "core/schedule/WeekTimeline.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+namespace qarlin {
+
+namespace {
+
+constexpr std::int64_t secondsPerDay = 86400;
+// Beyond this many days from the week base the calendar is not consulted any more.
+constexpr std::int64_t calendarDayLimit = 3'000'000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+bool isSpaceForNumber(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+} // namespace
+
+WeekTimeline::WeekTimeline(QTimeZone zone, std::int64_t weekBase)
+    : m_zone(std::move(zone)), m_weekBase(weekBase), m_steadyFrom(std::numeric_limits<std::int64_t>::min()),
+      m_steadyUntil(std::numeric_limits<std::int64_t>::max()) {
+    const QDateTime base = QDateTime::fromSecsSinceEpoch(weekBase, m_zone);
+    m_monday = base.date();
+    if (m_zone.hasTransitions()) {
+        const QTimeZone::OffsetData next = m_zone.nextTransition(base);
+        if (next.atUtc.isValid())
+            m_steadyUntil = next.atUtc.toSecsSinceEpoch();
+        const QTimeZone::OffsetData previous = m_zone.previousTransition(base.addSecs(1));
+        if (previous.atUtc.isValid())
+            m_steadyFrom = previous.atUtc.toSecsSinceEpoch();
+    }
+}
+
+std::int64_t WeekTimeline::instantAfter(std::int64_t span) const {
+    const std::int64_t plain = m_weekBase + span;
+    if (plain >= m_steadyFrom && plain < m_steadyUntil)
+        return plain;
+    const std::int64_t days = floorDiv(span, secondsPerDay);
+    if (days > calendarDayLimit || days < -calendarDayLimit)
+        return plain;
+    const std::int64_t secondOfDay = span - days * secondsPerDay;
+    const QDate date = m_monday.addDays(days);
+    const QDateTime local(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(secondOfDay * 1000)), m_zone);
+    if (local.isValid())
+        return local.toSecsSinceEpoch();
+    // The wall-clock time falls into a gap (clocks put forward): count on from the day's start.
+    return date.startOfDay(m_zone).toSecsSinceEpoch() + secondOfDay;
+}
+
+long WeekTimeline::leadingNumber(QStringView text, qsizetype from) {
+    qsizetype i = from;
+    while (i < text.size() && isSpaceForNumber(text[i].unicode()))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > limit + 1)
+            value = limit + 1; // saturate; digits keep being consumed
+    }
+    if (negative)
+        return static_cast<long>(-value);
+    return static_cast<long>(value > limit ? limit : value);
+}
+
+void WeekTimeline::computeStart(ProgramEntry& entry, int dayIndex, long& latestHour) const {
+    const QString& time = entry.timeText;
+    if (time.size() < 3 || (time[2] != u':' && time[2] != u';'))
+        return;
+    const long hour = leadingNumber(time, 0);
+    const long minute = leadingNumber(time, 3);
+    const long second = (time.size() >= 8 && time[5] == u':') ? leadingNumber(time, 6) : 0;
+    const std::int64_t dayOffset = dayIndex + (hour < latestHour ? 1 : 0);
+    const std::int64_t span = dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+    entry.start = instantAfter(span);
+    if (hour > latestHour)
+        latestHour = hour;
+}
+
+} // namespace qarlin

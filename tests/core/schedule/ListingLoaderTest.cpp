@@ -1,0 +1,176 @@
+#include "core/schedule/ListingLoader.h"
+#include "core/schedule/ListingParser.h"
+#include "core/update/ScheduleStore.h"
+
+#include "support/ManualClock.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <QStringEncoder>
+
+using namespace qarlin;
+using qarlin::test::ManualClock;
+using qarlin::test::TempDataFolder;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString sampleListing = u"2011/4/11\n星期一\n19:00\t新闻联播\n星期二\n07:30 朝闻天下\n"_s;
+
+QByteArray encode(const QString& text, QStringConverter::Encoding encoding, bool bom) {
+    QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+QByteArray encodeGb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+QStringList titles(const Channel& channel) {
+    QStringList result;
+    for (const DayList& day : channel.days)
+        for (const EntryPtr& entry : day)
+            result << entry->title;
+    return result;
+}
+
+class ListingLoaderTest : public ::testing::Test {
+protected:
+    ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
+    TempDataFolder data;
+    ScheduleStore store{data.path(), clock};
+    ListingLoader loader{store, clock.timeZone()};
+    ChannelCatalog catalog;
+    Channel& cctv1 = *catalog.findChannel(u"CCTV-1");
+
+    QString writeListing(const QByteArray& bytes) { return data.write(u"listing.txt"_s, bytes); }
+};
+
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class ListingEncodings : public ListingLoaderTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ListingEncodings, EveryAcceptedEncodingGivesTheSameRows) {
+    loader.loadChannel(cctv1, writeListing(GetParam().bytes), store.currentWeekBase());
+    EXPECT_EQ(titles(cctv1), (QStringList{u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"星期二"_s, u"朝闻天下"_s}));
+    ASSERT_EQ(cctv1.days[1].size(), 2u);
+    EXPECT_EQ(cctv1.days[1][1]->start, 1302451200 + 86400 + 7 * 3600 + 30 * 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListingEncodings,
+    ::testing::Values(EncodingCase{"Utf8", sampleListing.toUtf8()},
+                      EncodingCase{"Utf8Bom", encode(sampleListing, QStringConverter::Utf8, true)},
+                      EncodingCase{"Utf16LeBom", encode(sampleListing, QStringConverter::Utf16LE, true)},
+                      EncodingCase{"Utf16BeBom", encode(sampleListing, QStringConverter::Utf16BE, true)},
+                      EncodingCase{"Gb18030", encodeGb18030(sampleListing)},
+                      EncodingCase{"CrLf", QString(sampleListing).replace(u"\n"_s, u"\r\n"_s).toUtf8()},
+                      EncodingCase{"NulBytes", QByteArray("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n",
+                                                          sizeof("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n") - 1)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListingLoaderTest, InvalidUtf8MixedWithGb18030IsReadAsGb18030) {
+    const QByteArray bytes = encodeGb18030(u"星期三\n20:00 电影"_s) + "\xff\n";
+    loader.loadChannel(cctv1, writeListing(bytes), store.currentWeekBase());
+    ASSERT_EQ(cctv1.days[2].size(), 2u);
+    EXPECT_EQ(cctv1.days[2][0]->title, u"星期三");
+    EXPECT_TRUE(cctv1.days[2][1]->title.startsWith(u"电影"_s));
+}
+
+TEST_F(ListingLoaderTest, MissingFileLeavesTheChannelAsItWas) {
+    loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
+    const QStringList before = titles(cctv1);
+    loader.loadChannel(cctv1, data.filePath(u"no-such-file.txt"_s), store.currentWeekBase());
+    EXPECT_EQ(titles(cctv1), before);
+    loader.loadChannel(cctv1, data.path(), store.currentWeekBase()); // a folder does not read as a file
+    EXPECT_EQ(titles(cctv1), before);
+}
+
+TEST_F(ListingLoaderTest, ReloadReplacesEveryDay) {
+    loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
+    loader.loadChannel(cctv1, writeListing("星期五\n10:00 新\n"), store.currentWeekBase());
+    EXPECT_EQ(titles(cctv1), (QStringList{u"星期五"_s, u"新"_s}));
+}
+
+// List rows and searches hold entries across a reload; they must stay readable (run under ASan).
+TEST_F(ListingLoaderTest, EntriesHeldElsewhereSurviveAReload) {
+    loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
+    std::vector<EntryPtr> listRows(cctv1.days[0].begin(), cctv1.days[0].end());
+    const ProgramEntry* raw = listRows.back().get();
+    loader.loadChannel(cctv1, writeListing("星期一\n08:00 换了\n"), store.currentWeekBase());
+    EXPECT_EQ(raw->title, u"新闻联播");
+    EXPECT_EQ(cctv1.days[0].back()->title, u"换了");
+    listRows.clear();
+}
+
+struct BadInputCase {
+    const char* name;
+    QByteArray bytes;
+    std::size_t entries;
+};
+
+class ListingBadInput : public ListingLoaderTest, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(ListingBadInput, EveryNonBlankPieceIsOneEntry) {
+    loader.loadChannel(cctv1, writeListing(GetParam().bytes), store.currentWeekBase());
+    std::size_t count = 0;
+    for (const DayList& day : cctv1.days)
+        count += day.size();
+    EXPECT_EQ(count, GetParam().entries);
+}
+
+QByteArray garbage() {
+    QByteArray bytes(64 * 1024, '\0');
+    QRandomGenerator generator(42);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(1, 256));
+    bytes.replace('\n', 'x');
+    return bytes;
+}
+
+TEST_F(ListingLoaderTest, BinaryGarbageGivesPiecesOfAtMost511) {
+    loader.loadChannel(cctv1, writeListing(garbage()), store.currentWeekBase());
+    EXPECT_FALSE(cctv1.days[0].empty());
+    for (const DayList& day : cctv1.days)
+        for (const EntryPtr& entry : day)
+            EXPECT_LE(entry->title.size() + entry->timeText.size(), ListingParser::maxPieceLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListingBadInput,
+    ::testing::Values(BadInputCase{"Empty", QByteArray(), 0}, BadInputCase{"OnlyBlankLines", "\n \n\t\t\n\r\n", 0},
+                      // 1 MiB of one ASCII character on one line: ceil(1048576 / 511) pieces.
+                      BadInputCase{"OneMebibyteLine", QByteArray(1024 * 1024, 'a'), (1024 * 1024 + 510) / 511}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListingLoaderTest, LoadsTheCurrentWeekWhenItsFolderExists) {
+    data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
+    data.write(u"programs/2011-4-18/01.txt"_s, "星期三\n20:00 下周\n");
+    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::currentWeekUsed);
+    ASSERT_EQ(cctv1.days[2].size(), 2u);
+    EXPECT_EQ(cctv1.days[2][1]->title, u"本周");
+    EXPECT_EQ(cctv1.days[2][1]->start, 1302451200 + 2 * 86400 + 20 * 3600);
+}
+
+TEST_F(ListingLoaderTest, FallsBackToTheNextWeekWithItsBase) {
+    data.write(u"programs/2011-4-18/湖北卫视hubei.txt"_s, "星期一\n20:00 下周\n");
+    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::nextWeekUsed);
+    const Channel& hubei = *catalog.findChannel(u"湖北卫视");
+    ASSERT_EQ(hubei.days[0].size(), 2u);
+    EXPECT_EQ(hubei.days[0][1]->start, 1302451200 + 7 * 86400 + 20 * 3600);
+    EXPECT_TRUE(cctv1.days[0].empty());
+}
+
+TEST_F(ListingLoaderTest, MissingWeekFolderKeepsEveryChannel) {
+    loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
+    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::nextWeekUsed);
+    EXPECT_EQ(titles(cctv1).size(), 5);
+}
+
+} // namespace
