@@ -21,6 +21,8 @@ std::int64_t ManualClock::localSecs(const QString& localTime) const {
     return QDateTime(local.date(), local.time(), m_zone).toSecsSinceEpoch();
 }
 
-void ManualClock::setLocal(const QString& localTime) { m_nowMs.store(localSecs(localTime) * 1000); }
+void ManualClock::setLocal(const QString& localTime) {
+    m_nowMs.store(localSecs(localTime) * 1000);
+}
 
 } // namespace qarlin::test

@@ -13,6 +13,8 @@ SystemClock::SystemClock() : m_zone(QTimeZone::systemTimeZone()) {}
 
 SystemClock::SystemClock(QTimeZone zone) : m_zone(std::move(zone)) {}
 
-std::int64_t SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+std::int64_t SystemClock::nowMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 } // namespace qarlin

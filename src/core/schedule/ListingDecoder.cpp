@@ -16,7 +16,9 @@ bool startsWith(QByteArrayView bytes, std::initializer_list<unsigned char> prefi
     return true;
 }
 
-QString decodeWith(QStringDecoder& decoder, QByteArrayView bytes) { return decoder.decode(bytes); }
+QString decodeWith(QStringDecoder& decoder, QByteArrayView bytes) {
+    return decoder.decode(bytes);
+}
 
 QString decodeUnmarked(QByteArrayView bytes) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

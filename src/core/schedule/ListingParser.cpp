@@ -5,9 +5,11 @@ namespace qarlin {
 namespace {
 
 constexpr std::array<QStringView, daysPerWeek> weekdayNames = {u"星期一", u"星期二", u"星期三", u"星期四",
-                                                              u"星期五", u"星期六", u"星期日"};
+                                                               u"星期五", u"星期六", u"星期日"};
 
-bool isTrimmed(QChar c) { return c == u'\t' || c == u' ' || c == u'\n'; }
+bool isTrimmed(QChar c) {
+    return c == u'\t' || c == u' ' || c == u'\n';
+}
 
 QStringView trimmed(QStringView text) {
     qsizetype begin = 0;
@@ -19,7 +21,9 @@ QStringView trimmed(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-bool isTimedLine(QStringView line) { return line.size() > 2 && (line[2] == u':' || line[2] == u';'); }
+bool isTimedLine(QStringView line) {
+    return line.size() > 2 && (line[2] == u':' || line[2] == u';');
+}
 
 qsizetype skipRun(QStringView line, qsizetype from, QChar separator) {
     while (from < line.size() && line[from] == separator)

@@ -2,7 +2,9 @@
 
 namespace qarlin {
 
-bool ProgramEntry::isBookable() const { return timeText.size() > 4 && timeText.at(2) == u':'; }
+bool ProgramEntry::isBookable() const {
+    return timeText.size() > 4 && timeText.at(2) == u':';
+}
 
 EntryPtr makeEntry(QString timeText, QString title, QString channelLabel, std::int64_t start, std::int32_t booked,
                    std::int32_t bookedByRule) {

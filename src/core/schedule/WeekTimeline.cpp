@@ -12,9 +12,13 @@ constexpr std::int64_t secondsPerDay = 86400;
 // Beyond this many days from the week base the calendar is not consulted any more.
 constexpr std::int64_t calendarDayLimit = 3'000'000;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
-bool isSpaceForNumber(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isSpaceForNumber(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 } // namespace
 
@@ -78,7 +82,8 @@ void WeekTimeline::computeStart(ProgramEntry& entry, int dayIndex, long& latestH
     const long minute = leadingNumber(time, 3);
     const long second = (time.size() >= 8 && time[5] == u':') ? leadingNumber(time, 6) : 0;
     const std::int64_t dayOffset = dayIndex + (hour < latestHour ? 1 : 0);
-    const std::int64_t span = dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+    const std::int64_t span =
+        dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
     entry.start = instantAfter(span);
     if (hour > latestHour)
         latestHour = hour;

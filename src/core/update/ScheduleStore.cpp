@@ -11,7 +11,9 @@ namespace qarlin {
 ScheduleStore::ScheduleStore(QString dataFolder, const Clock& clock)
     : m_dataFolder(std::move(dataFolder)), m_clock(clock) {}
 
-QString ScheduleStore::programsFolder() const { return m_dataFolder + u"/programs"_s; }
+QString ScheduleStore::programsFolder() const {
+    return m_dataFolder + u"/programs"_s;
+}
 
 QDate ScheduleStore::currentMonday() const {
     const QDate today = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs(), m_clock.timeZone()).date();
@@ -23,22 +25,34 @@ std::int64_t ScheduleStore::mondayStart(QDate monday) const {
     return monday.startOfDay(m_clock.timeZone()).toSecsSinceEpoch();
 }
 
-std::int64_t ScheduleStore::currentWeekBase() const { return mondayStart(currentMonday()); }
+std::int64_t ScheduleStore::currentWeekBase() const {
+    return mondayStart(currentMonday());
+}
 
-std::int64_t ScheduleStore::nextWeekBase() const { return mondayStart(currentMonday().addDays(7)); }
+std::int64_t ScheduleStore::nextWeekBase() const {
+    return mondayStart(currentMonday().addDays(7));
+}
 
 QString ScheduleStore::weekKey(QDate monday) {
     return QString::number(monday.year()) + u'-' + QString::number(monday.month()) + u'-' +
            QString::number(monday.day());
 }
 
-QString ScheduleStore::currentWeekKey() const { return weekKey(currentMonday()); }
+QString ScheduleStore::currentWeekKey() const {
+    return weekKey(currentMonday());
+}
 
-QString ScheduleStore::nextWeekKey() const { return weekKey(currentMonday().addDays(7)); }
+QString ScheduleStore::nextWeekKey() const {
+    return weekKey(currentMonday().addDays(7));
+}
 
-QString ScheduleStore::currentWeekFolder() const { return programsFolder() + u'/' + currentWeekKey() + u'/'; }
+QString ScheduleStore::currentWeekFolder() const {
+    return programsFolder() + u'/' + currentWeekKey() + u'/';
+}
 
-QString ScheduleStore::nextWeekFolder() const { return programsFolder() + u'/' + nextWeekKey() + u'/'; }
+QString ScheduleStore::nextWeekFolder() const {
+    return programsFolder() + u'/' + nextWeekKey() + u'/';
+}
 
 bool ScheduleStore::pathExists(const QString& path) {
     if (path.isEmpty())

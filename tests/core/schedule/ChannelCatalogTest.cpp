@@ -63,14 +63,15 @@ TEST_P(FindChannel, ComparesCodeUnitsExactly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FindChannel,
-    ::testing::Values(FindCase{u"CCTV-9", u"09.txt"}, FindCase{u"CCTV-9（英）", u"09(英).txt"},
-                      FindCase{u"CCTV-4(亚洲)", nullptr}, FindCase{u"CCTV-4（亚洲）", u"04(亚洲).txt"},
-                      FindCase{u"CCTV-1 ", nullptr}, FindCase{u"cctv-1", nullptr}, FindCase{u"", nullptr},
-                      FindCase{u"CCTV-高尔夫·网球", u"高尔夫·网球.txt"}, FindCase{u"CCTV-证券资讯", u"CCTV证券资讯.txt"},
-                      FindCase{u"湖北卫视", u"湖北卫视hubei.txt"}, FindCase{u"江苏电视台", u"江苏.txt"},
-                      FindCase{u"CETV-3", u"CETV-3.txt"}));
+INSTANTIATE_TEST_SUITE_P(Table, FindChannel,
+                         ::testing::Values(FindCase{u"CCTV-9", u"09.txt"}, FindCase{u"CCTV-9（英）", u"09(英).txt"},
+                                           FindCase{u"CCTV-4(亚洲)", nullptr},
+                                           FindCase{u"CCTV-4（亚洲）", u"04(亚洲).txt"}, FindCase{u"CCTV-1 ", nullptr},
+                                           FindCase{u"cctv-1", nullptr}, FindCase{u"", nullptr},
+                                           FindCase{u"CCTV-高尔夫·网球", u"高尔夫·网球.txt"},
+                                           FindCase{u"CCTV-证券资讯", u"CCTV证券资讯.txt"},
+                                           FindCase{u"湖北卫视", u"湖北卫视hubei.txt"},
+                                           FindCase{u"江苏电视台", u"江苏.txt"}, FindCase{u"CETV-3", u"CETV-3.txt"}));
 
 TEST(ChannelCatalog, FindChannelReturnsTheCatalogsOwnChannel) {
     ChannelCatalog catalog;

@@ -71,8 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"Utf16BeBom", encode(sampleListing, QStringConverter::Utf16BE, true)},
                       EncodingCase{"Gb18030", encodeGb18030(sampleListing)},
                       EncodingCase{"CrLf", QString(sampleListing).replace(u"\n"_s, u"\r\n"_s).toUtf8()},
-                      EncodingCase{"NulBytes", QByteArray("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n",
-                                                          sizeof("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n") - 1)}),
+                      EncodingCase{
+                          "NulBytes",
+                          QByteArray("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n",
+                                     sizeof("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n") - 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListingLoaderTest, InvalidUtf8MixedWithGb18030IsReadAsGb18030) {

@@ -18,9 +18,9 @@ QStringList describe(const WeekLists& lists) {
     QStringList rows;
     for (int day = 0; day < daysPerWeek; ++day)
         for (const EntryPtr& entry : lists[static_cast<std::size_t>(day)]) {
-            const QString start = entry->start == 0 ? u"-"_s
-                                                    : QDateTime::fromSecsSinceEpoch(entry->start, shanghai)
-                                                          .toString(u"MM-dd HH:mm:ss"_s);
+            const QString start =
+                entry->start == 0 ? u"-"_s
+                                  : QDateTime::fromSecsSinceEpoch(entry->start, shanghai).toString(u"MM-dd HH:mm:ss"_s);
             rows << QString::number(day) + u'|' + entry->timeText + u'|' + entry->title + u'|' + start;
         }
     return rows;
@@ -39,14 +39,18 @@ struct ParseCase {
 
 class ListingParserTable : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ListingParserTable, Rows) { EXPECT_EQ(parse(GetParam().text), GetParam().rows); }
+TEST_P(ListingParserTable, Rows) {
+    EXPECT_EQ(parse(GetParam().text), GetParam().rows);
+}
 
 const ParseCase parseCases[] = {
     {"HeaderTimedAndPlainRows",
      u"2011/4/11\n星期一\n19:00\t新闻联播\n说明文字\n"_s,
      {u"0||2011/4/11|-"_s, u"0||星期一|-"_s, u"0|19:00|新闻联播|04-11 19:00:00"_s, u"0||说明文字|-"_s}},
     {"OneDigitHourIsPlain", u"9:30\t早间新闻\n"_s, {u"0||9:30\t早间新闻|-"_s}},
-    {"MondayIsTriedFirst", u"星期二 星期一\n08:00 晨曲\n"_s, {u"0||星期二 星期一|-"_s, u"0|08:00|晨曲|04-11 08:00:00"_s}},
+    {"MondayIsTriedFirst",
+     u"星期二 星期一\n08:00 晨曲\n"_s,
+     {u"0||星期二 星期一|-"_s, u"0|08:00|晨曲|04-11 08:00:00"_s}},
     {"HeaderWithClockTimeIsTimed",
      u"星期三\n20:00 星期五剧场\n星期六 8:00\n"_s,
      {u"2||星期三|-"_s, u"2|20:00|星期五剧场|04-13 20:00:00"_s, u"2||星期六 8:00|-"_s}},
@@ -62,7 +66,8 @@ const ParseCase parseCases[] = {
     {"SpacesInsideTitleStay", u"07:30  朝闻天下 特别节目  \n"_s, {u"0|07:30|朝闻天下 特别节目|04-11 07:30:00"_s}},
     {"ShortFieldBeforeSpacedTitle", u"07:30 直播 朝闻 天下\n"_s, {u"0|07:30|朝闻 天下|04-11 07:30:00"_s}},
     {"SemicolonGetsAStart", u"18;30 晚间\n"_s, {u"0|18;30|晚间|04-11 18:30:00"_s}},
-    {"SecondsWhenEightCharacters", u"18:30:15 甲\n18:30:1 乙\n"_s,
+    {"SecondsWhenEightCharacters",
+     u"18:30:15 甲\n18:30:1 乙\n"_s,
      {u"0|18:30:15|甲|04-11 18:30:15"_s, u"0|18:30:1|乙|04-11 18:30:00"_s}},
     {"TimedLineWithoutSeparatorIsPlain", u"12:00新闻\n"_s, {u"0||12:00新闻|-"_s}},
     {"OnlyTabSpaceAndLineFeedAreTrimmed", u" \t\u3000节目\u3000\t \r\n"_s, {u"0||\u3000节目\u3000|-"_s}},
@@ -73,9 +78,11 @@ const ParseCase parseCases[] = {
      u"星期一\n23:30 夜\n00:15 午夜\n01:00 深夜\n星期二\n00:10 凌晨\n"_s,
      {u"0||星期一|-"_s, u"0|23:30|夜|04-11 23:30:00"_s, u"0|00:15|午夜|04-12 00:15:00"_s,
       u"0|01:00|深夜|04-12 01:00:00"_s, u"1||星期二|-"_s, u"1|00:10|凌晨|04-12 00:10:00"_s}},
-    {"HourTwentyFive", u"星期一\n25:30 通宵\n03:00 之后\n"_s,
+    {"HourTwentyFive",
+     u"星期一\n25:30 通宵\n03:00 之后\n"_s,
      {u"0||星期一|-"_s, u"0|25:30|通宵|04-12 01:30:00"_s, u"0|03:00|之后|04-12 03:00:00"_s}},
-    {"DigitScanOfOddTimes", u"ab:cd 乱码\n-1:05 负数\n"_s,
+    {"DigitScanOfOddTimes",
+     u"ab:cd 乱码\n-1:05 负数\n"_s,
      {u"0|ab:cd|乱码|04-11 00:00:00"_s, u"0|-1:05|负数|04-11 23:05:00"_s}},
 };
 

@@ -24,8 +24,7 @@ TEST_P(TodayTab, MondayIsOneAndSundaySeven) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TodayTab,
                          ::testing::Values(TodayCase{u"2011-04-11 00:00", 1}, TodayCase{u"2011-04-16 12:00", 6},
-                                           TodayCase{u"2011-04-17 23:59:59", 7},
-                                           TodayCase{u"2011-04-18 00:00", 1}));
+                                           TodayCase{u"2011-04-17 23:59:59", 7}, TodayCase{u"2011-04-18 00:00", 1}));
 
 TEST(TodayTab, ReadsTheLocalWeekdayOfTheClocksZone) {
     // 2011-04-17 20:00 UTC is Sunday in London and already Monday in Shanghai.
@@ -75,8 +74,7 @@ TEST_P(CurrentTopRow, RowBeforeTheFirstLaterStart) {
     for (std::int64_t start : GetParam().starts)
         rows.push_back(start < 0 ? nullptr : makeEntry({}, u"x"_s, {}, start));
     const int top = WeekModel::currentTopRow(
-        static_cast<int>(rows.size()), [&](int i) { return rows[static_cast<std::size_t>(i)].get(); },
-        GetParam().now);
+        static_cast<int>(rows.size()), [&](int i) { return rows[static_cast<std::size_t>(i)].get(); }, GetParam().now);
     EXPECT_EQ(top, GetParam().topRow);
 }
 

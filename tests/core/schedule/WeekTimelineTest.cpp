@@ -1,5 +1,5 @@
-#include "core/schedule/ListingParser.h"
 #include "core/schedule/WeekTimeline.h"
+#include "core/schedule/ListingParser.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +46,11 @@ TEST_P(WeekTimelineAcrossZones, StartIsTheListedWallClockTime) {
 
 const DstCase dstCases[] = {
     {"ShanghaiSunday", "Asia/Shanghai", u"2011-04-11", u"星期日\n20:00 综艺", u"2011-04-17 20:00"},
-    {"ShanghaiRollsIntoNextMonday", "Asia/Shanghai", u"2011-04-11", u"星期日\n23:00 甲\n01:00 乙",
-     u"2011-04-18 01:00"},
+    {"ShanghaiRollsIntoNextMonday", "Asia/Shanghai", u"2011-04-11", u"星期日\n23:00 甲\n01:00 乙", u"2011-04-18 01:00"},
     {"BerlinBeforeSpringSwitch", "Europe/Berlin", u"2011-03-21", u"星期日\n01:30 夜", u"2011-03-27 01:30"},
     {"BerlinAfterSpringSwitch", "Europe/Berlin", u"2011-03-21", u"星期日\n20:00 晚", u"2011-03-27 20:00"},
     {"BerlinInsideSpringGap", "Europe/Berlin", u"2011-03-21", u"星期日\n02:30 缺", u"2011-03-27 03:30"},
-    {"BerlinHourTwentySixAcrossSwitch", "Europe/Berlin", u"2011-03-21", u"星期六\n26:00 通宵",
-     u"2011-03-27 03:00"},
+    {"BerlinHourTwentySixAcrossSwitch", "Europe/Berlin", u"2011-03-21", u"星期六\n26:00 通宵", u"2011-03-27 03:00"},
     {"BerlinAfterAutumnSwitch", "Europe/Berlin", u"2011-10-24", u"星期日\n20:00 晚", u"2011-10-30 20:00"},
     {"BerlinOrdinaryWeek", "Europe/Berlin", u"2011-04-11", u"星期三\n12:00 午", u"2011-04-13 12:00"},
 };
@@ -64,8 +62,8 @@ TEST(WeekTimeline, PlainSpanArithmeticWhereTheOffsetIsSteady) {
     const QTimeZone zone("Asia/Shanghai");
     const std::int64_t base = localSecs(zone, u"2011-04-11 00:00"_s);
     const WeekTimeline timeline(zone, base);
-    for (std::int64_t span : {std::int64_t{0}, std::int64_t{86400 * 6 + 3600 * 23}, std::int64_t{-3600},
-                              std::int64_t{2147483647} * 3600})
+    for (std::int64_t span :
+         {std::int64_t{0}, std::int64_t{86400 * 6 + 3600 * 23}, std::int64_t{-3600}, std::int64_t{2147483647} * 3600})
         EXPECT_EQ(timeline.instantAfter(span), base + span);
 }
 
@@ -87,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumber,
                                            NumberCase{u"-3:00", 0, -3}, NumberCase{u"ab", 0, 0},
                                            NumberCase{u"12ab", 0, 12}, NumberCase{u"19:", 3, 0},
                                            NumberCase{u"99999999999", 0, 2147483647},
-                                           NumberCase{u"-99999999999", 0, -2147483647L - 1},
-                                           NumberCase{u"- 5", 0, 0}));
+                                           NumberCase{u"-99999999999", 0, -2147483647L - 1}, NumberCase{u"- 5", 0, 0}));
 
 TEST(WeekTimeline, HugeHoursNeitherOverflowNorHang) {
     const QTimeZone zone("Europe/Berlin");

@@ -1,0 +1,50 @@
+# Thin wrappers around scripts/ and CMake. `make test` is what CI runs.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
+FUZZ_SECONDS ?= 30
+
+.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+test: test-unit test-asan test-tsan fuzz
+
+test-unit: build
+	ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 300
+
+test-asan: deps
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=address,undefined
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+	    ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600
+
+# The threaded parts again under ThreadSanitizer (tests labelled "threaded").
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=thread
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	    ctest --test-dir build-tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
+
+fuzz: deps
+	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQARLIN_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/run-fuzzers build-fuzz/fuzzers.txt $(FUZZ_SECONDS)
+
+bench: deps
+	cmake -S . -B build-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-release -j $(JOBS)
+	scripts/run-benchmarks build-release
+
+run: build
+	scripts/demo
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz build-release

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <malloc.h>
+
+namespace qarlin::bench {
+
+// A console reporter that also remembers each benchmark's real time per iteration, so a program
+// can print the ratios between benchmarks measured in the same run.
+class RecordingReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Seconds per iteration of the named benchmark, 0 when it did not run.
+    double seconds(const std::string& name) const {
+        const auto found = m_seconds.find(name);
+        return found == m_seconds.end() ? 0.0 : found->second;
+    }
+
+    void printRatio(const char* label, const std::string& numerator, const std::string& denominator,
+                    double goal) const {
+        const double top = seconds(numerator);
+        const double bottom = seconds(denominator);
+        if (top <= 0 || bottom <= 0) {
+            std::printf("%s: not measured\n", label);
+            return;
+        }
+        const double ratio = top / bottom;
+        std::printf("%s: %.3f (goal <= %.2f) %s\n", label, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    }
+
+private:
+    static double multiplier(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-9;
+        case benchmark::kMicrosecond:
+            return 1e-6;
+        case benchmark::kMillisecond:
+            return 1e-3;
+        default:
+            return 1.0;
+        }
+    }
+
+    std::map<std::string, double> m_seconds;
+};
+
+// Bytes currently allocated from the heap (glibc), for memory-per-item figures.
+inline std::size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+} // namespace qarlin::bench

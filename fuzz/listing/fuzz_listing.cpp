@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the listing loader as a channel's file and checks the rows it makes.
+#include "core/platform/Clock.h"
+#include "core/schedule/ListingLoader.h"
+#include "core/schedule/ListingParser.h"
+#include "core/update/ScheduleStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+using namespace qarlin;
+
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    std::int64_t nowMs() const override { return 1302660000000; } // 2011-04-13 in Shanghai
+    QTimeZone timeZone() const override { return m_zone; }
+
+private:
+    QTimeZone m_zone{"Europe/Berlin"};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static QTemporaryDir dir;
+    static const FixedClock clock;
+    static const ScheduleStore store(dir.path(), clock);
+    static const ListingLoader loader(store, clock.timeZone());
+
+    const QString path = dir.filePath(QStringLiteral("listing.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    file.close();
+
+    ChannelCatalog catalog;
+    Channel& channel = *catalog.findChannel(u"CCTV-1");
+    loader.loadChannel(channel, path, store.currentWeekBase());
+    for (const DayList& day : channel.days)
+        for (const EntryPtr& entry : day) {
+            // Every row comes from one non-blank piece of at most 511 characters.
+            if (entry->title.size() + entry->timeText.size() > ListingParser::maxPieceLength)
+                std::abort();
+            if (entry->timeText.isEmpty() && entry->title.isEmpty())
+                std::abort();
+            if (entry->booked != 0 || entry->bookedByRule != 0 || !entry->channelLabel.isEmpty())
+                std::abort();
+        }
+    return 0;
+}
