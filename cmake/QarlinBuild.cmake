@@ -34,13 +34,21 @@ function(qarlin_add_child_directories dir)
     endforeach()
 endfunction()
 
-# qarlin_add_test(NAME SOURCES... [LIBS ...] [LABELS ...])
+# qarlin_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [MAIN core|gui])
 # A GoogleTest executable linked with the test support library, registered with ctest.
+# MAIN core runs the tests inside a QCoreApplication, MAIN gui inside a QApplication.
 # The label "threaded" puts its cases into the ThreadSanitizer run as well.
 function(qarlin_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
-    target_link_libraries(${name} PRIVATE qarlin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+    if(ARG_MAIN STREQUAL "core")
+        set(main qarlin_test_main_core)
+    elseif(ARG_MAIN STREQUAL "gui")
+        set(main qarlin_test_main_gui)
+    else()
+        set(main GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE qarlin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock ${main}
                           qarlin_build_flags)
     include(GoogleTest)
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
