@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,13 +18,29 @@ namespace {
 
 // Whitespace-only text is dropped between elements but kept as the whole content of one (a rule
 // name of blanks survives). Line ends are kept as written: the writer puts a carriage return
-// into text as it is, and reading must give it back unchanged.
-constexpr unsigned parseOptions = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+// into text as it is, and reading must give it back unchanged. Parsing as a fragment keeps text
+// and extra elements beside the root visible, so such documents can be refused.
+constexpr unsigned parseOptions =
+    (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment) & ~pugi::parse_eol;
 
+// Checked in pieces, so a large file costs no text copy of its own size. A piece never ends
+// inside a sequence: each is decoded on its own, and a sequence cut off at the end is an error.
 bool isValidUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
+    constexpr qsizetype piece = 64 * 1024;
+    QString buffer(piece + 8, Qt::Uninitialized);
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + piece, bytes.size());
+        for (int back = 0;
+             back < 3 && end < bytes.size() && end > at + 1 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        decoder.appendToBuffer(buffer.data(), bytes.sliced(at, end - at));
+        if (decoder.hasError())
+            return false;
+        at = end;
+    }
+    return true;
 }
 
 // Strict UTF-8 to QString; nothing when the bytes are not valid UTF-8.
@@ -176,8 +193,16 @@ bool BookingsFile::applyDocument(const QByteArray& document, int mode, const QSt
     // A UTF-8 document must be valid UTF-8 as a whole, like any XML reader demands.
     if (parsed.encoding == pugi::encoding_utf8 && !isValidUtf8(document))
         return false;
+    // Exactly one root element, "tv", and no text beside it.
+    int roots = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++roots;
+        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return false;
+    }
     const pugi::xml_node root = doc.document_element();
-    if (!root || std::string_view(root.name()) != "tv")
+    if (roots != 1 || std::string_view(root.name()) != "tv")
         return false;
 
     ParsedBookings result;
@@ -259,7 +284,10 @@ bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& r
     if (!ScheduleStore::createDirectoryTree(m_store.dataFolder()))
         return false;
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (full disk, size limit) shows in the count written here: a
+    // failure of the buffer flush inside commit() would go unreported and replace the old file
+    // with a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(document) != document.size()) {
         file.cancelWriting();
