@@ -48,6 +48,7 @@ public:
     void refreshUserRows();
     // Removes rows whose start is earlier than now.
     void purgePastRows();
+    // Deletes every row (the view is reset first).
     void clearBookedList();
 
     int count() const;

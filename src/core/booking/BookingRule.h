@@ -41,4 +41,8 @@ bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView c
 void storeRuleFields(BookingRule& rule, const QString& program, const QString& from, const QString& to,
                      const QString& channel);
 
+// The name of a new rule: 预订1, 预订2, … — the smallest number whose name no rule has yet
+// (compared ignoring letter case).
+QString nextRuleName(const RuleList& rules);
+
 } // namespace qarlin
