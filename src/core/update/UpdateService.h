@@ -68,8 +68,9 @@ public:
 
     // Starts the download: 0 when it started, non-zero when it cannot be started.
     int startUpdate();
-    // Runs `reload` on the reload worker, then reports reloadDone(true). False (after
-    // reloadDone(false)) when the worker cannot be started or a reload was already started.
+    // Runs `reload` on the reload worker, then reports reloadDone(true). False after
+    // reloadDone(false) when the worker cannot be started; false without a call when a reload
+    // was already started.
     // Call it from the thread that made the service (not from inside an observer call).
     bool startReload(std::function<void()> reload);
 
