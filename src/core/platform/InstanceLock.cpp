@@ -34,7 +34,8 @@ QString InstanceLock::serverName() {
 }
 
 InstanceLock::InstanceLock(const QString& path) : m_path(path), m_file(path) {
-    // The desktop program holds the lock for hours: only a dead holder makes it stale.
+    // The desktop program holds the lock for hours: only a dead holder makes it stale, also
+    // where the file system offers no native lock to tell a live holder by.
     m_file.setStaleLockTime(0);
 }
 
