@@ -7,7 +7,11 @@
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekModel.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +98,38 @@ bool Session::listingsEmpty() const {
 QString Session::noListingsHint() const {
     return u"qarlin-cli: no listings are installed for the week "_s + m_store.currentWeekKey() + u" or "_s +
            m_store.nextWeekKey() + u" in "_s + m_store.programsFolder() + u"; \"qarlin-cli update\" fetches them."_s;
+}
+
+bool Session::lockForWriting(int waitMs) {
+    if (m_lock != nullptr && m_lock->isLocked())
+        return true;
+    m_lock = std::make_unique<InstanceLock>();
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QDeadlineTimer deadline(waitMs);
+    std::optional<InstanceLock::Holder> holder;
+    for (;;) {
+        if (m_lock->tryLock(0))
+            return true;
+        if (m_lock->error() == QLockFile::PermissionError || m_lock->error() == QLockFile::UnknownError) {
+            m_console.error(u"cannot create the lock file "_s + m_lock->path() + u'.');
+            return false;
+        }
+        holder = m_lock->holder();
+        if (holder && holder->program != self) {
+            m_console.error(u"Qarlin is running (process "_s + QString::number(holder->pid) +
+                            u") and writes tv.qdx from its own memory when it ends, so this change would be "
+                            u"lost; make it there, or close Qarlin first."_s);
+            return false;
+        }
+        // Another qarlin-cli is writing (or the lock is just changing hands): look again soon,
+        // since the desktop program may take the lock in between.
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
+    }
+    m_console.error(u"another qarlin-cli (process "_s + QString::number(holder ? holder->pid : 0) +
+                    u") is still changing the bookings; try again when it has finished."_s);
+    return false;
 }
 
 } // namespace qarlin::cli

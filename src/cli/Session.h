@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "core/platform/Clock.h"
+#include "core/platform/InstanceLock.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/update/ScheduleStore.h"
 
@@ -52,6 +53,12 @@ public:
     // The hint printed when nothing is installed.
     QString noListingsHint() const;
 
+    // Takes the instance lock before the store or "tv.qdx" is changed, and keeps it for the
+    // session's life. The desktop program writes "tv.qdx" from its memory when it ends, so while
+    // it holds the lock this refuses at once; another qarlin-cli writer is waited for (up to
+    // `waitMs`). False after the reason was printed.
+    bool lockForWriting(int waitMs = 30000);
+
 private:
     Console& m_console;
     std::unique_ptr<Clock> m_clock;
@@ -59,6 +66,7 @@ private:
     ScheduleStore m_store;
     ChannelCatalog m_catalog;
     int m_loadedWeek = 0;
+    std::unique_ptr<InstanceLock> m_lock;
 };
 
 } // namespace qarlin::cli

@@ -38,6 +38,8 @@ public:
     bool tryLock(int timeoutMs = 0);
     void unlock() { m_file.unlock(); }
     bool isLocked() const { return m_file.isLocked(); }
+    // Why the last tryLock failed (LockFailedError: someone else holds it).
+    QLockFile::LockError error() const { return m_file.error(); }
 
     // Who holds the lock now; nothing when it is free or unreadable.
     std::optional<Holder> holder() const;
