@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run clean
+.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run run-cli clean
 
 deps:
 	@scripts/install-deps
@@ -43,8 +43,11 @@ bench: deps
 	cmake --build build-release -j $(JOBS)
 	scripts/run-benchmarks build-release
 
-run: build
+# The demo on the command line: a sample week, then what is on the air (qarlin-cli).
+run-cli: build
 	scripts/demo
+
+run: run-cli
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-release
