@@ -145,7 +145,7 @@ int runListings(Session& session, const CommandLine& commandLine) {
         firstDay = WeekModel::dayIndex(day);
     }
 
-    session.loadListings();
+    session.loadBookingsAndListings();
     if (firstDay < 0)
         firstDay = WeekModel::dayIndex(session.defaultDayTab());
     int lastDay = firstDay;

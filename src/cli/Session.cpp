@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -19,7 +20,8 @@ namespace qarlin::cli {
 
 Session::Session(Console& console, std::unique_ptr<Clock> clock, QString dataFolder)
     : m_console(console), m_clock(std::move(clock)), m_dataFolder(std::move(dataFolder)),
-      m_store(m_dataFolder, *m_clock) {}
+      m_store(m_dataFolder, *m_clock), m_bookingsFile(m_store), m_bookedList(m_catalog, *m_clock),
+      m_pages(&m_bookedList) {}
 
 std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const QTimeZone& zone) {
     // Date and time are read apart so that the system's own zone plays no part.
@@ -70,6 +72,42 @@ std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine
 
 void Session::loadListings() {
     m_loadedWeek = ListingLoader(m_store, m_clock->timeZone()).loadAllListings(m_catalog);
+}
+
+void Session::loadBookingsAndListings(bool reload) {
+    // The desktop program's order: rules at start-up, then the listings, then the user part.
+    const bool present = QFileInfo::exists(m_bookingsFile.filePath());
+    m_bookingsReadable = !present || m_bookingsFile.loadBookings(BookingsFile::RulePart, m_catalog, m_pages);
+    if (!m_bookingsReadable)
+        m_console.note(u"qarlin-cli: "_s + m_bookingsFile.filePath() +
+                       u" is not a bookings file that can be read; its rules and bookings are left out."_s);
+    if (reload)
+        loadListings();
+    if (m_bookingsReadable && present)
+        m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages);
+    m_pages.rebuildBookedList();
+}
+
+bool Session::requireReadableBookings() const {
+    if (m_bookingsReadable)
+        return true;
+    m_console.error(u"nothing was changed, so as not to write over "_s + m_bookingsFile.filePath() +
+                    u"; repair or remove that file first."_s);
+    return false;
+}
+
+bool Session::saveBookings() {
+    if (!requireReadableBookings())
+        return false;
+    if (!QDir().mkpath(m_dataFolder)) {
+        m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
+        return false;
+    }
+    if (m_bookingsFile.saveIfModified(true, m_catalog, m_pages) == BookingsFile::SaveOutcome::Failed) {
+        m_console.error(u"could not save "_s + m_bookingsFile.filePath() + u"; it was left as it was."_s);
+        return false;
+    }
+    return true;
 }
 
 bool Session::nextWeekShown() const {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "cli/Console.h"
+#include "core/booking/BookedList.h"
+#include "core/booking/BookingsFile.h"
+#include "core/booking/PlainBookingPages.h"
 #include "core/platform/Clock.h"
 #include "core/platform/InstanceLock.h"
 #include "core/schedule/ChannelCatalog.h"
@@ -53,6 +56,22 @@ public:
     // The hint printed when nothing is installed.
     QString noListingsHint() const;
 
+    // What the desktop program holds after an update: the rules, the listings, the user
+    // bookings of this week on them, and the booked list rebuilt from both. A "tv.qdx" that
+    // exists but cannot be read is ignored with a note; bookingsReadable() then says false and
+    // a writing command must not save over it.
+    // With `reload` false the listings loaded last are kept (an update just reloaded them).
+    void loadBookingsAndListings(bool reload = true);
+    bool bookingsReadable() const { return m_bookingsReadable; }
+    // For writing commands: false (after saying why) when "tv.qdx" exists but cannot be read.
+    bool requireReadableBookings() const;
+    const BookingsFile& bookingsFile() const { return m_bookingsFile; }
+    BookedList& bookedList() { return m_bookedList; }
+    PlainBookingPages& pages() { return m_pages; }
+    // Saves the changed bookings as the desktop program's "保存" does (atomically, then the
+    // booked list rebuilt); false after printing why.
+    bool saveBookings();
+
     // Takes the instance lock before the store or "tv.qdx" is changed, and keeps it for the
     // session's life. The desktop program writes "tv.qdx" from its memory when it ends, so while
     // it holds the lock this refuses at once; another qarlin-cli writer is waited for (up to
@@ -66,6 +85,10 @@ private:
     ScheduleStore m_store;
     ChannelCatalog m_catalog;
     int m_loadedWeek = 0;
+    BookingsFile m_bookingsFile;
+    BookedList m_bookedList;
+    PlainBookingPages m_pages;
+    bool m_bookingsReadable = true;
     std::unique_ptr<InstanceLock> m_lock;
 };
 

@@ -1,10 +1,12 @@
 // qarlin-cli: the programme guide's core from a terminal. This is the composition root: it
 // reads the command line, builds the session and runs one command.
+#include "cli/BookingCommands.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
+#include "cli/UpdateCommand.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
 
     std::vector<Command> commands = scheduleCommands();
+    commands.insert(commands.begin() + 2, updateCommand());
+    for (Command& command : bookingCommands())
+        commands.push_back(std::move(command));
     CommandLine commandLine(std::move(commands));
     Console console;
 

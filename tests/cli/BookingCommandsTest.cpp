@@ -1,0 +1,240 @@
+// Bookings and rules from the terminal: every change lands in "tv.qdx" and shows in listings and
+// in the booked list, and nothing is written while the desktop program owns the bookings.
+#include "BookingsXml.h"
+#include "CliRunner.h"
+
+#include "core/platform/InstanceLock.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using qarlin::InstanceLock;
+using qarlin::test::BookingsXml;
+using qarlin::test::CliRun;
+using qarlin::test::CliRunner;
+using qarlin::test::TempDataFolder;
+
+namespace {
+
+constexpr qint64 mondayApril11 = 1302451200; // 2011-04-11 00:00 in Asia/Shanghai
+
+class CliBookings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data.write(u"programs/2011-4-11/01.txt"_s, "星期一\n"
+                                                   "19:00\t新闻联播\n"
+                                                   "19:30\t焦点访谈\n"
+                                                   "23:30\t晚间新闻\n"
+                                                   "星期三\n"
+                                                   "12:00\t新闻30分\n");
+        data.write(u"programs/2011-4-11/02.txt"_s, "星期一\n"
+                                                   "07;30\t早间新闻\n"
+                                                   "20:00\t对话\n"
+                                                   "21:00\t新闻调查\n");
+    }
+
+    // Monday morning of the installed week, in Shanghai.
+    CliRun cli(const QStringList& arguments) const {
+        return runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s,
+                                      u"2011-04-11 10:00"_s} +
+                          arguments);
+    }
+    QString bookingsPath() const { return data.filePath(u"tv.qdx"_s); }
+    BookingsXml saved() const { return BookingsXml::read(bookingsPath()); }
+
+    // The booked list as {"count", "rows"}.
+    QJsonObject booked() const {
+        const CliRun run = cli({u"--json"_s, u"booked"_s});
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        return run.json().object();
+    }
+    QJsonObject listingRow(int day, int index) const {
+        const CliRun run = cli({u"--json"_s, u"listings"_s, u"CCTV-1"_s, u"--day"_s, QString::number(day)});
+        EXPECT_EQ(run.exitCode, 0);
+        return run.json().array().at(index).toObject();
+    }
+
+    TempDataFolder data;
+    CliRunner runner;
+};
+
+TEST_F(CliBookings, BookAndUnbookRoundTrip) {
+    const CliRun book = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    ASSERT_EQ(book.exitCode, 0) << book.errText().toStdString();
+    EXPECT_EQ(book.outText(), u"booked CCTV-1 周一 19:00 新闻联播\n"_s);
+    BookingsXml file = saved();
+    ASSERT_TRUE(file.readable);
+    EXPECT_EQ(file.weekDate, u"2011-4-11"_s);
+    EXPECT_EQ(file.programs, QStringList{u"CCTV-1 0 19:00"_s});
+    EXPECT_TRUE(file.rules.isEmpty());
+
+    const QJsonObject row = listingRow(1, 1);
+    EXPECT_EQ(row[u"title"_s], u"新闻联播"_s);
+    EXPECT_EQ(row[u"booked"_s], true);
+    EXPECT_EQ(row[u"rule"_s], false);
+    const CliRun text = cli({u"listings"_s, u"CCTV-1"_s, u"--day"_s, u"1"_s});
+    EXPECT_TRUE(text.outLines().value(2).startsWith(u"* 19:00"_s)) << text.outText().toStdString();
+    EXPECT_TRUE(text.outLines().value(3).startsWith(u"  19:30"_s));
+
+    QJsonObject list = booked();
+    EXPECT_EQ(list[u"count"_s], 1);
+    EXPECT_EQ(list[u"rows"_s][0][u"channel"_s], u"CCTV-1"_s);
+    EXPECT_EQ(list[u"rows"_s][0][u"time"_s], u"周一 19:00"_s);
+    EXPECT_EQ(list[u"rows"_s][0][u"title"_s], u"新闻联播"_s);
+    EXPECT_EQ(list[u"rows"_s][0][u"start"_s].toInteger(), mondayApril11 + 19 * 3600);
+    EXPECT_EQ(list[u"rows"_s][0][u"rule"_s], false);
+
+    // Booking it again changes nothing, not even the file.
+    const QByteArray before = qarlin::test::readFile(bookingsPath());
+    const CliRun again = cli({u"--json"_s, u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.json().object()[u"changed"_s], false);
+    EXPECT_EQ(qarlin::test::readFile(bookingsPath()), before);
+
+    const CliRun unbook = cli({u"unbook"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    ASSERT_EQ(unbook.exitCode, 0);
+    file = saved();
+    EXPECT_TRUE(file.readable);
+    EXPECT_TRUE(file.programs.isEmpty());
+    EXPECT_EQ(listingRow(1, 1)[u"booked"_s], false);
+    const CliRun none = cli({u"booked"_s});
+    EXPECT_EQ(none.outLines(), QStringList{u"(共0个节目)"_s});
+}
+
+struct RefusedCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    const char16_t* mentioned;
+};
+
+class CliBookingRefused : public CliBookings, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(CliBookingRefused, NothingIsWritten) {
+    // A rule owns every CCTV-2 programme with 新闻 in its title.
+    ASSERT_EQ(cli({u"rules"_s, u"add"_s, u"二台"_s, u"--program"_s, u"新闻"_s, u"--channel"_s, u"CCTV-2"_s}).exitCode,
+              0);
+    const QByteArray before = qarlin::test::readFile(bookingsPath());
+
+    const CliRun run = cli(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.errText().startsWith(u"qarlin-cli: "_s));
+    EXPECT_TRUE(run.errText().contains(QString::fromUtf16(GetParam().mentioned))) << run.errText().toStdString();
+    EXPECT_EQ(qarlin::test::readFile(bookingsPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBookingRefused,
+    ::testing::Values(
+        RefusedCase{"no_such_time", {u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:01"_s}, 1, u"19:01"},
+        RefusedCase{"semicolon_time", {u"book"_s, u"CCTV-2"_s, u"1"_s, u"07;30"_s}, 1, u"can be booked"},
+        RefusedCase{"rule_booking", {u"unbook"_s, u"CCTV-2"_s, u"1"_s, u"21:00"_s}, 1, u"rule"},
+        RefusedCase{"rule_booking_book", {u"book"_s, u"CCTV-2"_s, u"1"_s, u"21:00"_s}, 1, u"rule"},
+        RefusedCase{"unknown_channel", {u"book"_s, u"CCTV1"_s, u"1"_s, u"19:00"_s}, 1, u"CCTV-1"},
+        RefusedCase{"day_zero", {u"book"_s, u"CCTV-1"_s, u"0"_s, u"19:00"_s}, 2, u"1 (Monday)"},
+        RefusedCase{"duplicate_rule", {u"rules"_s, u"add"_s, u"二台"_s, u"--program"_s, u"x"_s}, 1, u"二台"},
+        RefusedCase{"unknown_rule", {u"rules"_s, u"remove"_s, u"三台"_s}, 1, u"二台"},
+        RefusedCase{
+            "half_window", {u"rules"_s, u"add"_s, u"x"_s, u"--program"_s, u"x"_s, u"--from"_s, u"18:00"_s}, 2, u"--to"},
+        RefusedCase{
+            "bad_clock",
+            {u"rules"_s, u"add"_s, u"x"_s, u"--program"_s, u"x"_s, u"--from"_s, u"18:00"_s, u"--to"_s, u"24:00"_s},
+            2,
+            u"HH:MM"},
+        RefusedCase{"no_program", {u"rules"_s, u"add"_s, u"x"_s, u"--program"_s, u"  "_s}, 2, u"--program"},
+        RefusedCase{"add_option_elsewhere", {u"rules"_s, u"remove"_s, u"二台"_s, u"--off"_s}, 2, u"--off"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliBookings, RulesRoundTripThroughTheFileAndTheBookedList) {
+    // A hand booking that no rule touches must survive every rule change.
+    ASSERT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s}).exitCode, 0);
+
+    const CliRun add = cli({u"--json"_s, u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u" 新闻 "_s, u"--from"_s,
+                            u"19:00"_s, u"--to"_s, u"23:59"_s});
+    ASSERT_EQ(add.exitCode, 0) << add.errText().toStdString();
+    EXPECT_EQ(add.json().array().at(0)[u"program"_s], u"新闻"_s);
+    BookingsXml file = saved();
+    EXPECT_EQ(file.rules, QStringList{u"晚间|新闻|19:00|23:59||yes"_s});
+    EXPECT_EQ(file.programs, QStringList{u"CCTV-1 0 19:30"_s});
+
+    // Rule rows first, in catalog order, then the user's own.
+    QJsonObject list = booked();
+    EXPECT_EQ(list[u"count"_s], 4);
+    QStringList rows;
+    for (const QJsonValue& row : list[u"rows"_s].toArray())
+        rows.append(row[u"channel"_s].toString() + u' ' + row[u"title"_s].toString() +
+                    (row[u"rule"_s].toBool() ? u" rule"_s : u" user"_s));
+    EXPECT_EQ(rows, (QStringList{u"CCTV-1 新闻联播 rule"_s, u"CCTV-1 晚间新闻 rule"_s, u"CCTV-2 新闻调查 rule"_s,
+                                 u"CCTV-1 焦点访谈 user"_s}));
+    EXPECT_EQ(listingRow(1, 1)[u"rule"_s], true);
+    const CliRun text = cli({u"booked"_s});
+    EXPECT_EQ(text.outLines().size(), 5);
+    EXPECT_EQ(text.outLines().last(), u"(共4个节目)"_s);
+    EXPECT_TRUE(text.outLines().first().startsWith(u"R CCTV-1"_s));
+
+    ASSERT_EQ(cli({u"rules"_s, u"disable"_s, u"晚间"_s}).exitCode, 0);
+    EXPECT_EQ(saved().rules, QStringList{u"晚间|新闻|19:00|23:59||no"_s});
+    EXPECT_EQ(booked()[u"count"_s], 1);
+    EXPECT_EQ(listingRow(1, 1)[u"booked"_s], false);
+
+    ASSERT_EQ(cli({u"rules"_s, u"enable"_s, u"晚间"_s}).exitCode, 0);
+    ASSERT_EQ(cli({u"rules"_s, u"add"_s, u"对话"_s, u"--program"_s, u"对话"_s, u"--channel"_s, u"cctv-2"_s, u"--off"_s})
+                  .exitCode,
+              0);
+    EXPECT_EQ(saved().rules, (QStringList{u"晚间|新闻|19:00|23:59||yes"_s, u"对话|对话|||CCTV-2|no"_s}));
+    const CliRun listed = cli({u"rules"_s});
+    EXPECT_EQ(listed.outLines(), (QStringList{u"[x] 晚间: \"新闻\", 19:00-23:59, every channel"_s,
+                                              u"[ ] 对话: \"对话\", all day, CCTV-2"_s}));
+
+    ASSERT_EQ(cli({u"rules"_s, u"remove"_s, u"晚间"_s}).exitCode, 0);
+    file = saved();
+    EXPECT_EQ(file.rules, QStringList{u"对话|对话|||CCTV-2|no"_s});
+    EXPECT_EQ(file.programs, QStringList{u"CCTV-1 0 19:30"_s});
+    EXPECT_EQ(booked()[u"count"_s], 1);
+}
+
+TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
+    InstanceLock desktop(runner.lockFilePath());
+    ASSERT_TRUE(desktop.tryLock());
+
+    for (const QStringList& write : {QStringList{u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s},
+                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s}}) {
+        const CliRun refused = cli(write);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.errText().contains(u"Qarlin is running"_s)) << refused.errText().toStdString();
+        EXPECT_TRUE(refused.errText().contains(QString::number(QCoreApplication::applicationPid())));
+        EXPECT_FALSE(QFileInfo::exists(bookingsPath()));
+    }
+    EXPECT_EQ(cli({u"listings"_s, u"CCTV-1"_s}).exitCode, 0);
+    EXPECT_EQ(cli({u"booked"_s}).exitCode, 0);
+
+    desktop.unlock();
+    EXPECT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
+    EXPECT_EQ(saved().programs, QStringList{u"CCTV-1 0 19:00"_s});
+    // The writer let go of the lock when it ended.
+    EXPECT_TRUE(desktop.tryLock());
+}
+
+TEST_F(CliBookings, AnUnreadableBookingsFileIsNeverWrittenOver) {
+    const QByteArray broken = "<tv><user><week date=\"2011-4-11\"><channel name=\"CCTV-1\">";
+    data.write(u"tv.qdx"_s, broken);
+
+    const CliRun read = cli({u"--json"_s, u"booked"_s});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.json().object()[u"count"_s], 0);
+    EXPECT_TRUE(read.errText().contains(u"tv.qdx"_s));
+
+    const CliRun write = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_TRUE(write.errText().contains(u"repair or remove"_s)) << write.errText().toStdString();
+    EXPECT_EQ(qarlin::test::readFile(bookingsPath()), broken);
+}
+
+} // namespace
