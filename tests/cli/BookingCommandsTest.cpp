@@ -205,7 +205,8 @@ TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
     ASSERT_TRUE(desktop.tryLock());
 
     for (const QStringList& write : {QStringList{u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s},
-                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s}}) {
+                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s},
+                                     QStringList{u"update"_s, u"--reload-only"_s}}) {
         const CliRun refused = cli(write);
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_TRUE(refused.errText().contains(u"Qarlin is running"_s)) << refused.errText().toStdString();
