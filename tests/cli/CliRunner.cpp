@@ -29,14 +29,25 @@ QString CliRunner::program() {
     return binaryDir() + u"/src/cli/qarlin-cli"_s;
 }
 
-CliRun CliRunner::run(const QStringList& arguments, int timeoutMs) const {
-    QProcess process;
+void CliRunner::prepare(QProcess& process) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QARLIN_DATA_DIR"_s);
+    for (const QString& proxy :
+         {u"http_proxy"_s, u"https_proxy"_s, u"HTTP_PROXY"_s, u"HTTPS_PROXY"_s, u"ALL_PROXY"_s, u"all_proxy"_s})
+        environment.remove(proxy);
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder());
+    // A bus address that leads nowhere: no desktop notification pops up, none is autolaunched.
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + runtimeFolder() + u"/no-bus"_s);
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     process.setProcessEnvironment(environment);
-    process.start(program(), arguments);
+    process.setProgram(program());
+}
+
+CliRun CliRunner::run(const QStringList& arguments, int timeoutMs) const {
+    QProcess process;
+    prepare(process);
+    process.setArguments(arguments);
+    process.start();
     CliRun result;
     if (!process.waitForStarted(timeoutMs))
         return result;
@@ -50,6 +61,15 @@ CliRun CliRunner::run(const QStringList& arguments, int timeoutMs) const {
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+std::unique_ptr<QProcess> CliRunner::start(const QStringList& arguments) const {
+    auto process = std::make_unique<QProcess>();
+    prepare(*process);
+    process->setArguments(arguments);
+    process->start();
+    process->waitForStarted(30000);
+    return process;
 }
 
 } // namespace qarlin::test

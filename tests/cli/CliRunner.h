@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 namespace qarlin::test {
 
 // What one run of qarlin-cli left behind.
@@ -23,7 +27,7 @@ struct CliRun {
 };
 
 // Runs the built qarlin-cli as a user would, with its own runtime folder (so the instance lock
-// of one test never meets another's) and without the user's QARLIN_DATA_DIR.
+// of one test never meets another's), without the user's QARLIN_DATA_DIR, proxies or session bus.
 class CliRunner final {
 public:
     CliRunner();
@@ -35,8 +39,13 @@ public:
 
     // Runs to completion (killed after `timeoutMs`).
     CliRun run(const QStringList& arguments, int timeoutMs = 60000) const;
+    // Starts a run that goes on by itself (remind); the caller reads and ends it. Killed when
+    // the QProcess is destroyed.
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const;
 
 private:
+    void prepare(QProcess& process) const;
+
     QTemporaryDir m_runtime;
 };
 
