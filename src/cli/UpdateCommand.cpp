@@ -129,7 +129,7 @@ int runUpdate(Session& session, const CommandLine& commandLine) {
         if (listingsHere)
             console.line(u"listings of the week "_s + ScheduleStore::weekKey(session.shownMonday()) + u" loaded ("_s +
                          (session.nextWeekShown() ? u"next week"_s : u"this week"_s) + u"), "_s +
-                         BookedList::countText(session.bookedList().count()));
+                         QString::number(session.bookedList().count()) + u" programmes booked"_s);
     }
     if (!listingsHere) {
         // The download worked but left no listings to show: say so instead of reporting success.
