@@ -261,7 +261,7 @@ int runBooked(Session& session, const CommandLine&) {
         width = std::max(width, Console::displayWidth(row.channelLabel));
     for (const BookedProgram& row : rows)
         session.console().line((row.bookedByRule != 0 ? u"R "_s : u"* "_s) +
-                               Console::padded(row.channelLabel, width + 2) + row.timeText.leftJustified(15) + u' ' +
+                               Console::padded(row.channelLabel, width + 2) + Console::padded(row.timeText, 16) + u' ' +
                                row.title);
     session.console().line(BookedList::countText(count));
     return exitOk;
