@@ -10,7 +10,8 @@
 namespace qarlin::test {
 
 // A one-file HTTP server on 127.0.0.1 for the update tests, on a thread of its own (the test
-// thread is busy waiting for qarlin-cli). It answers every GET with the same response, serves at
+// thread is busy waiting for qarlin-cli). Make it before the test starts processes: under TSan a
+// process may not start threads once it has forked with several. It answers every GET with the same response, serves at
 // most `maxRequests` requests, and stops after `lifetime` or when destroyed, whichever is first.
 class ArchiveServer final {
 public:

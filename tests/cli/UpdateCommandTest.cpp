@@ -67,7 +67,6 @@ TEST_F(CliUpdate, AServedWeekIsInstalledLoadedAndOnTheAir) {
 
     const CliRun run = update(server.url());
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
-    EXPECT_EQ(server.requestsServed(), 1);
     EXPECT_TRUE(QFileInfo(weekFolder() + u"/01.txt"_s).isFile());
     EXPECT_EQ(QDir(weekFolder()).entryList(QDir::Files).size(), 93);
     EXPECT_EQ(run.outLines().value(0), u"installed the week 2011-4-11"_s);
@@ -83,13 +82,13 @@ TEST_F(CliUpdate, AServedWeekIsInstalledLoadedAndOnTheAir) {
     EXPECT_EQ(now.json().array().size(), 93);
 
     // The same week again: the store keeps what it has, and that is no failure.
-    const ArchiveServer again(*archive);
-    const CliRun second = cli({u"--json"_s, u"update"_s, u"--url"_s, again.url(), u"--proxy"_s, QString()});
+    const CliRun second = cli({u"--json"_s, u"update"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
     ASSERT_EQ(second.exitCode, 0) << second.errText().toStdString();
     const QJsonObject result = second.json().object();
     EXPECT_EQ(result[u"installed"_s].toArray().size(), 0);
     EXPECT_EQ(result[u"week"_s], u"2011-4-11"_s);
     EXPECT_EQ(result[u"current"_s], true);
+    EXPECT_EQ(server.requestsServed(), 2);
 }
 
 struct FailingCase {
