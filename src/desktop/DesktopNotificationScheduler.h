@@ -17,6 +17,8 @@
 // the reminder instead. Withdrawing a notification whose instant has already come delivers it
 // rather than dropping it.
 //
+// Whoever arms must be done before the scheduler goes: stop the reminder service first.
+//
 // Built with a Presenter instead of a bus, the scheduler hands each due reminder to it and uses
 // no D-Bus at all (a front end that shows reminders itself; tests).
 
