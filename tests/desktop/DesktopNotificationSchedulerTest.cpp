@@ -1,0 +1,106 @@
+#include "desktop/DesktopNotificationScheduler.h"
+
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <thread>
+
+using namespace qarlin;
+using qarlin::test::ManualClock;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+void processEventsFor(std::chrono::milliseconds span) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < span.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A scheduler that hands due reminders to a presenter (no D-Bus), driven by a manual clock. The
+// presenter runs in the scheduler's thread, the test's main thread.
+class SchedulerTiming : public ::testing::Test {
+protected:
+    QDateTime local(const QString& text) const {
+        return QDateTime::fromSecsSinceEpoch(clock.localSecs(text), clock.timeZone());
+    }
+    bool waitForShown(qsizetype count) {
+        return QTest::qWaitFor([&] { return shown.size() >= count; }, 2000);
+    }
+
+    ManualClock clock{"Asia/Shanghai", u"2011-04-11 18:59:50"_s};
+    WakeEvent wake;
+    QStringList shown; // "title|text"
+    DesktopNotificationScheduler scheduler{
+        clock, wake, [this](const QString& title, const QString& text) { shown << title + u'|' + text; }, 10ms};
+};
+
+TEST_F(SchedulerTiming, FiresWhenTheClockReachesTheDueInstant) {
+    NotificationScheduler::Handle handle = 0;
+    std::thread armer(
+        [&] { handle = scheduler.arm(local(u"2011-04-11 19:00"_s), u"卡林"_s, u"CCTV-1 周一 19:00 新闻联播"_s); });
+    armer.join();
+    EXPECT_NE(handle, 0u);
+
+    processEventsFor(100ms); // ten re-checks of a clock that stays ten seconds short
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(wake.isSet());
+
+    clock.setLocal(u"2011-04-11 19:00"_s); // e.g. after a suspend: elapsed time says nothing
+    ASSERT_TRUE(waitForShown(1));
+    EXPECT_EQ(shown, QStringList{u"卡林|CCTV-1 周一 19:00 新闻联播"_s});
+    EXPECT_TRUE(wake.isSet());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(SchedulerTiming, WithdrawnBeforeItsInstantNeverFires) {
+    const auto handle = scheduler.arm(local(u"2011-04-11 19:00"_s), u"卡林"_s, u"a"_s);
+    const auto other = scheduler.arm(local(u"2011-04-11 19:05"_s), u"卡林"_s, u"b"_s);
+    EXPECT_NE(handle, other);
+    std::thread([&] { scheduler.withdraw(handle); }).join();
+    scheduler.withdraw(12345); // unknown handles are ignored
+
+    clock.setLocal(u"2011-04-11 19:10"_s);
+    ASSERT_TRUE(waitForShown(1));
+    processEventsFor(50ms);
+    EXPECT_EQ(shown, QStringList{u"卡林|b"_s});
+}
+
+// The reminder thread may withdraw at the instant itself, before the timer got to run: the
+// reminder is then shown all the same (without waking the thread, which is awake already).
+TEST_F(SchedulerTiming, WithdrawnAtItsInstantIsStillShown) {
+    const auto handle = scheduler.arm(local(u"2011-04-11 19:00"_s), u"卡林"_s, u"a"_s);
+    clock.setLocal(u"2011-04-11 19:00"_s);
+    std::thread([&] { scheduler.withdraw(handle); }).join();
+    ASSERT_TRUE(waitForShown(1));
+    processEventsFor(50ms);
+    EXPECT_EQ(shown, QStringList{u"卡林|a"_s});
+    EXPECT_FALSE(wake.isSet());
+}
+
+TEST_F(SchedulerTiming, SeveralFireInTheirOrder) {
+    scheduler.arm(local(u"2011-04-11 19:02"_s), u"卡林"_s, u"second"_s);
+    scheduler.arm(local(u"2011-04-11 19:01"_s), u"卡林"_s, u"first"_s);
+    scheduler.arm(local(u"2011-04-11 19:30"_s), u"卡林"_s, u"later"_s);
+    clock.setLocal(u"2011-04-11 19:01:30"_s);
+    ASSERT_TRUE(waitForShown(1));
+    clock.setLocal(u"2011-04-11 19:02"_s);
+    ASSERT_TRUE(waitForShown(2));
+    processEventsFor(50ms);
+    EXPECT_EQ(shown, (QStringList{u"卡林|first"_s, u"卡林|second"_s}));
+    EXPECT_EQ(scheduler.pendingCount(), 1);
+}
+
+TEST_F(SchedulerTiming, InvalidDueTimeIsNotArmed) {
+    EXPECT_EQ(scheduler.arm(QDateTime(), u"卡林"_s, u"a"_s), 0u);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+} // namespace
