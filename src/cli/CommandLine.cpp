@@ -132,14 +132,11 @@ QString CommandLine::helpText() const {
         text += u"\nGlobal options:\n"_s + optionTable(globalOptions());
         return text;
     }
-    qsizetype width = 0;
-    for (const Command& command : m_commands)
-        width = std::max(width, command.synopsis.size());
     QString text = u"Usage: qarlin-cli [global options] COMMAND [arguments]\n\n"_s
                    u"The programme guide from a terminal, on the same data folder and bookings file (tv.qdx)\n"_s
                    u"as the desktop program.\n\nCommands:\n"_s;
     for (const Command& command : m_commands)
-        text += u"  "_s + command.synopsis.leftJustified(width + 2) + command.summary + u'\n';
+        text += u"  "_s + command.synopsis + u"\n      "_s + command.summary + u'\n';
     text += u"\nGlobal options:\n"_s + optionTable(globalOptions()) +
             u"\n\"qarlin-cli COMMAND --help\" describes one command.\n"_s
             u"Exit status: 0 success, 1 the operation failed, 2 a usage error.\n"_s;

@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "cli/RemindCommand.h"
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
 #include "cli/UpdateCommand.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     commands.insert(commands.begin() + 2, updateCommand());
     for (Command& command : bookingCommands())
         commands.push_back(std::move(command));
+    commands.push_back(remindCommand());
     CommandLine commandLine(std::move(commands));
     Console console;
 

@@ -59,7 +59,8 @@ TEST(CliHelp, GeneralAndPerCommandHelpAndVersionSucceed) {
     const CliRunner runner;
     const CliRun help = runner.run({u"--help"_s});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char16_t* command : {u"week", u"parse", u"channels", u"listings", u"now"})
+    for (const char16_t* command : {u"week", u"parse", u"update", u"channels", u"listings", u"now", u"book", u"unbook",
+                                    u"rules", u"booked", u"remind"})
         EXPECT_TRUE(help.outText().contains(u"\n  "_s + QString::fromUtf16(command)))
             << QString::fromUtf16(command).toStdString();
 

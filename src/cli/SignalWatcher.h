@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <memory>
+
+namespace qarlin::cli {
+
+// Turns SIGINT and SIGTERM into a Qt signal on the main thread (through a socket pair the signal
+// handler writes one byte into), so a foreground command can end cleanly.
+class SignalWatcher final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SignalWatcher(QObject* parent = nullptr);
+    ~SignalWatcher() override;
+
+    bool isWatching() const { return m_notifier != nullptr; }
+
+Q_SIGNALS:
+    void interrupted(int signalNumber);
+
+private:
+    void readSignal();
+
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+} // namespace qarlin::cli
