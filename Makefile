@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run clean
+.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run gallery clean
 
 deps:
 	@scripts/install-deps
@@ -45,6 +45,10 @@ bench: deps
 
 run: build
 	scripts/demo
+
+# Every custom control rendered to build/gallery/*.png at 96 and 192 dpi (offscreen).
+gallery: build
+	QT_QPA_PLATFORM=offscreen build/tools/gallery/qarlin-gallery build/gallery
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-release

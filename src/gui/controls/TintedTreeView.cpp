@@ -15,16 +15,15 @@ void applyTint(QWidget& widget) {
 
 } // namespace
 
+// The viewport is where the tree paints its items; its scroll bars and header keep their colours.
 TintedTreeView::TintedTreeView(QWidget* parent) : QTreeWidget(parent) {
     applyTint(*viewport());
-    applyTint(*this);
 }
 
 bool TintedTreeView::attach(QTreeView* tree) {
     if (tree == nullptr)
         return false;
     applyTint(*tree->viewport());
-    applyTint(*tree);
     return true;
 }
 
