@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run gallery clean
+.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
 
 deps:
 	@scripts/install-deps
@@ -43,8 +43,11 @@ bench: deps
 	cmake --build build-release -j $(JOBS)
 	scripts/run-benchmarks build-release
 
-run: build
+# The demo on the command line: a sample week, then what is on the air (qarlin-cli).
+run-cli: build
 	scripts/demo
+
+run: run-cli
 
 # Every custom control rendered to build/gallery/*.png at 96 and 192 dpi (offscreen).
 gallery: build

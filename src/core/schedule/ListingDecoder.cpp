@@ -16,40 +16,45 @@ bool startsWith(QByteArrayView bytes, std::initializer_list<unsigned char> prefi
     return true;
 }
 
-QString decodeWith(QStringDecoder& decoder, QByteArrayView bytes) {
-    return decoder.decode(bytes);
+void decodeWith(QStringDecoder& decoder, QByteArrayView bytes, QString& text) {
+    text.resize(decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.resize(end - text.constData());
 }
 
-QString decodeUnmarked(QByteArrayView bytes) {
+void decodeUnmarked(QByteArrayView bytes, QString& text) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decodeWith(utf8, bytes);
+    decodeWith(utf8, bytes, text);
     if (!utf8.hasError())
-        return text;
+        return;
     QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
-    if (!gb18030.isValid())
-        return text; // no GB18030 converter in this Qt build: keep the UTF-8 reading
-    return decodeWith(gb18030, bytes);
+    if (gb18030.isValid()) // without a GB18030 converter in this Qt build, keep the UTF-8 reading
+        decodeWith(gb18030, bytes, text);
 }
 
 } // namespace
 
 QString ListingDecoder::decode(QByteArrayView bytes) {
     QString text;
+    decode(bytes, text);
+    return text;
+}
+
+void ListingDecoder::decode(QByteArrayView bytes, QString& text) {
     if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         QStringDecoder decoder(QStringConverter::Utf8);
-        text = decodeWith(decoder, bytes.sliced(3));
+        decodeWith(decoder, bytes.sliced(3), text);
     } else if (startsWith(bytes, {0xFF, 0xFE})) {
         QStringDecoder decoder(QStringConverter::Utf16LE);
-        text = decodeWith(decoder, bytes.sliced(2));
+        decodeWith(decoder, bytes.sliced(2), text);
     } else if (startsWith(bytes, {0xFE, 0xFF})) {
         QStringDecoder decoder(QStringConverter::Utf16BE);
-        text = decodeWith(decoder, bytes.sliced(2));
+        decodeWith(decoder, bytes.sliced(2), text);
     } else {
-        text = decodeUnmarked(bytes);
+        decodeUnmarked(bytes, text);
     }
     if (text.contains(QChar(u'\0')))
         text.remove(QChar(u'\0'));
-    return text;
 }
 
 } // namespace qarlin

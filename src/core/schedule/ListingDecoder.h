@@ -11,6 +11,8 @@ namespace qarlin {
 class ListingDecoder final {
 public:
     static QString decode(QByteArrayView bytes);
+    // The same into `text`, reusing its storage (the loader decodes 93 files in a row).
+    static void decode(QByteArrayView bytes, QString& text);
 };
 
 } // namespace qarlin

@@ -12,17 +12,25 @@ namespace qarlin {
 ListingLoader::ListingLoader(const ScheduleStore& store, QTimeZone zone) : m_store(store), m_zone(std::move(zone)) {}
 
 void ListingLoader::loadChannel(Channel& channel, const QString& path, std::int64_t weekBase) const {
-    loadChannel(channel, path, WeekTimeline(m_zone, weekBase));
+    const WeekTimeline timeline(m_zone, weekBase);
+    Buffers buffers;
+    loadChannel(channel, path, ListingParser(timeline), buffers);
 }
 
-void ListingLoader::loadChannel(Channel& channel, const QString& path, const WeekTimeline& timeline) const {
+void ListingLoader::loadChannel(Channel& channel, const QString& path, const ListingParser& parser,
+                                Buffers& buffers) const {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
+    buffers.bytes.resize(file.size());
+    const qint64 read = file.read(buffers.bytes.data(), buffers.bytes.size());
+    buffers.bytes.resize(std::max<qint64>(read, 0));
+    if (!file.atEnd()) // the file grew, or its size is not known in advance
+        buffers.bytes += file.readAll();
     file.close();
+    ListingDecoder::decode(buffers.bytes, buffers.text);
     // The old rows are released here unless a list row or a search still holds them.
-    channel.days = ListingParser(timeline).parse(ListingDecoder::decode(bytes));
+    channel.days = parser.parse(buffers.text);
 }
 
 int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
@@ -37,7 +45,9 @@ int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
         used = nextWeekUsed;
     }
     const WeekTimeline timeline(m_zone, weekBase);
-    catalog.forEachChannel([&](Channel& channel) { loadChannel(channel, folder + channel.fileName, timeline); });
+    const ListingParser parser(timeline);
+    Buffers buffers;
+    catalog.forEachChannel([&](Channel& channel) { loadChannel(channel, folder + channel.fileName, parser, buffers); });
     return used;
 }
 

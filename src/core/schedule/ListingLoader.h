@@ -9,8 +9,8 @@
 
 namespace qarlin {
 
+class ListingParser;
 class ScheduleStore;
-class WeekTimeline;
 
 // Fills the catalog's day lists from the listing files of a week folder of the store.
 class ListingLoader final {
@@ -30,7 +30,13 @@ public:
     int loadAllListings(ChannelCatalog& catalog) const;
 
 private:
-    void loadChannel(Channel& channel, const QString& path, const WeekTimeline& timeline) const;
+    // Storage reused from file to file.
+    struct Buffers {
+        QByteArray bytes;
+        QString text;
+    };
+
+    void loadChannel(Channel& channel, const QString& path, const ListingParser& parser, Buffers& buffers) const;
 
     const ScheduleStore& m_store;
     QTimeZone m_zone;

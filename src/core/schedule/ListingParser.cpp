@@ -4,8 +4,14 @@ namespace qarlin {
 
 namespace {
 
-constexpr std::array<QStringView, daysPerWeek> weekdayNames = {u"星期一", u"星期二", u"星期三", u"星期四",
-                                                               u"星期五", u"星期六", u"星期日"};
+// "星期" followed by one of 一二三四五六日 names a weekday, Monday to Sunday.
+int weekdayOf(QChar c) {
+    constexpr char16_t names[] = u"一二三四五六日";
+    for (int day = 0; day < daysPerWeek; ++day)
+        if (c == names[day])
+            return day;
+    return -1;
+}
 
 bool isTrimmed(QChar c) {
     return c == u'\t' || c == u' ' || c == u'\n';
@@ -34,12 +40,21 @@ qsizetype skipRun(QStringView line, qsizetype from, QChar separator) {
 } // namespace
 
 int ListingParser::headerDay(QStringView line) {
-    if (line.contains(u':'))
-        return -1;
-    for (int day = 0; day < daysPerWeek; ++day)
-        if (line.contains(weekdayNames[static_cast<std::size_t>(day)]))
-            return day;
-    return -1;
+    // One pass: any ASCII colon rules a header out; of the weekday names present, Monday's is
+    // tried first, so the smallest day wins.
+    int day = -1;
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = line[i];
+        if (c == u':')
+            return -1;
+        if (c == u'星' && i + 2 < size && line[i + 1] == u'期') {
+            const int named = weekdayOf(line[i + 2]);
+            if (named >= 0 && (day < 0 || named < day))
+                day = named;
+        }
+    }
+    return day;
 }
 
 EntryPtr ListingParser::makeTimedEntry(QStringView line) {

@@ -18,6 +18,7 @@ public:
     // A line is read in pieces of at most this many characters.
     static constexpr qsizetype maxPieceLength = 511;
 
+    // One parser may read many files of the same week in turn.
     explicit ListingParser(const WeekTimeline& timeline) : m_timeline(timeline) {}
 
     WeekLists parse(QStringView text) const;

@@ -1,0 +1,86 @@
+#include "cli/ChannelLookup.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::cli {
+
+namespace {
+
+// Compatibility forms (full-width letters and brackets) and letter case folded away.
+QString folded(QStringView text) {
+    return text.toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+// Folded, and without the separators people type or leave out at will.
+QString squeezed(QStringView text) {
+    QString result = folded(text);
+    result.removeIf([](QChar c) { return c == u'-' || c == u'_' || c.isSpace(); });
+    return result;
+}
+
+int editDistance(QStringView a, QStringView b) {
+    std::vector<int> row(static_cast<std::size_t>(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[static_cast<std::size_t>(j)];
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[static_cast<std::size_t>(j)] =
+                std::min({above + 1, row[static_cast<std::size_t>(j - 1)] + 1, diagonal + cost});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+} // namespace
+
+Channel* ChannelLookup::find(QStringView typed) const {
+    if (Channel* exact = m_catalog.findChannel(typed))
+        return exact;
+    const QString key = folded(typed);
+    Channel* found = nullptr;
+    bool ambiguous = false;
+    m_catalog.forEachChannel([&](Channel& channel) {
+        if (folded(channel.displayName) != key)
+            return;
+        if (found != nullptr && found->displayName != channel.displayName)
+            ambiguous = true;
+        if (found == nullptr)
+            found = &channel;
+    });
+    return ambiguous ? nullptr : found;
+}
+
+QStringList ChannelLookup::closest(QStringView typed, int count) const {
+    const QString key = squeezed(typed);
+    std::vector<std::tuple<int, int, int, QString>> ranked; // (not contained, distance, order, name)
+    int order = 0;
+    m_catalog.forEachChannel([&](const Channel& channel) {
+        const QString name = squeezed(channel.displayName);
+        const bool related = !key.isEmpty() && (name.contains(key) || key.contains(name));
+        ranked.emplace_back(related ? 0 : 1, editDistance(key, name), order++, channel.displayName);
+    });
+    std::sort(ranked.begin(), ranked.end());
+    QStringList names;
+    for (const auto& candidate : ranked) {
+        if (names.size() >= count)
+            break;
+        if (!names.contains(std::get<3>(candidate)))
+            names.append(std::get<3>(candidate));
+    }
+    return names;
+}
+
+QString ChannelLookup::unknownChannelMessage(QStringView typed) const {
+    return u"there is no channel \""_s + typed + u"\"; the closest are: "_s + closest(typed).join(u", "_s) + u'.';
+}
+
+} // namespace qarlin::cli

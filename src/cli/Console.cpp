@@ -1,0 +1,71 @@
+#include "cli/Console.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::cli {
+
+namespace {
+
+bool isWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+} // namespace
+
+void Console::write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void Console::line(const QString& text) const {
+    write(m_out, text + u'\n');
+}
+
+void Console::document(const QJsonValue& value) const {
+    QJsonDocument doc;
+    if (value.isArray())
+        doc.setArray(value.toArray());
+    else
+        doc.setObject(value.toObject());
+    write(m_out, QString::fromUtf8(doc.toJson(QJsonDocument::Compact)) + u'\n');
+}
+
+void Console::error(const QString& sentence) const {
+    write(m_err, u"qarlin-cli: "_s + sentence + u'\n');
+}
+
+void Console::note(const QString& text) const {
+    write(m_err, text + u'\n');
+}
+
+void Console::rawError(const QString& text) const {
+    write(m_err, text);
+}
+
+bool Console::errorIsTerminal() const {
+    return ::isatty(::fileno(m_err)) != 0;
+}
+
+int Console::displayWidth(QStringView text) {
+    int width = 0;
+    for (const char32_t c : text.toUcs4())
+        width += isWide(c) ? 2 : 1;
+    return width;
+}
+
+QString Console::padded(const QString& text, int width) {
+    const int missing = width - displayWidth(text);
+    return missing > 0 ? text + QString(missing, u' ') : text;
+}
+
+} // namespace qarlin::cli

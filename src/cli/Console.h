@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringView>
+
+#include <cstdio>
+
+namespace qarlin::cli {
+
+// Where a command's results and messages go: results to stdout (text for people, or one JSON
+// document for programs), errors and progress to stderr. All text is written as UTF-8.
+class Console final {
+public:
+    explicit Console(bool json = false, std::FILE* out = stdout, std::FILE* err = stderr)
+        : m_json(json), m_out(out), m_err(err) {}
+
+    bool json() const { return m_json; }
+    void setJson(bool json) { m_json = json; }
+
+    // One line of text on stdout.
+    void line(const QString& text) const;
+    // One JSON document, compact, on one line of stdout.
+    void document(const QJsonValue& value) const;
+    // "qarlin-cli: <sentence>" on stderr.
+    void error(const QString& sentence) const;
+    // A line on stderr without the prefix (progress, hints).
+    void note(const QString& text) const;
+    // Text written to stderr as it is (a progress bar redrawn with "\r").
+    void rawError(const QString& text) const;
+    bool errorIsTerminal() const;
+
+    // Columns a terminal gives the text: two for East Asian wide and full-width characters.
+    static int displayWidth(QStringView text);
+    // The text followed by blanks up to `width` columns.
+    static QString padded(const QString& text, int width);
+
+private:
+    static void write(std::FILE* stream, const QString& text);
+
+    bool m_json;
+    std::FILE* m_out;
+    std::FILE* m_err;
+};
+
+} // namespace qarlin::cli

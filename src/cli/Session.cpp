@@ -1,0 +1,135 @@
+#include "cli/Session.h"
+
+#include "cli/CommandLine.h"
+#include "cli/FixedClock.h"
+#include "cli/ShiftedClock.h"
+#include "core/platform/DataFolder.h"
+#include "core/schedule/ListingLoader.h"
+#include "core/schedule/WeekModel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::cli {
+
+Session::Session(Console& console, std::unique_ptr<Clock> clock, QString dataFolder)
+    : m_console(console), m_clock(std::move(clock)), m_dataFolder(std::move(dataFolder)),
+      m_store(m_dataFolder, *m_clock) {}
+
+std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const QTimeZone& zone) {
+    // Date and time are read apart so that the system's own zone plays no part.
+    const QStringList parts = text.split(u' ');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QDate date = QDate::fromString(parts.at(0), u"yyyy-MM-dd"_s);
+    QTime time = QTime::fromString(parts.at(1), u"HH:mm:ss"_s);
+    if (!time.isValid())
+        time = QTime::fromString(parts.at(1), u"HH:mm"_s);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime inZone(date, time, zone);
+    // A time inside a daylight-saving gap comes back moved; it does not exist there.
+    if (!inZone.isValid() || inZone.date() != date || inZone.time() != time)
+        return std::nullopt;
+    return inZone.toMSecsSinceEpoch();
+}
+
+std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine, Console& console, QString* error) {
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    if (commandLine.isSet(CommandLine::tzOption)) {
+        zone = QTimeZone(commandLine.timeZone().toUtf8());
+        if (!zone.isValid()) {
+            *error = u"--tz wants an IANA time zone name such as Asia/Shanghai, not \""_s + commandLine.timeZone() +
+                     u"\"."_s;
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Clock> clock;
+    if (commandLine.isSet(CommandLine::nowOption)) {
+        const std::optional<std::int64_t> now = parseLocalTime(commandLine.now(), zone);
+        if (!now) {
+            *error = u"--now wants a local time \"YYYY-MM-DD HH:MM[:SS]\" that exists in "_s +
+                     QString::fromUtf8(zone.id()) + u", not \""_s + commandLine.now() + u"\"."_s;
+            return nullptr;
+        }
+        const bool runs = commandLine.command() != nullptr && commandLine.command()->runningClock;
+        if (runs)
+            clock = std::make_unique<ShiftedClock>(zone, *now);
+        else
+            clock = std::make_unique<FixedClock>(zone, *now);
+    } else {
+        clock = std::make_unique<SystemClock>(zone);
+    }
+    return std::make_unique<Session>(console, std::move(clock), DataFolder::resolve(commandLine.dataDir()));
+}
+
+void Session::loadListings() {
+    m_loadedWeek = ListingLoader(m_store, m_clock->timeZone()).loadAllListings(m_catalog);
+}
+
+bool Session::nextWeekShown() const {
+    return m_loadedWeek == ListingLoader::nextWeekUsed;
+}
+
+QDate Session::shownMonday() const {
+    const QDate monday = m_store.currentMonday();
+    return nextWeekShown() ? monday.addDays(7) : monday;
+}
+
+int Session::defaultDayTab() const {
+    return nextWeekShown() ? WeekModel::tabIndex(0) : WeekModel(*m_clock).todayTab();
+}
+
+bool Session::listingsEmpty() const {
+    bool empty = true;
+    m_catalog.forEachChannel([&](const Channel& channel) {
+        for (const DayList& day : channel.days)
+            if (!day.empty())
+                empty = false;
+    });
+    return empty;
+}
+
+QString Session::noListingsHint() const {
+    return u"qarlin-cli: no listings are installed for the week "_s + m_store.currentWeekKey() + u" or "_s +
+           m_store.nextWeekKey() + u" in "_s + m_store.programsFolder() + u"; \"qarlin-cli update\" fetches them."_s;
+}
+
+bool Session::lockForWriting(int waitMs) {
+    if (m_lock != nullptr && m_lock->isLocked())
+        return true;
+    m_lock = std::make_unique<InstanceLock>();
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QDeadlineTimer deadline(waitMs);
+    std::optional<InstanceLock::Holder> holder;
+    for (;;) {
+        if (m_lock->tryLock(0))
+            return true;
+        if (m_lock->error() == QLockFile::PermissionError || m_lock->error() == QLockFile::UnknownError) {
+            m_console.error(u"cannot create the lock file "_s + m_lock->path() + u'.');
+            return false;
+        }
+        holder = m_lock->holder();
+        if (holder && holder->program != self) {
+            m_console.error(u"Qarlin is running (process "_s + QString::number(holder->pid) +
+                            u") and writes tv.qdx from its own memory when it ends, so this change would be "
+                            u"lost; make it there, or close Qarlin first."_s);
+            return false;
+        }
+        // Another qarlin-cli is writing (or the lock is just changing hands): look again soon,
+        // since the desktop program may take the lock in between.
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
+    }
+    m_console.error(u"another qarlin-cli (process "_s + QString::number(holder ? holder->pid : 0) +
+                    u") is still changing the bookings; try again when it has finished."_s);
+    return false;
+}
+
+} // namespace qarlin::cli

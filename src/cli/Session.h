@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cli/Console.h"
+#include "core/platform/Clock.h"
+#include "core/platform/InstanceLock.h"
+#include "core/schedule/ChannelCatalog.h"
+#include "core/update/ScheduleStore.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace qarlin::cli {
+
+class CommandLine;
+
+// What every command works with: the console, the clock (--now, --tz), the data folder with its
+// schedule store, and the channel catalog with the listings once they are loaded.
+class Session final {
+public:
+    Session(Console& console, std::unique_ptr<Clock> clock, QString dataFolder);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Builds the session from the global options; nullptr with a usage error sentence when
+    // --now or --tz cannot be read.
+    static std::unique_ptr<Session> fromCommandLine(const CommandLine& commandLine, Console& console, QString* error);
+
+    // "yyyy-MM-dd HH:mm[:ss]" as an instant of local time in `zone`; nothing for a text that is
+    // no such time or a local time the zone skips.
+    static std::optional<std::int64_t> parseLocalTime(const QString& text, const QTimeZone& zone);
+
+    Console& console() const { return m_console; }
+    const Clock& clock() const { return *m_clock; }
+    const QString& dataFolder() const { return m_dataFolder; }
+    const ScheduleStore& store() const { return m_store; }
+    ChannelCatalog& catalog() { return m_catalog; }
+
+    // Reloads every channel from the store as the desktop program does (current week's folder,
+    // else the next week's); remembers which week was read.
+    void loadListings();
+    bool listingsLoaded() const { return m_loadedWeek != 0; }
+    bool nextWeekShown() const;
+    // The Monday of the week the listings were read for.
+    QDate shownMonday() const;
+    // The day tab the desktop program would show after this load: today's, or Monday when the
+    // next week's listings were read.
+    int defaultDayTab() const;
+    // True when no channel has a single row (no week installed yet).
+    bool listingsEmpty() const;
+    // The hint printed when nothing is installed.
+    QString noListingsHint() const;
+
+    // Takes the instance lock before the store or "tv.qdx" is changed, and keeps it for the
+    // session's life. The desktop program writes "tv.qdx" from its memory when it ends, so while
+    // it holds the lock this refuses at once; another qarlin-cli writer is waited for (up to
+    // `waitMs`). False after the reason was printed.
+    bool lockForWriting(int waitMs = 30000);
+
+private:
+    Console& m_console;
+    std::unique_ptr<Clock> m_clock;
+    QString m_dataFolder;
+    ScheduleStore m_store;
+    ChannelCatalog m_catalog;
+    int m_loadedWeek = 0;
+    std::unique_ptr<InstanceLock> m_lock;
+};
+
+} // namespace qarlin::cli

@@ -1,0 +1,44 @@
+// qarlin-cli: the programme guide's core from a terminal. This is the composition root: it
+// reads the command line, builds the session and runs one command.
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "cli/ScheduleCommands.h"
+#include "cli/Session.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+using namespace qarlin::cli;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
+
+    std::vector<Command> commands = scheduleCommands();
+    CommandLine commandLine(std::move(commands));
+    Console console;
+
+    switch (commandLine.parse(QCoreApplication::arguments())) {
+    case CommandLine::Outcome::Help:
+        console.line(commandLine.helpText().chopped(1));
+        return exitOk;
+    case CommandLine::Outcome::Version:
+        console.line(CommandLine::versionText());
+        return exitOk;
+    case CommandLine::Outcome::UsageError:
+        console.error(commandLine.errorText());
+        return exitUsage;
+    case CommandLine::Outcome::Run:
+        break;
+    }
+
+    console.setJson(commandLine.json());
+    QString error;
+    const std::unique_ptr<Session> session = Session::fromCommandLine(commandLine, console, &error);
+    if (!session) {
+        console.error(error);
+        return exitUsage;
+    }
+    return commandLine.command()->run(*session, commandLine);
+}

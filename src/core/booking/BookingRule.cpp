@@ -1,0 +1,58 @@
+#include "core/booking/BookingRule.h"
+
+namespace qarlin {
+
+namespace {
+
+bool isTrimmed(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName) {
+    if (!rule.channel.isEmpty() && rule.channel != channelName)
+        return false;
+    if (rule.from != rule.to) {
+        const QStringView time = QStringView(entry.timeText).left(5);
+        if (time.compare(rule.from) < 0 || time.compare(rule.to) > 0)
+            return false;
+    }
+    return entry.title.contains(rule.program);
+}
+
+void storeRuleFields(BookingRule& rule, const QString& program, const QString& from, const QString& to,
+                     const QString& channel) {
+    rule.program = trimBlanks(program);
+    if (from == u"00:00" && to == u"23:59") {
+        rule.from.clear();
+        rule.to.clear();
+    } else {
+        rule.from = from;
+        rule.to = to;
+    }
+    rule.channel = channel;
+}
+
+QString nextRuleName(const RuleList& rules) {
+    for (int n = 1;; ++n) {
+        const QString name = u"预订" + QString::number(n);
+        bool taken = false;
+        for (const BookingRule& rule : rules)
+            taken = taken || rule.name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!taken)
+            return name;
+    }
+}
+
+} // namespace qarlin

@@ -1,0 +1,321 @@
+#include "core/booking/BookingsFile.h"
+
+#include "core/schedule/WeekTimeline.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace qarlin {
+
+namespace {
+
+// Whitespace-only text is dropped between elements but kept as the whole content of one (a rule
+// name of blanks survives). Line ends are kept as written: the writer puts a carriage return
+// into text as it is, and reading must give it back unchanged. Parsing as a fragment keeps text
+// and extra elements beside the root visible, so such documents can be refused.
+constexpr unsigned parseOptions =
+    (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment) & ~pugi::parse_eol;
+
+// Checked in pieces, so a large file costs no text copy of its own size. A piece never ends
+// inside a sequence: each is decoded on its own, and a sequence cut off at the end is an error.
+bool isValidUtf8(QByteArrayView bytes) {
+    constexpr qsizetype piece = 64 * 1024;
+    QString buffer(piece + 8, Qt::Uninitialized);
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + piece, bytes.size());
+        for (int back = 0;
+             back < 3 && end < bytes.size() && end > at + 1 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        decoder.appendToBuffer(buffer.data(), bytes.sliced(at, end - at));
+        if (decoder.hasError())
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+// Strict UTF-8 to QString; nothing when the bytes are not valid UTF-8.
+std::optional<QString> decode(const char* text) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString result = decoder.decode(QByteArrayView(text));
+    if (decoder.hasError())
+        return std::nullopt;
+    return result;
+}
+
+// The text content of an element: all text and CDATA below it, in document order. Walks the
+// subtree without recursion, so deep nesting costs no stack.
+std::string textOf(const pugi::xml_node& element) {
+    std::string text;
+    pugi::xml_node node = element.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != element && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == element)
+            break;
+        node = node.next_sibling();
+    }
+    return text;
+}
+
+std::string utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+struct StoredBooking {
+    Channel* channel;
+    int dayIndex;
+    QString time;
+};
+
+// Everything a document contributes, read and checked before anything is applied.
+struct ParsedBookings {
+    std::vector<StoredBooking> bookings; // user part, only when its week is the current one
+    std::optional<RuleList> rules;       // rule part, when it was asked for
+};
+
+bool readUserPart(const pugi::xml_node& root, const QString& weekKey, ChannelCatalog& catalog,
+                  std::vector<StoredBooking>& bookings) {
+    const pugi::xml_node week = root.child("user").child("week");
+    const pugi::xml_attribute date = week.attribute("date");
+    if (!date)
+        return true;
+    const std::optional<QString> dateText = decode(date.value());
+    if (!dateText)
+        return false;
+    if (*dateText != weekKey)
+        return true;
+    for (pugi::xml_node channelNode = week.first_child(); channelNode; channelNode = channelNode.next_sibling()) {
+        if (channelNode.type() != pugi::node_element)
+            continue;
+        const pugi::xml_attribute nameAttribute = channelNode.attribute("name");
+        if (!nameAttribute)
+            continue;
+        const std::optional<QString> name = decode(nameAttribute.value());
+        if (!name)
+            return false;
+        Channel* channel = catalog.findChannel(*name);
+        if (!channel)
+            continue;
+        for (pugi::xml_node program = channelNode.first_child(); program; program = program.next_sibling()) {
+            if (program.type() != pugi::node_element)
+                continue;
+            const pugi::xml_attribute weekday = program.attribute("weekday");
+            const pugi::xml_attribute time = program.attribute("time");
+            if (!weekday || !time)
+                continue;
+            const std::optional<QString> weekdayText = decode(weekday.value());
+            const std::optional<QString> timeText = decode(time.value());
+            if (!weekdayText || !timeText)
+                return false;
+            const long day = WeekTimeline::leadingNumber(*weekdayText, 0);
+            if (day < 0 || day >= daysPerWeek)
+                continue;
+            bookings.push_back({channel, static_cast<int>(day), *timeText});
+        }
+    }
+    return true;
+}
+
+bool readRulePart(const pugi::xml_node& root, RuleList& rules) {
+    static constexpr const char* fieldNames[] = {"name", "program", "from", "to", "channel", "use"};
+    const pugi::xml_node fixed = root.child("fixed");
+    for (pugi::xml_node option = fixed.first_child(); option; option = option.next_sibling()) {
+        if (option.type() != pugi::node_element)
+            continue;
+        QString fields[6];
+        bool complete = true;
+        for (int i = 0; i < 6 && complete; ++i) {
+            const pugi::xml_node field = option.child(fieldNames[i]);
+            if (!field) {
+                complete = false;
+                break;
+            }
+            std::optional<QString> text = decode(textOf(field).c_str());
+            if (!text)
+                return false;
+            fields[i] = std::move(*text);
+        }
+        if (!complete)
+            continue;
+        const int use = fields[5].compare(u"no", Qt::CaseInsensitive) == 0 ? 0 : 1;
+        rules.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], use});
+    }
+    return true;
+}
+
+class ByteWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+    QByteArray bytes;
+};
+
+void setText(pugi::xml_node element, const QString& text) {
+    // An empty field is an element without content.
+    if (!text.isEmpty())
+        element.text().set(utf8(text).c_str());
+}
+
+} // namespace
+
+BookingsFile::BookingsFile(const ScheduleStore& store) : m_store(store) {}
+
+QString BookingsFile::filePath() const {
+    return m_store.dataFolder() + u'/' + QStringView(fileName);
+}
+
+bool BookingsFile::applyDocument(const QByteArray& document, int mode, const QString& weekKey, ChannelCatalog& catalog,
+                                 BookingPages& pages) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        document.constData(), static_cast<std::size_t>(document.size()), parseOptions, pugi::encoding_auto);
+    if (!parsed)
+        return false;
+    // A UTF-8 document must be valid UTF-8 as a whole, like any XML reader demands.
+    if (parsed.encoding == pugi::encoding_utf8 && !isValidUtf8(document))
+        return false;
+    // Exactly one root element, "tv", and no text beside it.
+    int roots = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++roots;
+        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return false;
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (roots != 1 || std::string_view(root.name()) != "tv")
+        return false;
+
+    ParsedBookings result;
+    if ((mode & UserPart) && !readUserPart(root, weekKey, catalog, result.bookings))
+        return false;
+    if (mode & RulePart) {
+        result.rules.emplace();
+        if (!readRulePart(root, *result.rules))
+            return false;
+    }
+
+    for (const StoredBooking& booking : result.bookings) {
+        for (const EntryPtr& entry : booking.channel->days[static_cast<std::size_t>(booking.dayIndex)]) {
+            if (entry && QStringView(entry->timeText).left(8) == booking.time) {
+                entry->booked = 1;
+                entry->bookedByRule = 0;
+                break;
+            }
+        }
+    }
+    if (result.rules)
+        pages.setRules(std::move(*result.rules));
+    return true;
+}
+
+QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatalog& catalog, const RuleList& rules) {
+    pugi::xml_document doc;
+    pugi::xml_node tv = doc.append_child("tv");
+    pugi::xml_node week = tv.append_child("user").append_child("week");
+    week.append_attribute("date").set_value(utf8(weekKey).c_str());
+
+    catalog.forEachChannel([&](const Channel& channel) {
+        pugi::xml_node channelNode;
+        for (int day = 0; day < daysPerWeek; ++day) {
+            for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+                if (!entry || !(entry->booked & 1) || entry->bookedByRule != 0)
+                    continue;
+                if (!channelNode) {
+                    channelNode = week.append_child("channel");
+                    channelNode.append_attribute("name").set_value(utf8(channel.displayName).c_str());
+                }
+                pugi::xml_node program = channelNode.append_child("program");
+                program.append_attribute("weekday").set_value(day);
+                // The reader compares the stored time with the first 8 characters of the row's time
+                // text; storing more would make the booking unfindable after a restart.
+                program.append_attribute("time").set_value(utf8(entry->timeText.left(8)).c_str());
+            }
+        }
+    });
+
+    pugi::xml_node fixed = tv.append_child("fixed");
+    for (const BookingRule& rule : rules) {
+        pugi::xml_node option = fixed.append_child("bookoption");
+        setText(option.append_child("name"), rule.name);
+        setText(option.append_child("program"), rule.program);
+        setText(option.append_child("from"), rule.from);
+        setText(option.append_child("to"), rule.to);
+        setText(option.append_child("channel"), rule.channel);
+        option.append_child("use").text().set(rule.use != 0 ? "yes" : "no");
+    }
+
+    ByteWriter writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return writer.bytes;
+}
+
+bool BookingsFile::loadBookings(int mode, ChannelCatalog& catalog, BookingPages& pages) const {
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray document = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return applyDocument(document, mode, m_store.currentWeekKey(), catalog, pages);
+}
+
+bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const {
+    const QByteArray document = makeDocument(m_store.currentWeekKey(), catalog, rules);
+    if (!ScheduleStore::createDirectoryTree(m_store.dataFolder()))
+        return false;
+    QSaveFile file(filePath());
+    // Unbuffered, so a short write (full disk, size limit) shows in the count written here: a
+    // failure of the buffer flush inside commit() would go unreported and replace the old file
+    // with a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(document) != document.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+BookingsFile::SaveOutcome BookingsFile::saveIfModified(bool refresh, ChannelCatalog& catalog,
+                                                       BookingPages& pages) const {
+    if (!pages.bookingsChanged() && !pages.ruleEditMark() && !pages.modifiedMark())
+        return SaveOutcome::NothingToSave;
+    if (pages.ruleEditMark()) {
+        pages.storeEdits();
+        pages.clearRuleEditMark();
+    }
+    const bool saved = saveBookings(catalog, pages.getRules());
+    // A failed save keeps the marks, so the next save (at the latest the one at exit) tries again.
+    if (saved) {
+        pages.clearBookingsChanged();
+        pages.clearRuleEditMark();
+        pages.clearModifiedMark();
+    }
+    if (refresh) {
+        pages.rebuildBookedList();
+        pages.wakeReminders();
+    }
+    return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+} // namespace qarlin

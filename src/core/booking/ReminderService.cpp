@@ -1,0 +1,130 @@
+#include "core/booking/ReminderService.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <system_error>
+
+namespace qarlin {
+
+ReminderService::ReminderService(BookedList& list, const Clock& clock, NotificationScheduler& scheduler,
+                                 WakeEvent& wake, std::function<void()> requestPurge, std::chrono::milliseconds recheck)
+    : m_list(list), m_clock(clock), m_scheduler(scheduler), m_wake(wake), m_requestPurge(std::move(requestPurge)),
+      m_recheck(std::max(recheck, std::chrono::milliseconds(1))) {}
+
+ReminderService::~ReminderService() {
+    if (m_thread.joinable())
+        stopReminders();
+}
+
+QString ReminderService::reminderTitle() {
+    return QStringLiteral("卡林");
+}
+
+QString ReminderService::reminderText(const BookedProgram& row) {
+    return row.channelLabel + u' ' + row.timeText + u' ' + row.title;
+}
+
+bool ReminderService::startReminders() {
+    if (m_thread.joinable())
+        return true;
+    m_stop = false;
+    {
+        std::lock_guard<std::mutex> guard(m_doneMutex);
+        m_done = false;
+    }
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void ReminderService::wakeReminders() {
+    m_wake.set();
+}
+
+bool ReminderService::isRunning() const {
+    return m_thread.joinable();
+}
+
+void ReminderService::stopReminders() {
+    if (m_thread.joinable()) {
+        m_stop = true;
+        m_wake.set();
+        {
+            std::unique_lock<std::mutex> lock(m_doneMutex);
+            m_doneChanged.wait_for(lock, stopWait, [this] { return m_done; });
+        }
+        // The thread only ever waits on the wake event (set above) or holds the booked-list lock
+        // briefly, so it has ended or is about to; it is joined rather than left running on
+        // state that is about to go away.
+        m_thread.join();
+    }
+    if (const NotificationScheduler::Handle handle = m_handle.exchange(0))
+        m_scheduler.withdraw(handle);
+    m_list.clearBookedList();
+}
+
+std::optional<ReminderService::Choice> ReminderService::chooseNext() {
+    bool purge = false;
+    std::optional<Choice> choice = m_list.withRows([&](const BookedRows& rows) -> std::optional<Choice> {
+        const std::int64_t now = m_clock.nowSecs();
+        std::uint64_t lookAhead = lookAheadSecs;
+        const BookedProgram* chosen = nullptr;
+        for (const auto& row : rows) {
+            if (!(row->booked & 1) || row->start < now || row->id == m_lastChosenId)
+                continue;
+            // start >= now, so the distance fits an unsigned count even at the ends of the range.
+            const std::uint64_t distance = static_cast<std::uint64_t>(row->start) - static_cast<std::uint64_t>(now);
+            if (distance < lookAhead) {
+                lookAhead = distance;
+                chosen = row.get();
+            }
+        }
+        m_lastChosenId = chosen ? chosen->id : 0;
+        if (!chosen)
+            return std::nullopt;
+        purge = chosen->start > now;
+        return Choice{chosen->start, reminderText(*chosen)};
+    });
+    if (purge && m_requestPurge)
+        m_requestPurge();
+    return choice;
+}
+
+void ReminderService::waitUntil(std::int64_t dueMs) {
+    while (!m_stop) {
+        const std::int64_t remaining = dueMs - m_clock.nowMs();
+        if (remaining <= 0)
+            return;
+        const auto slice = std::min<std::int64_t>(remaining, m_recheck.count());
+        if (m_wake.waitFor(std::chrono::milliseconds(slice)))
+            return;
+    }
+}
+
+void ReminderService::run() {
+    while (!m_stop) {
+        const std::optional<Choice> choice = chooseNext();
+        if (m_stop)
+            break;
+        if (choice) {
+            const QDateTime due = QDateTime::fromSecsSinceEpoch(choice->start, m_clock.timeZone());
+            m_handle = m_scheduler.arm(due, reminderTitle(), choice->text);
+            waitUntil(choice->start * 1000);
+            if (const NotificationScheduler::Handle handle = m_handle.exchange(0))
+                m_scheduler.withdraw(handle);
+        } else {
+            m_wake.wait();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_doneMutex);
+        m_done = true;
+    }
+    m_doneChanged.notify_all();
+}
+
+} // namespace qarlin

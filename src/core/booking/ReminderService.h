@@ -1,0 +1,93 @@
+#pragma once
+
+// ReminderService: one thread that keeps the notification of the earliest booked start armed.
+//
+//   WakeEvent wake;
+//   DesktopNotificationScheduler scheduler(clock, wake);       // sets `wake` when a reminder is due
+//   ReminderService reminders(list, clock, scheduler, wake, [&] { post purge request to GUI; });
+//   reminders.startReminders();
+//   ... list.rebuildBookedList(rules); reminders.wakeReminders();
+//   reminders.stopReminders();                                 // at the end; also in the destructor
+//
+// Each cycle the thread chooses, under the booked-list lock, the row with the earliest start
+// within seven days (start not earlier than now; first in list order on ties; not the row chosen
+// last time while that row still exists), arms one notification for it (title "卡林", text
+// channel + " " + day and time + " " + title) and waits until it is due by the clock, the
+// scheduler sets the wake event, or wakeReminders is called; it then withdraws the notification
+// and chooses again. The wait re-reads the clock at least every `recheck`, so a clock change or a
+// suspend neither delays nor advances a reminder. It only reads the booked list; when the chosen
+// start lies in the future it calls `requestPurge` so the owner thread can run purgePastRows.
+
+#include "core/booking/BookedList.h"
+#include "core/platform/Clock.h"
+#include "core/platform/NotificationScheduler.h"
+#include "core/platform/WakeEvent.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace qarlin {
+
+class ReminderService final {
+public:
+    static constexpr std::int64_t lookAheadSecs = 604800;
+    static constexpr std::chrono::milliseconds stopWait{5000};
+    static constexpr std::chrono::milliseconds defaultRecheck{60000};
+
+    ReminderService(BookedList& list, const Clock& clock, NotificationScheduler& scheduler, WakeEvent& wake,
+                    std::function<void()> requestPurge, std::chrono::milliseconds recheck = defaultRecheck);
+    ~ReminderService();
+    ReminderService(const ReminderService&) = delete;
+    ReminderService& operator=(const ReminderService&) = delete;
+
+    // Starts the thread; false when it could not start (the program then runs without reminders).
+    bool startReminders();
+    // Makes the thread choose again (the booked list changed).
+    void wakeReminders();
+    // Ends the thread, withdraws what is still armed and clears the booked list. Runs on the
+    // thread that owns the booked list.
+    void stopReminders();
+
+    bool isRunning() const;
+
+    // Title text 131.
+    static QString reminderTitle();
+    // channelLabel + " " + timeText + " " + title
+    static QString reminderText(const BookedProgram& row);
+
+private:
+    struct Choice {
+        std::int64_t start = 0;
+        QString text;
+    };
+
+    void run();
+    std::optional<Choice> chooseNext();
+    // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`.
+    void waitUntil(std::int64_t dueMs);
+
+    BookedList& m_list;
+    const Clock& m_clock;
+    NotificationScheduler& m_scheduler;
+    WakeEvent& m_wake;
+    std::function<void()> m_requestPurge;
+    const std::chrono::milliseconds m_recheck;
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<NotificationScheduler::Handle> m_handle{0};
+    std::uint64_t m_lastChosenId = 0; // under the booked-list lock
+    std::thread m_thread;
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
+};
+
+} // namespace qarlin

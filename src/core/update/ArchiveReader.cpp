@@ -1,0 +1,708 @@
+#include "core/update/ArchiveReader.h"
+
+#include <unzip.h>
+#include <zlib.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin {
+
+namespace {
+
+std::atomic<ArchiveResult> lastResult{archiveOk};
+
+ArchiveResult remember(ArchiveResult result) {
+    lastResult.store(result);
+    return result;
+}
+
+constexpr std::uint32_t flagEncrypted = 0x1;
+constexpr std::uint32_t flagDataDescriptor = 0x8;
+constexpr std::uint32_t flagUtf8Name = 0x800;
+constexpr int methodStored = 0;
+constexpr int methodDeflated = 8;
+constexpr std::uint64_t encryptionHeaderSize = 12;
+constexpr std::int64_t fileTimeOfUnixEpoch = 116444736000000000LL;
+constexpr std::int64_t fileTicksPerSecond = 10000000LL;
+
+// An open file descriptor, closed when the owner goes.
+class Descriptor final {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Traditional PKWARE decryption: three keys stepped with CRC-32 over the plain text.
+class ZipDecrypter final {
+public:
+    explicit ZipDecrypter(const QByteArray& password) : m_table(get_crc_table()) {
+        for (const char c : password)
+            update(static_cast<std::uint8_t>(c));
+    }
+
+    std::uint8_t decrypt(std::uint8_t c) {
+        const std::uint32_t t = (m_keys[2] & 0xffffU) | 2U;
+        const auto plain = static_cast<std::uint8_t>(c ^ static_cast<std::uint8_t>(((t * (t ^ 1U)) >> 8) & 0xffU));
+        update(plain);
+        return plain;
+    }
+
+    void decrypt(unsigned char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            data[i] = decrypt(data[i]);
+    }
+
+private:
+    std::uint32_t crc(std::uint32_t value, std::uint8_t byte) const {
+        return static_cast<std::uint32_t>(m_table[(value ^ byte) & 0xffU]) ^ (value >> 8);
+    }
+    void update(std::uint8_t plain) {
+        m_keys[0] = crc(m_keys[0], plain);
+        m_keys[1] = (m_keys[1] + (m_keys[0] & 0xffU)) * 134775813U + 1U;
+        m_keys[2] = crc(m_keys[2], static_cast<std::uint8_t>(m_keys[1] >> 24));
+    }
+
+    const z_crc_t* m_table;
+    std::uint32_t m_keys[3] = {305419896U, 591751049U, 878082192U};
+};
+
+// What extraction needs of a member beyond its public description.
+struct MemberInfo {
+    std::uint32_t flag = 0;
+    int method = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t dosDate = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+};
+
+bool isValidUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString ignored = utf8(bytes);
+    return !utf8.hasError();
+}
+
+// Names are C strings in the archive: they end at the first NUL byte.
+QString decodeName(QByteArrayView bytes, std::uint32_t flag) {
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes = bytes.first(nul);
+    if ((flag & flagUtf8Name) != 0 || isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
+    if (!gb18030.isValid())
+        return QString::fromUtf8(bytes);
+    return gb18030(bytes);
+}
+
+std::uint32_t attributesOf(std::uint32_t versionMadeBy, std::uint32_t external) {
+    const std::uint32_t host = (versionMadeBy >> 8) & 0xffU;
+    if (host == 0 || host == 7 || host == 11 || host == 14)
+        return external &
+               (attributeReadOnly | attributeHidden | attributeSystem | attributeDirectory | attributeArchive);
+    std::uint32_t attributes = attributeArchive;
+    if ((external & 0x40000000U) != 0)
+        attributes |= attributeDirectory;
+    if ((external & 0x800000U) == 0)
+        attributes |= attributeReadOnly;
+    return attributes;
+}
+
+std::int64_t fileTimeOfUnix(std::int64_t seconds) {
+    return seconds * fileTicksPerSecond + fileTimeOfUnixEpoch;
+}
+
+// The MS-DOS date and time read as local time in `zone`; 0 when they name no valid instant.
+std::int64_t fileTimeOfDos(std::uint32_t dosDate, const QTimeZone& zone) {
+    const std::uint32_t date = dosDate >> 16;
+    const std::uint32_t time = dosDate & 0xffffU;
+    const QDate day(static_cast<int>(((date >> 9) & 0x7fU) + 1980), static_cast<int>((date >> 5) & 0x0fU),
+                    static_cast<int>(date & 0x1fU));
+    const QTime clock(static_cast<int>(time >> 11), static_cast<int>((time >> 5) & 0x3fU),
+                      static_cast<int>((time & 0x1fU) * 2));
+    if (!day.isValid() || !clock.isValid())
+        return 0;
+    return fileTimeOfUnix(QDateTime(day, clock, zone).toSecsSinceEpoch());
+}
+
+std::uint32_t littleEndian(const unsigned char* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// Applies the first "UT" block of an extra field: a flags byte, then the write (0x1), access
+// (0x2) and creation (0x4) times present by their flags, each taken only when its four bytes
+// lie inside the field.
+void applyUnixTimes(const std::vector<unsigned char>& extra, ArchiveEntry& entry) {
+    std::size_t pos = 0;
+    while (pos + 4 <= extra.size()) {
+        const std::uint32_t tag = littleEndian(&extra[pos], 2);
+        const std::uint32_t size = littleEndian(&extra[pos + 2], 2);
+        if (tag == 0x5455U) {
+            std::size_t at = pos + 4;
+            if (at >= extra.size())
+                return;
+            const std::uint8_t flags = extra[at++];
+            std::int64_t* const targets[] = {&entry.writeTime, &entry.accessTime, &entry.creationTime};
+            for (int bit = 0; bit < 3; ++bit) {
+                if ((flags & (1U << bit)) == 0)
+                    continue;
+                if (at + 4 > extra.size())
+                    return;
+                *targets[bit] = fileTimeOfUnix(littleEndian(&extra[at], 4));
+                at += 4;
+            }
+            return;
+        }
+        pos += 4 + size;
+    }
+}
+
+// Splits a name at "/" and "\\" and resolves "." and ".." lexically (lexical and physical
+// resolution agree because no symbolic link is ever followed below the base folder). False
+// when the name climbs above its root.
+bool resolveComponents(QStringView name, QStringList& components) {
+    components.clear();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != u'/' && name[i] != u'\\')
+            continue;
+        const QStringView part = name.sliced(start, i - start);
+        start = i + 1;
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..") {
+            if (components.isEmpty())
+                return false;
+            components.removeLast();
+            continue;
+        }
+        components.append(part.toString());
+    }
+    return true;
+}
+
+} // namespace
+
+struct ArchiveReader::State {
+    QTimeZone zone;
+    unzFile archive = nullptr;
+    QByteArray password;
+    int memberCount = 0;
+    int currentIndex = -1; // the member minizip stands at
+    bool memberOpen = false;
+    int cachedIndex = -1;
+    ArchiveEntry cachedEntry;
+    MemberInfo cachedInfo;
+    std::vector<unsigned char> outputBuffer; // allocated on the first extraction
+    std::vector<unsigned char> inputBuffer;
+
+    void closeMember() {
+        if (memberOpen)
+            unzCloseCurrentFile(archive);
+        memberOpen = false;
+    }
+
+    // Moves minizip to member `index`: forward from where it stands, or from the first member.
+    ArchiveResult seek(int index) {
+        if (currentIndex < 0 || index < currentIndex) {
+            if (unzGoToFirstFile(archive) != UNZ_OK) {
+                currentIndex = -1;
+                return archiveNoFile;
+            }
+            currentIndex = 0;
+        }
+        while (currentIndex < index) {
+            if (unzGoToNextFile(archive) != UNZ_OK) {
+                currentIndex = -1;
+                return archiveNoFile;
+            }
+            ++currentIndex;
+        }
+        return archiveOk;
+    }
+
+    ArchiveResult describe(int index) {
+        if (index == cachedIndex)
+            return archiveOk;
+        closeMember();
+        cachedIndex = -1;
+        if (const ArchiveResult moved = seek(index); moved != archiveOk)
+            return moved;
+
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return archiveNoFile;
+        // One byte more than the name needs, so the longest name is still terminated.
+        QByteArray nameBytes(static_cast<qsizetype>(info.size_filename) + 1, '\0');
+        if (unzGetCurrentFileInfo64(archive, &info, nameBytes.data(), static_cast<uLong>(nameBytes.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            return archiveNoFile;
+        nameBytes.truncate(static_cast<qsizetype>(info.size_filename));
+
+        // Opening the member checks its local header against the central directory and gives
+        // access to the local extra field; raw, so nothing is decrypted or inflated yet.
+        int method = 0;
+        int level = 0;
+        if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK)
+            return archiveCorrupt;
+        memberOpen = true;
+        std::vector<unsigned char> extra;
+        const int extraSize = unzGetLocalExtrafield(archive, nullptr, 0);
+        if (extraSize < 0) {
+            closeMember();
+            return archiveReadFailed;
+        }
+        if (extraSize > 0) {
+            extra.resize(static_cast<std::size_t>(extraSize));
+            if (unzGetLocalExtrafield(archive, extra.data(), static_cast<unsigned>(extraSize)) != extraSize) {
+                closeMember();
+                return archiveReadFailed;
+            }
+        }
+        closeMember();
+
+        ArchiveEntry entry;
+        entry.index = index;
+        entry.name = ArchiveReader::cleanName(decodeName(nameBytes, static_cast<std::uint32_t>(info.flag)));
+        entry.attributes =
+            attributesOf(static_cast<std::uint32_t>(info.version), static_cast<std::uint32_t>(info.external_fa));
+        const std::int64_t dosTime = fileTimeOfDos(static_cast<std::uint32_t>(info.dosDate), zone);
+        entry.accessTime = entry.creationTime = entry.writeTime = dosTime;
+        applyUnixTimes(extra, entry);
+        entry.compressedSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(info.compressed_size));
+        entry.uncompressedSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(info.uncompressed_size));
+
+        cachedInfo.flag = static_cast<std::uint32_t>(info.flag);
+        cachedInfo.method = static_cast<int>(info.compression_method);
+        cachedInfo.crc = static_cast<std::uint32_t>(info.crc);
+        cachedInfo.dosDate = static_cast<std::uint32_t>(info.dosDate);
+        cachedInfo.compressedSize = info.compressed_size;
+        cachedInfo.uncompressedSize = info.uncompressed_size;
+        cachedEntry = std::move(entry);
+        cachedIndex = index;
+        return archiveOk;
+    }
+};
+
+namespace {
+
+// Writes all of `size` bytes; false on any write error.
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Opens (creating when missing) each folder of `folders` below `base`, never following a
+// symbolic link. An invalid descriptor when a step fails.
+Descriptor openFolderChain(const QString& base, const QStringList& folders) {
+    QDir().mkpath(base);
+    Descriptor current(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const QString& folder : folders) {
+        if (!current.valid())
+            break;
+        const QByteArray name = QFile::encodeName(folder);
+        ::mkdirat(current.get(), name.constData(), 0755);
+        current =
+            Descriptor(::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return current;
+}
+
+timespec timespecOfFileTime(std::int64_t fileTime) {
+    const std::int64_t ticks = fileTime - fileTimeOfUnixEpoch;
+    std::int64_t seconds = ticks / fileTicksPerSecond;
+    std::int64_t rest = ticks % fileTicksPerSecond;
+    if (rest < 0) {
+        rest += fileTicksPerSecond;
+        --seconds;
+    }
+    timespec spec{};
+    spec.tv_sec = static_cast<time_t>(seconds);
+    spec.tv_nsec = static_cast<long>(rest * 100);
+    return spec;
+}
+
+} // namespace
+
+ArchiveReader::ArchiveReader(QTimeZone zone) : m_state(std::make_unique<State>()), m_baseFolder(u"/"_s) {
+    m_state->zone = std::move(zone);
+}
+
+ArchiveReader::~ArchiveReader() {
+    if (isOpen()) {
+        m_state->closeMember();
+        unzClose(m_state->archive);
+    }
+}
+
+bool ArchiveReader::isOpen() const {
+    return m_state->archive != nullptr;
+}
+
+QString ArchiveReader::cleanName(QString name) {
+    static constexpr QStringView climbs[] = {u"\\..\\", u"\\../", u"/../", u"/..\\"};
+    for (;;) {
+        if (name.size() >= 2 && name[1] == u':') {
+            name.remove(0, 2);
+            continue;
+        }
+        if (name.startsWith(u'\\') || name.startsWith(u'/')) {
+            name.remove(0, 1);
+            continue;
+        }
+        if (name.startsWith(u"..\\") || name.startsWith(u"../")) {
+            name.remove(0, 3);
+            continue;
+        }
+        bool dropped = false;
+        for (const QStringView climb : climbs) {
+            const qsizetype at = name.indexOf(climb);
+            if (at >= 0) {
+                name.remove(0, at + climb.size());
+                dropped = true;
+                break;
+            }
+        }
+        if (!dropped)
+            return name;
+    }
+}
+
+ArchiveResult ArchiveReader::open(const QString& path, const QByteArray& password) {
+    if (isOpen())
+        return remember(archiveAlreadyOpen);
+    if (path.isEmpty())
+        return remember(archiveNoFile);
+    unzFile archive = unzOpen64(QFile::encodeName(path).constData());
+    if (archive == nullptr)
+        return remember(archiveNoFile);
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
+        unzClose(archive);
+        return remember(archiveNoFile);
+    }
+    State& state = *m_state;
+    state.archive = archive;
+    state.memberCount = static_cast<int>(std::min<ZPOS64_T>(global.number_entry, INT_MAX));
+    state.currentIndex = -1;
+    state.cachedIndex = -1;
+    state.password = password;
+    return remember(archiveOk);
+}
+
+ArchiveResult ArchiveReader::entry(int index, ArchiveEntry& entry) {
+    if (!isOpen())
+        return remember(archiveArguments);
+    State& state = *m_state;
+    state.closeMember();
+    if (index == -1) {
+        entry = ArchiveEntry();
+        entry.index = state.memberCount;
+        return remember(archiveOk);
+    }
+    if (index < 0 || index >= state.memberCount)
+        return remember(archiveArguments);
+    if (const ArchiveResult described = state.describe(index); described != archiveOk)
+        return remember(described);
+    entry = state.cachedEntry;
+    return remember(archiveOk);
+}
+
+ArchiveResult ArchiveReader::setBaseFolder(const QString& folder) {
+    // Member names use both separators; so does the base folder.
+    m_baseFolder = folder;
+    m_baseFolder.replace(u'\\', u'/');
+    if (!m_baseFolder.endsWith(u'/'))
+        m_baseFolder += u'/';
+    return remember(archiveOk);
+}
+
+ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
+    if (!isOpen())
+        return remember(archiveArguments);
+    State& state = *m_state;
+    state.closeMember();
+    if (index < 0 || index >= state.memberCount)
+        return remember(archiveArguments);
+    if (const ArchiveResult described = state.describe(index); described != archiveOk)
+        return remember(described);
+    const ArchiveEntry& entry = state.cachedEntry;
+    const MemberInfo info = state.cachedInfo;
+
+    // The target must lie inside the base folder: resolve the cleaned name and refuse anything
+    // that climbs out or names the base folder itself.
+    QStringList components;
+    if (!resolveComponents(cleanName(outputName), components))
+        return remember(archiveArguments);
+    if ((entry.attributes & attributeDirectory) != 0) {
+        openFolderChain(m_baseFolder, components);
+        return remember(archiveOk);
+    }
+    if (components.isEmpty())
+        return remember(archiveArguments);
+    const QString fileName = components.takeLast();
+
+    if (info.method != methodStored && info.method != methodDeflated)
+        return remember(archiveDamaged);
+    if (unzOpenCurrentFile2(state.archive, nullptr, nullptr, 1) != UNZ_OK)
+        return remember(archiveDamaged);
+    state.memberOpen = true;
+    if (state.outputBuffer.empty()) {
+        state.outputBuffer.resize(outputBufferSize);
+        state.inputBuffer.resize(outputBufferSize);
+    }
+
+    std::uint64_t rawLeft = info.compressedSize;
+    std::optional<ZipDecrypter> decrypter;
+    if ((info.flag & flagEncrypted) != 0) {
+        // Refused before anything is created: no password, or one that fails the check byte.
+        if (state.password.isEmpty()) {
+            state.closeMember();
+            return remember(archivePassword);
+        }
+        unsigned char header[encryptionHeaderSize];
+        if (rawLeft < encryptionHeaderSize ||
+            unzReadCurrentFile(state.archive, header, sizeof header) != static_cast<int>(sizeof header)) {
+            state.closeMember();
+            return remember(archiveDamaged);
+        }
+        rawLeft -= encryptionHeaderSize;
+        decrypter.emplace(state.password);
+        decrypter->decrypt(header, sizeof header);
+        const std::uint8_t check = (info.flag & flagDataDescriptor) != 0
+                                       ? static_cast<std::uint8_t>((info.dosDate >> 8) & 0xffU)
+                                       : static_cast<std::uint8_t>(info.crc >> 24);
+        if (header[encryptionHeaderSize - 1] != check) {
+            state.closeMember();
+            return remember(archivePassword);
+        }
+    }
+
+    Descriptor folder = openFolderChain(m_baseFolder, components);
+    if (!folder.valid()) {
+        state.closeMember();
+        return remember(archiveNoFile);
+    }
+    // A plain file with ordinary permissions, whatever the member claims to be; an existing
+    // symbolic link at the target is not followed.
+    Descriptor target(::openat(folder.get(), QFile::encodeName(fileName).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!target.valid()) {
+        state.closeMember();
+        return remember(archiveNoFile);
+    }
+
+    // Stream the member through the output buffer. Output beyond the declared size or beyond
+    // maxMemberBytes is never written; either one, a short member, a damaged stream or a
+    // checksum mismatch makes the member damaged, and what was written stays.
+    const std::uint64_t allowed = std::min<std::uint64_t>(info.uncompressedSize, maxMemberBytes);
+    std::uint64_t produced = 0;
+    std::uint32_t crc = 0;
+    ArchiveResult result = archiveOk;
+    unsigned char* const out = state.outputBuffer.data();
+    unsigned char* const in = state.inputBuffer.data();
+
+    const auto readRaw = [&](unsigned char* into, std::size_t capacity) -> int {
+        const auto want = static_cast<unsigned>(std::min<std::uint64_t>(rawLeft, capacity));
+        const int got = unzReadCurrentFile(state.archive, into, want);
+        if (got <= 0)
+            return -1;
+        rawLeft -= static_cast<std::uint64_t>(got);
+        if (decrypter)
+            decrypter->decrypt(into, static_cast<std::size_t>(got));
+        return got;
+    };
+    // Takes `size` fresh output bytes; false when the member has to stop here.
+    const auto take = [&](const unsigned char* data, std::size_t size) -> bool {
+        const std::uint64_t room = allowed - std::min(produced, allowed);
+        const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
+        if (keep > 0) {
+            crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(keep)));
+            if (!writeAll(target.get(), data, keep)) {
+                result = archiveWriteFailed;
+                return false;
+            }
+        }
+        produced += keep;
+        if (keep < size) {
+            result = archiveDamaged;
+            return false;
+        }
+        return true;
+    };
+
+    if (info.method == methodStored) {
+        while (rawLeft > 0) {
+            const int got = readRaw(out, outputBufferSize);
+            if (got < 0) {
+                result = archiveDamaged;
+                break;
+            }
+            if (!take(out, static_cast<std::size_t>(got)))
+                break;
+        }
+    } else if (rawLeft == 0) {
+        // An empty deflated member some writers store without any stream at all.
+    } else {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+            result = archiveDamaged;
+        } else {
+            for (;;) {
+                if (stream.avail_in == 0 && rawLeft > 0) {
+                    const int got = readRaw(in, outputBufferSize);
+                    if (got < 0) {
+                        result = archiveDamaged;
+                        break;
+                    }
+                    stream.next_in = in;
+                    stream.avail_in = static_cast<uInt>(got);
+                }
+                stream.next_out = out;
+                stream.avail_out = static_cast<uInt>(outputBufferSize);
+                const int status = inflate(&stream, Z_NO_FLUSH);
+                const std::size_t fresh = outputBufferSize - stream.avail_out;
+                if (status != Z_OK && status != Z_STREAM_END) {
+                    // Z_BUF_ERROR here means the input ran out before the stream ended.
+                    if (fresh > 0)
+                        take(out, fresh);
+                    result = archiveDamaged;
+                    break;
+                }
+                if (!take(out, fresh))
+                    break;
+                if (status == Z_STREAM_END)
+                    break;
+            }
+            inflateEnd(&stream);
+        }
+    }
+    if (result == archiveOk && (produced != info.uncompressedSize || crc != info.crc))
+        result = archiveDamaged;
+    if (result == archiveOk) {
+        const timespec times[2] = {timespecOfFileTime(entry.accessTime), timespecOfFileTime(entry.writeTime)};
+        ::futimens(target.get(), times);
+    }
+    target.reset();
+    state.closeMember();
+    return remember(result);
+}
+
+ArchiveResult ArchiveReader::close() {
+    if (!isOpen())
+        return remember(archiveArguments);
+    State& state = *m_state;
+    state.closeMember();
+    unzClose(state.archive);
+    state.archive = nullptr;
+    state.memberCount = 0;
+    state.currentIndex = -1;
+    state.cachedIndex = -1;
+    state.password.fill('\0');
+    state.password.clear();
+    state.outputBuffer = {};
+    state.inputBuffer = {};
+    return remember(archiveOk);
+}
+
+namespace {
+
+ArchiveResult checkHandle(const ArchiveHandle* handle) {
+    if (handle == nullptr)
+        return archiveArguments;
+    if (handle->kind != archiveReaderKind || handle->reader == nullptr)
+        return archiveNotReader;
+    return archiveOk;
+}
+
+} // namespace
+
+ArchiveHandle* openArchive(const QString& path, const QByteArray& password, const QTimeZone& zone) {
+    auto reader = std::make_unique<ArchiveReader>(zone);
+    if (reader->open(path, password) != archiveOk)
+        return nullptr;
+    return new ArchiveHandle{archiveReaderKind, reader.release()};
+}
+
+ArchiveResult getEntry(ArchiveHandle* handle, int index, ArchiveEntry& entry) {
+    if (const ArchiveResult checked = checkHandle(handle); checked != archiveOk)
+        return remember(checked);
+    return handle->reader->entry(index, entry);
+}
+
+ArchiveResult setBaseFolder(ArchiveHandle* handle, const QString& folder) {
+    if (const ArchiveResult checked = checkHandle(handle); checked != archiveOk)
+        return remember(checked);
+    return handle->reader->setBaseFolder(folder);
+}
+
+ArchiveResult extractEntry(ArchiveHandle* handle, int index, const QString& outputName) {
+    if (const ArchiveResult checked = checkHandle(handle); checked != archiveOk)
+        return remember(checked);
+    return handle->reader->extract(index, outputName);
+}
+
+ArchiveResult closeArchive(ArchiveHandle* handle) {
+    if (const ArchiveResult checked = checkHandle(handle); checked != archiveOk)
+        return remember(checked);
+    const ArchiveResult result = handle->reader->close();
+    delete handle->reader;
+    delete handle;
+    return remember(result);
+}
+
+ArchiveResult lastArchiveResult() {
+    return lastResult.load();
+}
+
+} // namespace qarlin

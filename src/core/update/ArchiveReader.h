@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+#include <memory>
+
+namespace qarlin {
+
+// Result codes of the archive reader; 0 is success. Every operation returns one and also
+// stores it as the process-wide last result (see lastArchiveResult).
+using ArchiveResult = std::uint32_t;
+inline constexpr ArchiveResult archiveOk = 0x0;
+inline constexpr ArchiveResult archiveNoFile = 0x200;          // cannot create/open a file; not a ZIP archive
+inline constexpr ArchiveResult archiveWriteFailed = 0x400;     // writing an output file failed
+inline constexpr ArchiveResult archiveCorrupt = 0x700;         // local header does not match the central directory
+inline constexpr ArchiveResult archiveReadFailed = 0x800;      // reading the archive failed or ended early
+inline constexpr ArchiveResult archivePassword = 0x1000;       // password required or wrong
+inline constexpr ArchiveResult archiveArguments = 0x10000;     // null handle, index out of range, name outside the base
+inline constexpr ArchiveResult archiveNotReader = 0x80000;     // the handle is not a reader handle
+inline constexpr ArchiveResult archiveAlreadyOpen = 0x1000000; // the reader is already open
+inline constexpr ArchiveResult archiveDamaged = 0x5000000;     // a member's compressed data is damaged
+
+// File attribute flags of ArchiveEntry::attributes.
+inline constexpr std::uint32_t attributeReadOnly = 0x1;
+inline constexpr std::uint32_t attributeHidden = 0x2;
+inline constexpr std::uint32_t attributeSystem = 0x4;
+inline constexpr std::uint32_t attributeDirectory = 0x10;
+inline constexpr std::uint32_t attributeArchive = 0x20;
+
+// One member of an archive. Times are file times: 100 ns units since 1601-01-01 UTC.
+struct ArchiveEntry {
+    int index = 0; // member number; for the request with index -1 the number of members
+    QString name;  // the cleaned member name
+    std::uint32_t attributes = 0;
+    std::int64_t accessTime = 0;
+    std::int64_t creationTime = 0;
+    std::int64_t writeTime = 0;
+    std::int32_t compressedSize = 0;
+    std::int32_t uncompressedSize = 0;
+};
+
+// Reads a ZIP archive (minizip for the structures, zlib for inflate) and writes members out
+// as files under a base folder. Outside bytes enter the program here, so extraction keeps every
+// output inside the base folder, follows no symbolic link below it, writes plain 0644 files only
+// and stops a member at 64 MiB or at any mismatch with its declared size or checksum.
+// One thread at a time per reader.
+class ArchiveReader final {
+public:
+    // Largest number of bytes one member may write.
+    static constexpr std::int64_t maxMemberBytes = 64 * 1024 * 1024;
+    // Size of the one output buffer members are streamed through.
+    static constexpr std::size_t outputBufferSize = 16384;
+
+    // `zone` is the zone in which the members' MS-DOS dates and times are read.
+    explicit ArchiveReader(QTimeZone zone = QTimeZone::systemTimeZone());
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // Opens an existing archive and reads its central directory. A null password means none.
+    ArchiveResult open(const QString& path, const QByteArray& password = QByteArray());
+    // Index -1: `entry.index` receives the member count, everything else is cleared.
+    ArchiveResult entry(int index, ArchiveEntry& entry);
+    // Output names are resolved under this folder; a separator is appended when missing.
+    ArchiveResult setBaseFolder(const QString& folder);
+    const QString& baseFolder() const { return m_baseFolder; }
+    // Writes member `index` to `outputName` (cleaned) under the base folder.
+    ArchiveResult extract(int index, const QString& outputName);
+    ArchiveResult close();
+    bool isOpen() const;
+
+    // The name cleaning applied to member names and output names, repeated until no rule
+    // applies: drops a drive prefix ("C:"), a leading separator, a leading "../" or "..\" and
+    // everything up to a "/../"-like sequence.
+    static QString cleanName(QString name);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+    QString m_baseFolder;
+};
+
+// The handle interface the update uses. A handle is a small record tagged with its kind; this
+// reader's handles carry kind 1 (`archiveReaderKind`).
+inline constexpr int archiveReaderKind = 1;
+struct ArchiveHandle {
+    int kind = archiveReaderKind;
+    ArchiveReader* reader = nullptr;
+};
+
+// Null on failure; lastArchiveResult() then says why (0x200 for a missing file or not a ZIP).
+// Times are read in `zone`.
+ArchiveHandle* openArchive(const QString& path, const QByteArray& password = QByteArray(),
+                           const QTimeZone& zone = QTimeZone::systemTimeZone());
+ArchiveResult getEntry(ArchiveHandle* handle, int index, ArchiveEntry& entry);
+ArchiveResult setBaseFolder(ArchiveHandle* handle, const QString& folder);
+ArchiveResult extractEntry(ArchiveHandle* handle, int index, const QString& outputName);
+// Closes the archive and destroys the handle.
+ArchiveResult closeArchive(ArchiveHandle* handle);
+// The result of the most recent operation of any reader in this process.
+ArchiveResult lastArchiveResult();
+
+} // namespace qarlin

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace qarlin {
+
+enum DownloadEventKind : int {
+    StatusEvent = 0,   // a status text
+    ProgressEvent = 1, // a transfer report
+};
+
+// Receives the downloader's reports on its worker thread, synchronously: the worker goes on
+// when the receiver returns. `text` is set in StatusEvent reports only and is valid during the
+// call. The last report of a run is a ProgressEvent with received == total and failed clear
+// (success) or with failed set; exactly one such report is made per run that is not cancelled.
+using ProgressCallback = void (*)(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                                  QStringView text, void* userData);
+
+struct DownloadOptions {
+    // The carrier's gateway proxy ("host", "host:port" or a proxy URL); port 80 when none is
+    // given. Empty: the proxied attempts are skipped and the URL is fetched directly.
+    QString carrierProxy;
+    // Brings up the data connection for the URL and returns the connection status
+    // (HttpDownloader::connectedStatus allows a second proxied attempt). Empty: a no-op that
+    // reports "not connected" (0).
+    std::function<int(const QString& url)> connectionStep;
+    std::chrono::milliseconds connectTimeout{15000};
+    // A transfer that receives no byte for this long fails.
+    std::chrono::milliseconds stallTimeout{60000};
+};
+
+// Fetches one URL over HTTP into one local file on a worker thread of its own (libcurl), first
+// through the carrier proxy, then directly, and reports through a ProgressCallback. One
+// startDownload per object. Destruction cancels a running transfer and joins the worker; no
+// report is made once destruction has begun.
+class HttpDownloader final {
+public:
+    static constexpr int connectedStatus = 16;
+    static constexpr std::size_t readChunk = 16384;
+    static inline constexpr char16_t openingNetworkText[] = u"正在打开网络功能...";
+    static inline constexpr char16_t connectingText[] = u"正在连接服务器...";
+    static inline constexpr char userAgent[] = "Internet Downloader";
+
+    explicit HttpDownloader(DownloadOptions options = {});
+    ~HttpDownloader();
+    HttpDownloader(const HttpDownloader&) = delete;
+    HttpDownloader& operator=(const HttpDownloader&) = delete;
+
+    // Installs the receiver of reports; call before startDownload. Always true.
+    bool setCallback(ProgressCallback callback, void* userData);
+    // False without doing anything when a text is empty, when a download was already started
+    // or when the thread cannot be created.
+    bool startDownload(const QString& url, const QString& localPath);
+    // True before startDownload and after the worker has ended.
+    bool isIdle() const;
+    QString localPath() const { return m_localPath; }
+
+    // The worker's result: true when all announced bytes were stored (meaningful once idle).
+    bool succeeded() const { return m_succeeded.load(); }
+
+    struct Transfer;
+
+private:
+    void run();
+    void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                QStringView text = QStringView());
+
+    DownloadOptions m_options;
+    QString m_url;
+    QString m_localPath;
+    ProgressCallback m_callback = nullptr;
+    void* m_userData = nullptr;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_succeeded{false};
+    // The curl multi handle the worker drives; made before the worker starts and freed after it
+    // has been joined, so the destructor can wake it from the owner's thread.
+    struct MultiDeleter {
+        void operator()(void* multi) const;
+    };
+    std::unique_ptr<void, MultiDeleter> m_multi;
+    std::thread m_worker;
+};
+
+} // namespace qarlin

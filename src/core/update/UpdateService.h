@@ -1,0 +1,105 @@
+#pragma once
+
+// The update workflow without its dialog: download the schedule archive, unpack it and install
+// its week into the store; then, on request, reload the listings on a worker thread.
+//
+// Usage (a dialog or the command line):
+//
+//     class MyObserver final : public UpdateObserver { ... };   // forwards to the GUI, or waits
+//     UpdateService service(store, settings.scheduleArchiveUrl(), {settings.carrierProxy()});
+//     service.setObserver(&observer);
+//     if (service.startUpdate() != 0)  → could not start: no reload, no message
+//     observer.downloadDone(ok)        → ok: service.startReload([&] { reload the listings; });
+//                                        not ok: the failure message (failureMessage)
+//     observer.reloadDone(ok)          → the run is over; result = ok
+//
+// Observer calls arrive on the service's worker threads (download or reload worker), never on
+// the thread that made the service. An observer must not block waiting for that thread (for
+// example a blocking queued call into a GUI thread that may be destroying the service): copy
+// the values and post them. Destroying the service cancels a running download, waits for the
+// workers (about a second at most for the download; a reload runs to its end) and makes no
+// further observer call.
+
+#include "core/update/HttpDownloader.h"
+
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace qarlin {
+
+class ScheduleStore;
+
+class UpdateObserver {
+public:
+    virtual ~UpdateObserver() = default;
+    // A new status line ("正在连接服务器...", "正在获取节目信息(42%)..."). Download worker.
+    virtual void statusText(const QString& text) { (void)text; }
+    // The download stage is over: true after a complete download (whatever the installation
+    // achieved), false after a failed download. The last call of the download worker.
+    virtual void downloadDone(bool ok) { (void)ok; }
+    // The reload stage is over: true when the reload ran, false when its worker could not be
+    // started (then this call is made on the thread that called startReload).
+    virtual void reloadDone(bool ok) { (void)ok; }
+};
+
+class UpdateService final {
+public:
+    static inline constexpr char16_t waitingText[] = u"请稍候...";
+    static inline constexpr char16_t progressFormat[] = u"正在获取节目信息(%1%)...";
+    static inline constexpr char16_t reloadingText[] = u"正在载入节目信息，请稍候...";
+    static inline constexpr char16_t failureMessage[] = u"更新节目失败，请检查网络连接是否正确并重试！";
+    static inline constexpr char16_t productName[] = u"卡林";
+
+    // The archive is fetched from `archiveUrl` into <data folder>/tmp/showtime.zip and installed
+    // under store.programsFolder(); DOS times of the members are read in the store clock's zone.
+    UpdateService(const ScheduleStore& store, QString archiveUrl, DownloadOptions options = {});
+    ~UpdateService();
+    UpdateService(const UpdateService&) = delete;
+    UpdateService& operator=(const UpdateService&) = delete;
+
+    // Receiver of status texts and stage ends; null until set. Set it before startUpdate; setting
+    // null detaches it (waiting for an observer call in progress to return).
+    void setObserver(UpdateObserver* observer);
+    // Whether the downloader is idle (no download started, or the worker has ended).
+    bool isIdle() const { return m_downloader.isIdle(); }
+
+    // Starts the download: 0 when it started, non-zero when it cannot be started.
+    int startUpdate();
+    // Runs `reload` on the reload worker, then reports reloadDone(true). False after
+    // reloadDone(false) when the worker cannot be started; false without a call when a reload
+    // was already started.
+    // Call it from the thread that made the service (not from inside an observer call).
+    bool startReload(std::function<void()> reload);
+
+    // <data folder>/tmp/ (ends with "/"), <tmp>showtime.zip and <tmp>showtime.
+    QString temporaryFolder() const;
+    QString archivePath() const;
+    QString extractionFolder() const;
+
+    // The ProgressCallback given to the downloader, with the service as user data.
+    static void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                                 QStringView text, void* userData);
+    // Unpacks the archive into the extraction folder under the members' bare names, deletes the
+    // archive and moves the folder to programs/<week key>; an existing week is left untouched.
+    // Reports nothing.
+    void installArchive(const QString& archivePath);
+    // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
+    // "11/4/11"). The key is written also when parsing fails; the result says whether it worked.
+    static bool readWeekDate(const QString& path, QString& key);
+
+private:
+    template <typename Call> void notify(Call call);
+
+    const ScheduleStore& m_store;
+    QString m_archiveUrl;
+    std::recursive_mutex m_observerMutex; // held during every observer call
+    UpdateObserver* m_observer = nullptr;
+    std::thread m_reloadWorker;
+    // Declared last so it is destroyed first: its worker calls back into this service.
+    HttpDownloader m_downloader;
+};
+
+} // namespace qarlin

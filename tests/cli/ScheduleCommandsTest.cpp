@@ -1,0 +1,342 @@
+// The reading commands on small hand-made weeks: what a user sees for a channel, a day and now.
+#include "CliRunner.h"
+
+#include "support/ManualClock.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using qarlin::test::CliRun;
+using qarlin::test::CliRunner;
+using qarlin::test::ManualClock;
+using qarlin::test::TempDataFolder;
+
+namespace {
+
+constexpr qint64 mondayApril11 = 1302451200; // 2011-04-11 00:00 in Asia/Shanghai
+constexpr qint64 mondayApril18 = mondayApril11 + 7 * 86400;
+
+const QByteArray cctv1Week = "2011/4/11\n"
+                             "星期一\n"
+                             "19:00\t新闻联播\n"
+                             "19:30 焦点访谈\n"
+                             "23:30\t晚间新闻\n"
+                             "00:15\t午夜剧场\n"
+                             "星期三\n"
+                             "12:00\t新闻30分\n"
+                             "12:35\t今日说法\n";
+const QByteArray cctv2Week = "星期一\n"
+                             "18:00\t经济半小时\n"
+                             "20:00\t对话\n";
+
+// A data folder holding CCTV-1 and CCTV-2 of one week.
+void installWeek(const TempDataFolder& data, const QString& key) {
+    data.write(u"programs/"_s + key + u"/01.txt"_s, cctv1Week);
+    data.write(u"programs/"_s + key + u"/02.txt"_s, cctv2Week);
+}
+
+QStringList titles(const QJsonArray& rows) {
+    QStringList result;
+    for (const QJsonValue& row : rows)
+        result.append(row.toObject().value(u"title"_s).toString());
+    return result;
+}
+
+class CliSchedule : public ::testing::Test {
+protected:
+    CliRun cli(const QStringList& arguments, const char* zone = "Asia/Shanghai") const {
+        return runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, QString::fromLatin1(zone)} + arguments);
+    }
+
+    TempDataFolder data;
+    CliRunner runner;
+};
+
+struct OnAirCase {
+    const char16_t* now;
+    const char16_t* cctv1; // empty: nothing on the air yet
+    const char16_t* cctv1Start;
+    const char16_t* cctv2;
+};
+
+class CliNow : public CliSchedule, public ::testing::WithParamInterface<OnAirCase> {};
+
+TEST_P(CliNow, LatestStartedTimedRowOfEveryChannel) {
+    installWeek(data, u"2011-4-11"_s);
+    const OnAirCase& c = GetParam();
+    const CliRun run = cli({u"--now"_s, QString::fromUtf16(c.now), u"--json"_s, u"now"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QJsonArray rows = run.json().array();
+
+    QJsonObject cctv1;
+    QJsonObject cctv2;
+    for (const QJsonValue& row : rows) {
+        if (row[u"channel"_s] == u"CCTV-1"_s)
+            cctv1 = row.toObject();
+        else if (row[u"channel"_s] == u"CCTV-2"_s)
+            cctv2 = row.toObject();
+        else
+            ADD_FAILURE() << "a channel without listings is on the air";
+    }
+    EXPECT_EQ(cctv1.value(u"title"_s).toString(), QString::fromUtf16(c.cctv1));
+    EXPECT_EQ(cctv2.value(u"title"_s).toString(), QString::fromUtf16(c.cctv2));
+    if (!cctv1.isEmpty()) {
+        const ManualClock shanghai("Asia/Shanghai", u"2011-04-11 00:00"_s);
+        EXPECT_EQ(cctv1.value(u"start"_s).toInteger(), shanghai.localSecs(QString::fromUtf16(c.cctv1Start)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliNow,
+    ::testing::Values(OnAirCase{u"2011-04-11 17:00", u"", u"", u""},
+                      OnAirCase{u"2011-04-11 19:10", u"新闻联播", u"2011-04-11 19:00", u"经济半小时"},
+                      // A programme is on the air from its very first second.
+                      OnAirCase{u"2011-04-11 19:30", u"焦点访谈", u"2011-04-11 19:30", u"经济半小时"},
+                      // 00:15 after 23:30 in Monday's section belongs to Tuesday night.
+                      OnAirCase{u"2011-04-12 00:20:30", u"午夜剧场", u"2011-04-12 00:15", u"对话"},
+                      OnAirCase{u"2011-04-17 23:59", u"今日说法", u"2011-04-13 12:35", u"对话"}));
+
+TEST_F(CliSchedule, NowIsReproducibleAndFollowsTheZone) {
+    installWeek(data, u"2011-4-11"_s);
+    const QStringList arguments{u"--now"_s, u"2011-04-11 19:10"_s, u"--json"_s, u"now"_s};
+    const CliRun first = cli(arguments);
+    const CliRun second = cli(arguments);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, second.out);
+
+    // The same wall-clock time in Berlin (UTC+2 then) is six hours later; listings are local
+    // times there too, so the same programme is on, starting six hours later.
+    const CliRun berlin = cli(arguments, "Europe/Berlin");
+    ASSERT_EQ(berlin.exitCode, 0);
+    const QJsonObject shanghaiRow = first.json().array().at(0).toObject();
+    const QJsonObject berlinRow = berlin.json().array().at(0).toObject();
+    EXPECT_EQ(berlinRow.value(u"title"_s), shanghaiRow.value(u"title"_s));
+    EXPECT_EQ(berlinRow.value(u"start"_s).toInteger() - shanghaiRow.value(u"start"_s).toInteger(), 6 * 3600);
+
+    const CliRun text = cli({u"--now"_s, u"2011-04-11 19:10"_s, u"now"_s});
+    ASSERT_EQ(text.outLines().size(), 2);
+    EXPECT_TRUE(text.outLines().at(0).startsWith(u"CCTV-1 "_s));
+    EXPECT_TRUE(text.outLines().at(0).contains(u"19:00"_s));
+    EXPECT_TRUE(text.outLines().at(0).endsWith(u"新闻联播"_s));
+}
+
+struct ListingsCase {
+    const char* name;
+    QStringList options;
+    QStringList titles;
+    int firstDay; // no row of an earlier day
+};
+
+class CliListings : public CliSchedule, public ::testing::WithParamInterface<ListingsCase> {};
+
+TEST_P(CliListings, RowsOfTheChosenDays) {
+    installWeek(data, u"2011-4-11"_s);
+    const ListingsCase& c = GetParam();
+    const CliRun run =
+        cli(QStringList{u"--now"_s, u"2011-04-13 10:00"_s, u"--json"_s, u"listings"_s, u"CCTV-1"_s} + c.options);
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QJsonArray rows = run.json().array();
+    EXPECT_EQ(titles(rows), c.titles);
+    for (const QJsonValue& row : rows) {
+        EXPECT_GE(row[u"day"_s].toInt(), c.firstDay);
+        EXPECT_EQ(row[u"booked"_s], false);
+        EXPECT_EQ(row[u"rule"_s], false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliListings,
+                         ::testing::Values(ListingsCase{"today", {}, {u"星期三"_s, u"新闻30分"_s, u"今日说法"_s}, 2},
+                                           ListingsCase{"monday",
+                                                        {u"--day"_s, u"1"_s},
+                                                        {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s,
+                                                         u"晚间新闻"_s, u"午夜剧场"_s},
+                                                        0},
+                                           ListingsCase{"week",
+                                                        {u"--week"_s},
+                                                        {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s,
+                                                         u"晚间新闻"_s, u"午夜剧场"_s, u"星期三"_s, u"新闻30分"_s,
+                                                         u"今日说法"_s},
+                                                        0},
+                                           ListingsCase{"empty day", {u"--day"_s, u"7"_s}, {}, 6}),
+                         [](const ::testing::TestParamInfo<ListingsCase>& info) {
+                             return QString::fromLatin1(info.param.name).replace(u' ', u'_').toStdString();
+                         });
+
+TEST_F(CliSchedule, ListingsOfTheNextWeekStartOnItsMonday) {
+    // Only next week is installed: the desktop program shows it from Monday, and so does the CLI.
+    installWeek(data, u"2011-4-18"_s);
+    const CliRun run = cli({u"--now"_s, u"2011-04-13 10:00"_s, u"--json"_s, u"listings"_s, u"CCTV-1"_s});
+    ASSERT_EQ(run.exitCode, 0);
+    const QJsonArray rows = run.json().array();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.at(2)[u"title"_s], u"新闻联播"_s);
+    EXPECT_EQ(rows.at(2)[u"start"_s].toInteger(), mondayApril18 + 19 * 3600);
+
+    const CliRun text = cli({u"--now"_s, u"2011-04-13 10:00"_s, u"listings"_s, u"CCTV-1"_s});
+    ASSERT_FALSE(text.outLines().isEmpty());
+    EXPECT_EQ(text.outLines().at(0), u"CCTV-1  周一  2011-4-18"_s);
+}
+
+TEST_F(CliSchedule, ListingsMarkNothingInTextWithoutBookings) {
+    installWeek(data, u"2011-4-11"_s);
+    const CliRun run = cli({u"--now"_s, u"2011-04-11 10:00"_s, u"listings"_s, u"CCTV-1"_s});
+    ASSERT_EQ(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.at(0), u"CCTV-1  周一  2011-4-11"_s);
+    EXPECT_TRUE(lines.at(3).startsWith(u"  19:00 "_s));
+    EXPECT_TRUE(lines.at(3).endsWith(u" 新闻联播"_s));
+}
+
+TEST_F(CliSchedule, NothingInstalledPrintsEmptyResultsAndAHint) {
+    const CliRun run = cli({u"--now"_s, u"2011-04-11 10:00"_s, u"--json"_s, u"now"_s});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.json().array().size(), 0);
+    EXPECT_TRUE(run.errText().contains(u"qarlin-cli update"_s));
+    EXPECT_TRUE(run.errText().contains(u"2011-4-11"_s));
+}
+
+TEST_F(CliSchedule, ParseReadsOneFileAgainstTheGivenWeek) {
+    const QString file = data.write(u"elsewhere/one.txt"_s, "2011/4/11\n"
+                                                            "星期一\n"
+                                                            "19:00\t新闻联播\n"
+                                                            "23:30 晚间新闻\n"
+                                                            "00:15:30\t午夜剧场\n"
+                                                            "星期二\n"
+                                                            "07;30\t早间节目\n"
+                                                            "8:00\t一位数\n");
+    const CliRun run = cli({u"--json"_s, u"parse"_s, file, u"--week"_s, u"2011-4-11"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+
+    struct Row {
+        int day;
+        QString time;
+        QString title;
+        qint64 start;
+        bool bookable;
+    };
+    const Row expected[] = {
+        {0, {}, u"2011/4/11"_s, 0, false},
+        {0, {}, u"星期一"_s, 0, false},
+        {0, u"19:00"_s, u"新闻联播"_s, mondayApril11 + 19 * 3600, true},
+        {0, u"23:30"_s, u"晚间新闻"_s, mondayApril11 + 23 * 3600 + 1800, true},
+        {0, u"00:15:30"_s, u"午夜剧场"_s, mondayApril11 + 86400 + 15 * 60 + 30, true},
+        {1, {}, u"星期二"_s, 0, false},
+        {1, u"07;30"_s, u"早间节目"_s, mondayApril11 + 86400 + 7 * 3600 + 1800, false},
+        {1, {}, u"8:00\t一位数"_s, 0, false},
+    };
+    const QJsonArray rows = run.json().array();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(expected)));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows.at(i).toObject();
+        const Row& want = expected[i];
+        EXPECT_EQ(row.value(u"day"_s).toInt(), want.day) << i;
+        EXPECT_EQ(row.value(u"time"_s).toString(), want.time) << i;
+        EXPECT_EQ(row.value(u"title"_s).toString(), want.title) << i;
+        EXPECT_EQ(row.value(u"start"_s).toInteger(), want.start) << i;
+        EXPECT_EQ(row.value(u"bookable"_s).toBool(), want.bookable) << i;
+    }
+
+    // The same file against the next week moves every start by seven days.
+    const CliRun later = cli({u"--json"_s, u"parse"_s, file, u"--week"_s, u"2011-4-18"_s});
+    ASSERT_EQ(later.exitCode, 0);
+    EXPECT_EQ(later.json().array().at(2)[u"start"_s].toInteger(), mondayApril18 + 19 * 3600);
+}
+
+TEST_F(CliSchedule, ParseOfAMissingFileFails) {
+    const CliRun run = cli({u"parse"_s, data.filePath(u"none.txt"_s), u"--week"_s, u"2011-4-11"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.errText().contains(u"none.txt"_s));
+}
+
+struct WeekCase {
+    const char16_t* date; // empty: the date of --now
+    const char* zone;
+    const char16_t* currentKey;
+    qint64 currentBase;
+    const char16_t* nextKey;
+    qint64 nextBase;
+};
+
+class CliWeek : public CliSchedule, public ::testing::WithParamInterface<WeekCase> {};
+
+TEST_P(CliWeek, KeysAndBasesOfTheDate) {
+    const WeekCase& c = GetParam();
+    QStringList arguments{u"--now"_s, u"2011-04-13 10:00"_s, u"--json"_s, u"week"_s};
+    if (!QStringView(c.date).isEmpty())
+        arguments << u"--date"_s << QString::fromUtf16(c.date);
+    const CliRun run = cli(arguments, c.zone);
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QJsonObject week = run.json().object();
+    EXPECT_EQ(week[u"current"_s][u"key"_s].toString(), QString::fromUtf16(c.currentKey));
+    EXPECT_EQ(week[u"current"_s][u"base"_s].toInteger(), c.currentBase);
+    EXPECT_EQ(week[u"next"_s][u"key"_s].toString(), QString::fromUtf16(c.nextKey));
+    EXPECT_EQ(week[u"next"_s][u"base"_s].toInteger(), c.nextBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliWeek,
+    ::testing::Values(WeekCase{u"", "Asia/Shanghai", u"2011-4-11", mondayApril11, u"2011-4-18", mondayApril18},
+                      WeekCase{u"2011-04-17", "Asia/Shanghai", u"2011-4-11", mondayApril11, u"2011-4-18",
+                               mondayApril18},
+                      WeekCase{u"2012-01-01", "Asia/Shanghai", u"2011-12-26", 1324828800, u"2012-1-2", 1325433600},
+                      // The week of the spring switch in Berlin is an hour short.
+                      WeekCase{u"2011-03-27", "Europe/Berlin", u"2011-3-21", 1300662000, u"2011-3-28", 1301263200}));
+
+TEST_F(CliSchedule, ChannelsInCatalogOrder) {
+    const CliRun run = cli({u"--json"_s, u"channels"_s});
+    ASSERT_EQ(run.exitCode, 0);
+    const QJsonArray groups = run.json().array();
+    ASSERT_EQ(groups.size(), 29);
+    qsizetype channels = 0;
+    for (const QJsonValue& group : groups)
+        channels += group[u"channels"_s].toArray().size();
+    EXPECT_EQ(channels, 93);
+    EXPECT_EQ(groups.at(0)[u"group"_s], u"央视"_s);
+    EXPECT_EQ(groups.at(0)[u"channels"_s][0][u"name"_s], u"CCTV-1"_s);
+    EXPECT_EQ(groups.at(0)[u"channels"_s][0][u"file"_s], u"01.txt"_s);
+    EXPECT_EQ(groups.at(28)[u"group"_s], u"其它"_s);
+
+    const CliRun text = cli({u"channels"_s});
+    EXPECT_EQ(text.outLines().size(), 29 + 93);
+}
+
+struct TypedChannel {
+    const char16_t* typed;
+    int exitCode;
+    const char16_t* expected; // the channel shown, or the first name suggested
+};
+
+class CliChannelNames : public CliSchedule, public ::testing::WithParamInterface<TypedChannel> {};
+
+TEST_P(CliChannelNames, ExactOrFoldedNamesWorkOthersGetTheClosest) {
+    installWeek(data, u"2011-4-11"_s);
+    const TypedChannel& c = GetParam();
+    const CliRun run = cli({u"--now"_s, u"2011-04-11 10:00"_s, u"listings"_s, QString::fromUtf16(c.typed)});
+    ASSERT_EQ(run.exitCode, c.exitCode);
+    if (c.exitCode == 0) {
+        EXPECT_TRUE(run.outLines().value(0).startsWith(QString::fromUtf16(c.expected) + u"  周一"_s));
+        return;
+    }
+    EXPECT_TRUE(run.out.isEmpty());
+    const QString error = run.errText();
+    EXPECT_TRUE(error.startsWith(u"qarlin-cli: "_s));
+    EXPECT_EQ(error.count(u'\n'), 1);
+    const qsizetype list = error.indexOf(u"closest are: "_s);
+    ASSERT_GE(list, 0) << error.toStdString();
+    EXPECT_TRUE(error.mid(list + 13).startsWith(QString::fromUtf16(c.expected))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliChannelNames,
+                         ::testing::Values(TypedChannel{u"CCTV-1", 0, u"CCTV-1"},
+                                           TypedChannel{u"cctv-4(亚洲)", 0, u"CCTV-4（亚洲）"},
+                                           TypedChannel{u"cctv1", 1, u"CCTV-1"}, TypedChannel{u"CCTV-13", 1, u"CCTV-1"},
+                                           TypedChannel{u"新闻", 1, u"CCTV-新闻"},
+                                           TypedChannel{u"CCTV 高尔夫", 1, u"CCTV-高尔夫"}));
+
+} // namespace

@@ -1,0 +1,76 @@
+// Command lines that are wrong end with status 2 and one sentence on stderr; help and version
+// succeed.
+#include "CliRunner.h"
+
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using qarlin::test::CliRun;
+using qarlin::test::CliRunner;
+using qarlin::test::TempDataFolder;
+
+namespace {
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    const char16_t* mentioned; // a word the error sentence must contain
+};
+
+class CliUsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageErrors, ExitTwoWithOneSentence) {
+    const TempDataFolder data;
+    const CliRun run = CliRunner().run(QStringList{u"--data-dir"_s, data.path()} + GetParam().arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
+    const QString error = run.errText();
+    EXPECT_TRUE(error.startsWith(u"qarlin-cli: "_s)) << error.toStdString();
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf16(GetParam().mentioned))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliUsageErrors,
+    ::testing::Values(
+        UsageCase{"no_command", {}, u"--help"}, UsageCase{"unknown_command", {u"frobnicate"_s}, u"frobnicate"},
+        UsageCase{"unknown_option", {u"now"_s, u"--bogus"_s}, u"bogus"},
+        UsageCase{"option_of_another_command", {u"now"_s, u"--day"_s, u"2"_s}, u"day"},
+        UsageCase{"missing_channel", {u"listings"_s}, u"listings CHANNEL"},
+        UsageCase{"extra_argument", {u"now"_s, u"CCTV-1"_s}, u"too many"},
+        UsageCase{"missing_option_value", {u"now"_s, u"--tz"_s}, u"tz"},
+        UsageCase{"bad_now", {u"--now"_s, u"2011-13-01 10:00"_s, u"now"_s}, u"--now"},
+        UsageCase{"now_without_time", {u"--now"_s, u"2011-04-11"_s, u"now"_s}, u"--now"},
+        UsageCase{"now_in_a_dst_gap",
+                  {u"--tz"_s, u"Europe/Berlin"_s, u"--now"_s, u"2011-03-27 02:30"_s, u"now"_s},
+                  u"Europe/Berlin"},
+        UsageCase{"bad_zone", {u"--tz"_s, u"Mars/Olympus_Mons"_s, u"now"_s}, u"Mars/Olympus_Mons"},
+        UsageCase{"day_out_of_range", {u"listings"_s, u"CCTV-1"_s, u"--day"_s, u"8"_s}, u"--day"},
+        UsageCase{"day_and_week", {u"listings"_s, u"CCTV-1"_s, u"--day"_s, u"2"_s, u"--week"_s}, u"--week"},
+        UsageCase{"parse_without_week", {u"parse"_s, u"one.txt"_s}, u"--week"},
+        UsageCase{"parse_week_not_a_monday", {u"parse"_s, u"one.txt"_s, u"--week"_s, u"2011-4-12"_s}, u"2011-4-12"},
+        UsageCase{"bad_date", {u"week"_s, u"--date"_s, u"tomorrow"_s}, u"tomorrow"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(CliHelp, GeneralAndPerCommandHelpAndVersionSucceed) {
+    const CliRunner runner;
+    const CliRun help = runner.run({u"--help"_s});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char16_t* command : {u"week", u"parse", u"channels", u"listings", u"now"})
+        EXPECT_TRUE(help.outText().contains(u"\n  "_s + QString::fromUtf16(command)))
+            << QString::fromUtf16(command).toStdString();
+
+    const CliRun listingsHelp = runner.run({u"listings"_s, u"--help"_s});
+    EXPECT_EQ(listingsHelp.exitCode, 0);
+    EXPECT_TRUE(listingsHelp.outText().contains(u"--day"_s));
+    EXPECT_FALSE(listingsHelp.outText().contains(u"--date"_s));
+
+    const CliRun version = runner.run({u"--version"_s});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.outText().startsWith(u"qarlin-cli "_s));
+}
+
+} // namespace

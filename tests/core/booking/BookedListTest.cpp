@@ -1,0 +1,255 @@
+#include "core/booking/BookedList.h"
+
+#include "BookingFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace qarlin;
+using qarlin::test::addRow;
+using qarlin::test::ManualClock;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A view that keeps what it was told, as a list control would.
+class MirrorView final : public BookedListView {
+public:
+    void resetRows() override {
+        items.clear();
+        log.push_back(u"reset"_s);
+    }
+    void appendRow(const BookedProgram& row) override { items.push_back(&row); }
+    void removeRowAt(int index) override {
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, static_cast<int>(items.size()));
+        items.erase(items.begin() + index);
+        log.push_back(u"remove " + QString::number(index));
+    }
+    void setRedraw(bool on) override { redraw = on; }
+    void setCountText(const QString& text) override { countText = text; }
+
+    std::vector<const BookedProgram*> items;
+    QStringList log;
+    QString countText;
+    bool redraw = true;
+};
+
+// One line per row: kind, channel, day and time, title.
+QStringList describe(const BookedList& list) {
+    QStringList lines;
+    for (const BookedProgram& row : list.snapshot())
+        lines << (row.bookedByRule ? u"rule "_s : u"user "_s) + row.channelLabel + u' ' + row.timeText + u' ' +
+                     row.title;
+    return lines;
+}
+
+class BookedListTest : public ::testing::Test {
+protected:
+    BookedListTest() { list.setView(&view); }
+
+    // Every item of the view is the row at the same place in the list.
+    void expectViewMirrorsList() {
+        list.withRows([&](const BookedRows& rows) {
+            ASSERT_EQ(view.items.size(), rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(view.items[i], rows[i].get()) << "item " << i;
+        });
+        EXPECT_TRUE(view.redraw);
+    }
+
+    ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s}; // Wednesday noon
+    ChannelCatalog catalog;
+    Channel& cctv1 = *catalog.findChannel(u"CCTV-1");
+    Channel& cctv2 = *catalog.findChannel(u"CCTV-2");
+    Channel& cctv10 = *catalog.findChannel(u"CCTV-10");
+    MirrorView view;
+    BookedList list{catalog, clock};
+};
+
+// The flags of one entry before and after a rebuild, with the rows it gets.
+struct FlagCase {
+    const char* name;
+    int day; // Wednesday (2) at 19:00 is in the future, Monday (0) in the past
+    int booked;
+    int bookedByRule;
+    int use;
+    const char16_t* program; // of the one rule
+    int expectBooked;
+    int expectByRule;
+    const char16_t* expectRow; // "rule", "user" or nullptr
+};
+
+class RulePassFlags : public BookedListTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(RulePassFlags, SetsAndReleasesFlagsAsTheTableSays) {
+    const FlagCase& row = GetParam();
+    const EntryPtr entry = addRow(cctv1, row.day, u"19:00"_s, u"新闻联播"_s, clock);
+    entry->booked = row.booked;
+    entry->bookedByRule = row.bookedByRule;
+
+    list.rebuildBookedList({{u"预订1"_s, QString::fromUtf16(row.program), {}, {}, {}, row.use}});
+
+    EXPECT_EQ(entry->booked, row.expectBooked);
+    EXPECT_EQ(entry->bookedByRule, row.expectByRule);
+    const std::vector<BookedProgram> rows = list.snapshot();
+    if (row.expectRow) {
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].bookedByRule != 0, QStringView(row.expectRow) == u"rule");
+        EXPECT_EQ(view.countText, u"(共1个节目)"_s);
+    } else {
+        EXPECT_TRUE(rows.empty());
+        EXPECT_EQ(view.countText, u"(共0个节目)"_s);
+    }
+    expectViewMirrorsList();
+}
+
+// clang-format off
+const FlagCase flagCases[] = {
+    // name                              day bk rule use program  -> bk rule row
+    {"FreeEntryMatchedBecomesRuleBooking", 2, 0, 0,  1, u"新闻",    1, 1, u"rule"},
+    {"HandBookingMatchedBecomesRuleRow",   2, 1, 0,  1, u"新闻",    1, 1, u"rule"},
+    {"RuleBookingNoLongerMatchedReleased", 2, 1, 1,  1, u"体育",    0, 0, nullptr},
+    {"HandBookingUnmatchedStaysUserRow",   2, 1, 0,  1, u"体育",    1, 0, u"user"},
+    {"SwitchedOffRuleBooksNothing",        2, 0, 0,  0, u"新闻",    0, 0, nullptr},
+    {"SwitchedOffRuleReleasesItsBookings", 2, 1, 1,  0, u"新闻",    0, 0, nullptr},
+    {"EmptyProgramBooksNothing",           2, 0, 0,  1, u"",        0, 0, nullptr},
+    {"StartedEntryNeverRuleBooked",        0, 0, 0,  1, u"新闻",    0, 0, nullptr},
+    {"StartedRuleBookingReleased",         0, 1, 1,  1, u"新闻",    0, 0, nullptr},
+    {"StartedHandBookingKeptWithoutRow",   0, 1, 0,  1, u"体育",    1, 0, nullptr},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, RulePassFlags, ::testing::ValuesIn(flagCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BookedListTest, RuleRowsComeFirstInCatalogAndRuleOrderThenUserRows) {
+    addRow(cctv2, 3, u"08:00"_s, u"朝闻天下"_s, clock)->booked = 1;
+    addRow(cctv1, 4, u"19:00"_s, u"新闻联播"_s, clock);
+    addRow(cctv1, 2, u"20:00"_s, u"晚间新闻"_s, clock);
+    addRow(cctv1, 5, u"09:00"_s, u"动画"_s, clock)->booked = 1;
+    addRow(cctv10, 2, u"22:00"_s, u"新闻调查"_s, clock);
+
+    const RuleList rules{{u"全部"_s, u"新闻"_s, {}, {}, {}, 1}, {u"一套"_s, u"新闻"_s, {}, {}, u"CCTV-1"_s, 1}};
+    list.rebuildBookedList(rules);
+
+    EXPECT_EQ(describe(list), (QStringList{
+                                  u"rule CCTV-1 周三 20:00 晚间新闻"_s,
+                                  u"rule CCTV-1 周三 20:00 晚间新闻"_s,
+                                  u"rule CCTV-1 周五 19:00 新闻联播"_s,
+                                  u"rule CCTV-1 周五 19:00 新闻联播"_s,
+                                  u"rule CCTV-10 周三 22:00 新闻调查"_s,
+                                  u"user CCTV-1 周六 09:00 动画"_s,
+                                  u"user CCTV-2 周四 08:00 朝闻天下"_s,
+                              }));
+    EXPECT_EQ(view.countText, u"(共7个节目)"_s);
+    expectViewMirrorsList();
+
+    // Rows are copies: later changes of the listing do not reach them.
+    cctv1.days[4][0]->title = u"改了"_s;
+    EXPECT_EQ(list.snapshot()[2].title, u"新闻联播"_s);
+}
+
+TEST_F(BookedListTest, HandBookingTakenOverByARuleIsGoneWhenTheRuleIs) {
+    const EntryPtr entry = addRow(cctv1, 3, u"19:00"_s, u"新闻联播"_s, clock);
+    entry->booked = 1;
+    list.rebuildBookedList({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+    EXPECT_EQ(describe(list), QStringList{u"rule CCTV-1 周四 19:00 新闻联播"_s});
+
+    list.rebuildBookedList({});
+    EXPECT_EQ(entry->booked, 0);
+    EXPECT_EQ(entry->bookedByRule, 0);
+    EXPECT_TRUE(list.snapshot().empty());
+    EXPECT_EQ(view.countText, u"(共0个节目)"_s);
+}
+
+TEST_F(BookedListTest, RefreshReplacesOnlyTheUserRows) {
+    addRow(cctv1, 3, u"19:00"_s, u"新闻联播"_s, clock);
+    const EntryPtr early = addRow(cctv1, 2, u"13:00"_s, u"午间"_s, clock);
+    const EntryPtr late = addRow(cctv2, 6, u"21:00"_s, u"电影"_s, clock);
+    early->booked = 1;
+    list.rebuildBookedList({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+    const std::uint64_t ruleRowId = list.snapshot()[0].id;
+    ASSERT_EQ(view.countText, u"(共2个节目)"_s);
+
+    early->booked = 0;
+    late->booked = 1;
+    list.refreshUserRows();
+
+    EXPECT_EQ(describe(list), (QStringList{u"rule CCTV-1 周四 19:00 新闻联播"_s, u"user CCTV-2 周日 21:00 电影"_s}));
+    EXPECT_EQ(list.snapshot()[0].id, ruleRowId);
+    EXPECT_EQ(view.log.last(), u"remove 1"_s);
+    EXPECT_EQ(view.countText, u"(共2个节目)"_s); // left for the next rebuild
+    expectViewMirrorsList();
+}
+
+TEST_F(BookedListTest, RefreshOfAListWithoutUserRowsOnlyAppends) {
+    addRow(cctv1, 3, u"19:00"_s, u"新闻联播"_s, clock);
+    list.rebuildBookedList({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+    addRow(cctv1, 3, u"20:00"_s, u"焦点"_s, clock)->booked = 1;
+    view.log.clear();
+
+    list.refreshUserRows();
+
+    EXPECT_EQ(describe(list), (QStringList{u"rule CCTV-1 周四 19:00 新闻联播"_s, u"user CCTV-1 周四 20:00 焦点"_s}));
+    EXPECT_TRUE(view.log.isEmpty());
+    expectViewMirrorsList();
+}
+
+TEST_F(BookedListTest, PurgeRemovesRowsThatStartedAndKeepsTheOthersInOrder) {
+    // Rule rows at 13:00, 14:00 (Wednesday) and user rows at 13:30, 15:00, interleaving in time.
+    addRow(cctv1, 2, u"13:00"_s, u"新闻30分"_s, clock);
+    addRow(cctv1, 2, u"14:00"_s, u"新闻直播间"_s, clock);
+    addRow(cctv2, 2, u"13:30"_s, u"纪录片"_s, clock)->booked = 1;
+    addRow(cctv2, 2, u"15:00"_s, u"体育"_s, clock)->booked = 1;
+    list.rebuildBookedList({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+    ASSERT_EQ(list.count(), 4);
+
+    clock.setLocal(u"2011-04-13 14:00"_s); // 13:00 and 13:30 have started; 14:00 starts now and stays
+    view.log.clear();
+    list.purgePastRows();
+
+    EXPECT_EQ(describe(list), (QStringList{u"rule CCTV-1 周三 14:00 新闻直播间"_s, u"user CCTV-2 周三 15:00 体育"_s}));
+    EXPECT_EQ(view.log, (QStringList{u"remove 0"_s, u"remove 1"_s}));
+    expectViewMirrorsList();
+}
+
+TEST_F(BookedListTest, EveryRowEverMadeHasItsOwnId) {
+    addRow(cctv1, 3, u"19:00"_s, u"新闻联播"_s, clock)->booked = 1;
+    addRow(cctv2, 3, u"19:00"_s, u"新闻联播"_s, clock);
+    const RuleList rules{{u"预订1"_s, u"新闻"_s, {}, {}, u"CCTV-2"_s, 1}};
+    std::set<std::uint64_t> ids;
+    int made = 0;
+    for (int round = 0; round < 3; ++round) {
+        list.rebuildBookedList(rules);
+        list.refreshUserRows();
+        for (const BookedProgram& row : list.snapshot()) {
+            ids.insert(row.id);
+            ++made;
+        }
+    }
+    EXPECT_EQ(made, 6);
+    EXPECT_EQ(static_cast<int>(ids.size()), made);
+    EXPECT_EQ(ids.count(0), 0u);
+}
+
+TEST_F(BookedListTest, ClearEmptiesListAndView) {
+    addRow(cctv1, 3, u"19:00"_s, u"新闻联播"_s, clock)->booked = 1;
+    list.rebuildBookedList({});
+    ASSERT_EQ(view.items.size(), 1u);
+    list.clearBookedList();
+    EXPECT_EQ(list.count(), 0);
+    expectViewMirrorsList();
+}
+
+TEST(BookedDayName, NamesTheSevenDays) {
+    QStringList names;
+    for (int day = -1; day <= 7; ++day)
+        names << bookedDayName(day);
+    EXPECT_EQ(names, (QStringList{QString(), u"周一"_s, u"周二"_s, u"周三"_s, u"周四"_s, u"周五"_s, u"周六"_s,
+                                  u"周日"_s, QString()}));
+}
+
+} // namespace
