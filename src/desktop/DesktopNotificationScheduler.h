@@ -38,7 +38,7 @@ class DesktopNotificationScheduler final : public QObject, public NotificationSc
     Q_OBJECT
 
 public:
-    static constexpr auto applicationName = u"Qarlin";
+    static constexpr const char16_t* applicationName = u"Qarlin";
     static constexpr std::chrono::milliseconds defaultRecheck{60000};
 
     DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake,

@@ -27,7 +27,7 @@ class BookingsFile final {
 public:
     static constexpr int UserPart = 1;
     static constexpr int RulePart = 2;
-    static constexpr auto fileName = u"tv.qdx";
+    static constexpr const char16_t* fileName = u"tv.qdx";
 
     enum class SaveOutcome { NothingToSave, Saved, Failed };
 

@@ -70,28 +70,36 @@ void ReminderService::stopReminders() {
 std::optional<ReminderService::Choice> ReminderService::chooseNext() {
     bool purge = false;
     std::optional<Choice> choice = m_list.withRows([&](const BookedRows& rows) -> std::optional<Choice> {
+        // Forget rows that left the list; ids are never reused, so what stays cannot match a new row.
+        std::erase_if(m_remindedIds, [&](std::uint64_t id) {
+            return std::none_of(rows.begin(), rows.end(), [id](const auto& row) { return row->id == id; });
+        });
         const std::int64_t now = m_clock.nowSecs();
         std::uint64_t lookAhead = lookAheadSecs;
         const BookedProgram* chosen = nullptr;
         for (const auto& row : rows) {
-            if (!(row->booked & 1) || row->start < now || row->id == m_lastChosenId)
+            if (!(row->booked & 1) || row->start < now)
                 continue;
             // start >= now, so the distance fits an unsigned count even at the ends of the range.
             const std::uint64_t distance = static_cast<std::uint64_t>(row->start) - static_cast<std::uint64_t>(now);
-            if (distance < lookAhead) {
-                lookAhead = distance;
-                chosen = row.get();
-            }
+            if (distance >= lookAhead ||
+                std::find(m_remindedIds.begin(), m_remindedIds.end(), row->id) != m_remindedIds.end())
+                continue;
+            lookAhead = distance;
+            chosen = row.get();
         }
-        m_lastChosenId = chosen ? chosen->id : 0;
         if (!chosen)
             return std::nullopt;
         purge = chosen->start > now;
-        return Choice{chosen->start, reminderText(*chosen)};
+        return Choice{chosen->id, chosen->start, reminderText(*chosen)};
     });
     if (purge && m_requestPurge)
         m_requestPurge();
     return choice;
+}
+
+void ReminderService::markReminded(std::uint64_t id) {
+    m_list.withRows([&](const BookedRows&) { m_remindedIds.push_back(id); });
 }
 
 void ReminderService::waitUntil(std::int64_t dueMs) {
@@ -113,10 +121,17 @@ void ReminderService::run() {
         if (choice) {
             const QDateTime due = QDateTime::fromSecsSinceEpoch(choice->start, m_clock.timeZone());
             m_handle = m_scheduler.arm(due, reminderTitle(), choice->text);
+            ++m_cycles;
             waitUntil(choice->start * 1000);
             if (const NotificationScheduler::Handle handle = m_handle.exchange(0))
                 m_scheduler.withdraw(handle);
+            // Only a row whose instant has come is done with. A wake before it (the list changed)
+            // chooses again among all rows, this one included, so its reminder is not lost; a row
+            // that has come is not chosen again, so equal starts are reminded once each.
+            if (m_clock.nowSecs() >= choice->start)
+                markReminded(choice->id);
         } else {
+            ++m_cycles;
             m_wake.wait();
         }
     }

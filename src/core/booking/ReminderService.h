@@ -10,8 +10,8 @@
 //   reminders.stopReminders();                                 // at the end; also in the destructor
 //
 // Each cycle the thread chooses, under the booked-list lock, the row with the earliest start
-// within seven days (start not earlier than now; first in list order on ties; not the row chosen
-// last time while that row still exists), arms one notification for it (title "卡林", text
+// within seven days (start not earlier than now; first in list order on ties; not a row whose
+// reminder has already come, while that row still exists), arms one notification for it (title "卡林", text
 // channel + " " + day and time + " " + title) and waits until it is due by the clock, the
 // scheduler sets the wake event, or wakeReminders is called; it then withdraws the notification
 // and chooses again. The wait re-reads the clock at least every `recheck`, so a clock change or a
@@ -33,6 +33,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace qarlin {
 
@@ -57,6 +58,8 @@ public:
     void stopReminders();
 
     bool isRunning() const;
+    // How many choose-and-arm steps the thread has completed (for tests and diagnostics).
+    std::uint64_t cycleCount() const { return m_cycles.load(); }
 
     // Title text 131.
     static QString reminderTitle();
@@ -65,12 +68,14 @@ public:
 
 private:
     struct Choice {
+        std::uint64_t id = 0;
         std::int64_t start = 0;
         QString text;
     };
 
     void run();
     std::optional<Choice> chooseNext();
+    void markReminded(std::uint64_t id);
     // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`.
     void waitUntil(std::int64_t dueMs);
 
@@ -82,8 +87,11 @@ private:
     const std::chrono::milliseconds m_recheck;
 
     std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<NotificationScheduler::Handle> m_handle{0};
-    std::uint64_t m_lastChosenId = 0; // under the booked-list lock
+    // Rows whose instant came while their notification was armed; under the booked-list lock.
+    // Kept by id, and only while the row is in the list.
+    std::vector<std::uint64_t> m_remindedIds;
     std::thread m_thread;
     std::mutex m_doneMutex;
     std::condition_variable m_doneChanged;

@@ -1,0 +1,316 @@
+#include "core/booking/ReminderService.h"
+
+#include "BookingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace qarlin;
+using qarlin::test::addRow;
+using qarlin::test::ManualClock;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto patience = 5s; // upper bound for anything the reminder thread is expected to do
+
+// Records what the service arms and withdraws; never fires by itself (tests fire by setting the
+// wake event, as a real notification does at its instant).
+class RecordingScheduler final : public NotificationScheduler {
+public:
+    struct Armed {
+        Handle handle;
+        QString due; // local "yyyy-MM-dd HH:mm:ss"
+        QString title;
+        QString text;
+    };
+
+    Handle arm(const QDateTime& due, const QString& title, const QString& text) override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const Handle handle = m_next++;
+        m_armed.push_back({handle, due.toString(u"yyyy-MM-dd HH:mm:ss"_s), title, text});
+        m_zoneIds.push_back(due.timeZone().id());
+        m_changed.notify_all();
+        return handle;
+    }
+    void withdraw(Handle handle) override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_withdrawn.push_back(handle);
+        m_changed.notify_all();
+    }
+
+    bool waitForArms(std::size_t count) {
+        return waitUntil([&] { return m_armed.size() >= count; });
+    }
+    bool waitForWithdrawals(std::size_t count) {
+        return waitUntil([&] { return m_withdrawn.size() >= count; });
+    }
+
+    std::vector<Armed> armed() const {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_armed;
+    }
+    std::vector<Handle> withdrawn() const {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_withdrawn;
+    }
+    std::vector<QByteArray> zoneIds() const {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_zoneIds;
+    }
+
+private:
+    bool waitUntil(const std::function<bool()>& done) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, patience, done);
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Armed> m_armed;
+    std::vector<Handle> m_withdrawn;
+    std::vector<QByteArray> m_zoneIds;
+    Handle m_next = 1;
+};
+
+class ReminderServiceTest : public ::testing::Test {
+protected:
+    explicit ReminderServiceTest(std::chrono::milliseconds recheck = ReminderService::defaultRecheck)
+        : reminders(
+              list, clock, scheduler, wake, [this] { ++purgeRequests; }, recheck) {}
+
+    EntryPtr book(Channel& channel, int day, const QString& time, const QString& title) {
+        EntryPtr entry = addRow(channel, day, time, title, clock);
+        entry->booked = 1;
+        return entry;
+    }
+    // Starts the thread and lets its first cycle pass (an empty list: it then waits until woken).
+    void start() {
+        ASSERT_TRUE(reminders.startReminders());
+        waitForCycle(1);
+        ASSERT_TRUE(scheduler.armed().empty());
+    }
+    // Rebuilds the list and lets the thread choose; returns when it has done so.
+    void rebuildAndWake(const RuleList& rules = {}) {
+        const std::uint64_t before = reminders.cycleCount();
+        list.rebuildBookedList(rules);
+        reminders.wakeReminders();
+        waitForCycle(before + 1);
+    }
+    // Plays the notification at its instant: the clock reaches it and the wake event is set.
+    void fireAt(const QString& localTime) {
+        const std::uint64_t before = reminders.cycleCount();
+        clock.setLocal(localTime);
+        wake.set();
+        waitForCycle(before + 1);
+    }
+    void waitForCycle(std::uint64_t cycle) {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (reminders.cycleCount() < cycle && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_GE(reminders.cycleCount(), cycle) << "the reminder thread did not run a cycle";
+    }
+
+    ManualClock clock{"Asia/Shanghai", u"2011-04-11 18:00"_s}; // Monday
+    ChannelCatalog catalog;
+    Channel& cctv1 = *catalog.findChannel(u"CCTV-1");
+    Channel& cctv2 = *catalog.findChannel(u"CCTV-2");
+    BookedList list{catalog, clock};
+    WakeEvent wake;
+    RecordingScheduler scheduler;
+    std::atomic<int> purgeRequests{0};
+    ReminderService reminders;
+};
+
+TEST_F(ReminderServiceTest, ArmsTheBookingAnHourAheadAndMovesOnAfterItFired) {
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    book(cctv2, 0, u"20:00"_s, u"经济半小时"_s);
+    start();
+
+    rebuildAndWake();
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+    const RecordingScheduler::Armed first = scheduler.armed()[0];
+    EXPECT_EQ(first.due, u"2011-04-11 19:00:00"_s);
+    EXPECT_EQ(first.title, u"卡林"_s);
+    EXPECT_EQ(first.text, u"CCTV-1 周一 19:00 新闻联播"_s);
+    EXPECT_EQ(scheduler.zoneIds()[0], QByteArray("Asia/Shanghai"));
+    EXPECT_EQ(purgeRequests.load(), 1);
+
+    // At 19:00 the notification fires: it is withdrawn and the next booking is armed, not the
+    // one that just fired (its start is now, distance 0, but it was the last chosen row).
+    fireAt(u"2011-04-11 19:00"_s);
+    EXPECT_EQ(scheduler.withdrawn(), std::vector<NotificationScheduler::Handle>{first.handle});
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 20:00 经济半小时"_s);
+    EXPECT_EQ(purgeRequests.load(), 2);
+}
+
+TEST_F(ReminderServiceTest, EqualStartsAreArmedOneAfterTheOtherInListOrder) {
+    book(cctv2, 0, u"19:00"_s, u"经济半小时"_s);
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    start();
+    rebuildAndWake();
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+    EXPECT_EQ(scheduler.armed()[0].text, u"CCTV-1 周一 19:00 新闻联播"_s); // catalog order: CCTV-1 first
+
+    // The first fires; the second (distance 0) is armed for the same instant, is due at once, and
+    // then both are done: the thread waits without limit instead of arming them in turn.
+    const std::uint64_t before = reminders.cycleCount();
+    clock.setLocal(u"2011-04-11 19:00"_s);
+    wake.set();
+    waitForCycle(before + 2);
+    ASSERT_TRUE(scheduler.waitForWithdrawals(2));
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 19:00 经济半小时"_s);
+    EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 19:00:00"_s);
+    EXPECT_EQ(purgeRequests.load(), 1); // the second choice starts now: nothing to purge yet
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(reminders.cycleCount(), before + 2);
+}
+
+// Where a booked start lies relative to now decides whether it is armed.
+struct DistanceCase {
+    const char* name;
+    std::int64_t secondsAhead;
+    bool armed;
+};
+
+class ReminderLookAhead : public ReminderServiceTest, public ::testing::WithParamInterface<DistanceCase> {};
+
+TEST_P(ReminderLookAhead, ArmsOnlyStartsFromNowToJustUnderSevenDays) {
+    // A user row whose start is set directly, so any distance can be tried.
+    start();
+    const EntryPtr entry = book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    list.rebuildBookedList({});
+    ASSERT_EQ(list.count(), 1);
+    clock.setNowMs((entry->start - GetParam().secondsAhead) * 1000);
+
+    reminders.wakeReminders();
+    waitForCycle(2);
+    EXPECT_EQ(!scheduler.armed().empty(), GetParam().armed);
+}
+
+const DistanceCase distanceCases[] = {
+    {"StartsNow", 0, true},
+    {"StartedASecondAgo", -1, false},
+    {"InAnHour", 3600, true},
+    {"JustUnderSevenDays", 604799, true},
+    {"ExactlySevenDays", 604800, false},
+    {"EightDays", 8 * 86400, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReminderLookAhead, ::testing::ValuesIn(distanceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReminderServiceTest, NewRulesReplaceTheArmedNotification) {
+    addRow(cctv1, 0, u"19:00"_s, u"新闻联播"_s, clock);
+    addRow(cctv2, 0, u"18:30"_s, u"经济新闻"_s, clock);
+    start();
+    rebuildAndWake({{u"预订1"_s, u"联播"_s, {}, {}, {}, 1}});
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+    EXPECT_EQ(scheduler.armed()[0].due, u"2011-04-11 19:00:00"_s);
+
+    rebuildAndWake({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+    EXPECT_EQ(scheduler.withdrawn(), std::vector<NotificationScheduler::Handle>{scheduler.armed()[0].handle});
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 18:30 经济新闻"_s);
+}
+
+// A row whose reminder came is not chosen again while it exists; rows made by a rebuild are new
+// rows, even where they land in memory the old rows used.
+TEST_F(ReminderServiceTest, RebuiltRowsAreNewRowsForTheReminder) {
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    book(cctv1, 0, u"19:30"_s, u"焦点访谈"_s);
+    start();
+    rebuildAndWake();
+    fireAt(u"2011-04-11 19:00"_s);
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-1 周一 19:30 焦点访谈"_s);
+
+    rebuildAndWake(); // 19:00 has begun and drops out; 19:30 is made again, very likely at a freed address
+    ASSERT_EQ(list.count(), 1);
+    ASSERT_EQ(scheduler.armed().size(), 3u);
+    EXPECT_EQ(scheduler.armed()[2].text, u"CCTV-1 周一 19:30 焦点访谈"_s);
+}
+
+// Waking the thread before the armed start (the list changed without touching that row) must not
+// lose its reminder: the row is chosen again.
+TEST_F(ReminderServiceTest, WakeBeforeTheStartKeepsTheReminderOfAnUnchangedRow) {
+    addRow(cctv1, 0, u"19:00"_s, u"新闻联播"_s, clock);
+    start();
+    rebuildAndWake({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+
+    book(cctv2, 0, u"20:00"_s, u"经济半小时"_s); // a hand booking; only the user rows are refreshed
+    const std::uint64_t before = reminders.cycleCount();
+    list.refreshUserRows();
+    reminders.wakeReminders();
+    waitForCycle(before + 1);
+
+    EXPECT_EQ(scheduler.withdrawn().size(), 1u);
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-1 周一 19:00 新闻联播"_s);
+}
+
+TEST_F(ReminderServiceTest, StopWithdrawsTheArmedNotificationAndClearsTheList) {
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    start();
+    rebuildAndWake();
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+
+    reminders.stopReminders();
+    EXPECT_FALSE(reminders.isRunning());
+    EXPECT_EQ(scheduler.withdrawn(), std::vector<NotificationScheduler::Handle>{scheduler.armed()[0].handle});
+    EXPECT_EQ(list.count(), 0);
+
+    // Stopping again, or without a thread, only clears.
+    reminders.stopReminders();
+    EXPECT_EQ(scheduler.withdrawn().size(), 1u);
+}
+
+class ReminderWallClock : public ReminderServiceTest {
+protected:
+    ReminderWallClock() : ReminderServiceTest(10ms) {}
+};
+
+// Without the notification firing, the thread still wakes at the due instant by the clock —
+// however long the process slept — and never before it.
+TEST_F(ReminderWallClock, WaitEndsAtTheDueInstantByTheClock) {
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    book(cctv2, 0, u"20:00"_s, u"经济半小时"_s);
+    start();
+    rebuildAndWake();
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+
+    clock.setLocal(u"2011-04-11 18:59:59"_s);
+    std::this_thread::sleep_for(100ms); // ten re-checks of the clock
+    EXPECT_TRUE(scheduler.withdrawn().empty()) << "woke before the due instant";
+
+    clock.setLocal(u"2011-04-11 19:00"_s); // a jump such as after a suspend
+    ASSERT_TRUE(scheduler.waitForWithdrawals(1));
+    ASSERT_TRUE(scheduler.waitForArms(2));
+    EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 20:00:00"_s);
+}
+
+TEST(WakeEvent, IsAnAutoResetEvent) {
+    WakeEvent event;
+    EXPECT_FALSE(event.waitFor(1ms));
+    event.set();
+    event.set();
+    EXPECT_TRUE(event.isSet());
+    EXPECT_TRUE(event.waitFor(0ms)); // a set before the wait is not lost
+    EXPECT_FALSE(event.isSet());     // and several sets count once
+    EXPECT_FALSE(event.waitFor(1ms));
+
+    std::thread setter([&] { event.set(); });
+    event.wait();
+    setter.join();
+    EXPECT_FALSE(event.isSet());
+}
+
+} // namespace

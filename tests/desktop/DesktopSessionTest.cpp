@@ -1,0 +1,143 @@
+// End to end: the reminder service and the desktop scheduler against a real notification daemon
+// on a private session bus, started and stopped by this test.
+#include "core/booking/BookedList.h"
+#include "core/booking/ReminderService.h"
+#include "desktop/DesktopNotificationScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QThread>
+
+using namespace qarlin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString sessionScript = QStringLiteral(QARLIN_TEST_SOURCE_DIR "/notification-session.sh");
+
+// The private session: the script's bus address while it runs.
+class NotificationSession final {
+public:
+    NotificationSession() {
+        m_process.setProgram(sessionScript);
+        m_process.start();
+        if (!m_process.waitForStarted(5000)) {
+            m_problem = u"cannot run "_s + sessionScript;
+            return;
+        }
+        QByteArray out;
+        while (!out.contains('\n') && m_process.waitForReadyRead(20000))
+            out += m_process.readAllStandardOutput();
+        const QString line = QString::fromUtf8(out).trimmed();
+        if (line.startsWith(u"BUS "_s))
+            m_address = line.mid(4);
+        else
+            m_problem = line.isEmpty() ? u"the session script printed nothing"_s : line;
+    }
+    ~NotificationSession() {
+        m_process.closeWriteChannel(); // the script stops the daemon, the display and the bus
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    const QString& address() const { return m_address; }
+    const QString& problem() const { return m_problem; }
+
+    // `dunstctl ARGS` on this session's bus; its standard output.
+    QByteArray dunstctl(const QStringList& arguments) const {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
+        tool.setProcessEnvironment(environment);
+        tool.start(u"dunstctl"_s, arguments);
+        if (!tool.waitForFinished(10000))
+            tool.kill();
+        return tool.readAllStandardOutput();
+    }
+
+private:
+    QProcess m_process;
+    QString m_address;
+    QString m_problem;
+};
+
+// dunstctl's JSON: {"data": [[{"summary": {"data": …}, …}, …]]}; one map of plain values per entry.
+std::vector<QVariantMap> history(const QByteArray& json) {
+    std::vector<QVariantMap> entries;
+    const QJsonArray outer = QJsonDocument::fromJson(json).object().value(u"data"_s).toArray();
+    for (const QJsonValue& list : outer) {
+        for (const QJsonValue& entry : list.toArray()) {
+            QVariantMap values;
+            const QJsonObject object = entry.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                values.insert(it.key(), it.value().toObject().value(u"data"_s).toVariant());
+            entries.push_back(values);
+        }
+    }
+    return entries;
+}
+
+TEST(DesktopSession, BookedProgrammeIsRemindedThroughTheNotificationDaemon) {
+    NotificationSession session;
+    if (session.address().isEmpty())
+        GTEST_SKIP() << "no private notification session could be started: " << session.problem().toStdString();
+    QDBusConnection bus = QDBusConnection::connectToBus(session.address(), u"qarlin-session-test"_s);
+    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+
+    {
+        const SystemClock clock;
+        WakeEvent wake;
+        DesktopNotificationScheduler scheduler(clock, wake, bus);
+        QSignalSpy shown(&scheduler, &DesktopNotificationScheduler::reminderShown);
+        QSignalSpy missing(&scheduler, &DesktopNotificationScheduler::notificationServiceMissing);
+
+        // One booked programme that starts two seconds from now; its title carries markup.
+        ChannelCatalog catalog;
+        Channel& cctv1 = *catalog.findChannel(u"CCTV-1");
+        const std::int64_t start = clock.nowSecs() + 2;
+        cctv1.days[0].push_back(makeEntry(u"19:00"_s, u"<b>新闻</b>联播 & 天气"_s, {}, start, 1, 0));
+        BookedList list(catalog, clock);
+        ReminderService reminders(list, clock, scheduler, wake, [] {});
+        ASSERT_TRUE(reminders.startReminders());
+        list.rebuildBookedList({});
+        reminders.wakeReminders();
+
+        ASSERT_TRUE(shown.wait(15000)) << "missing: " << missing.count();
+        const std::int64_t shownAtMs = clock.nowMs();
+        EXPECT_GE(shownAtMs, start * 1000) << "shown early";
+        EXPECT_LT(shownAtMs, start * 1000 + 3000) << "shown late";
+        EXPECT_EQ(shown.at(0).at(0).toString(), u"卡林"_s);
+        EXPECT_EQ(shown.at(0).at(1).toString(), u"CCTV-1 周一 19:00 <b>新闻</b>联播 & 天气"_s);
+        reminders.stopReminders();
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+    }
+    QDBusConnection::disconnectFromBus(u"qarlin-session-test"_s);
+
+    session.dunstctl({u"close-all"_s});
+    std::vector<QVariantMap> received;
+    for (int attempt = 0; attempt < 50 && received.empty(); ++attempt) {
+        received = history(session.dunstctl({u"history"_s}));
+        if (received.empty())
+            QThread::msleep(100);
+    }
+    ASSERT_EQ(received.size(), 1u);
+    const QVariantMap& entry = received[0];
+    EXPECT_EQ(entry.value(u"appname"_s).toString(), u"Qarlin"_s);
+    EXPECT_EQ(entry.value(u"summary"_s).toString(), u"卡林"_s);
+    // The daemon reads markup in bodies: the text arrives escaped and is shown as written.
+    EXPECT_EQ(entry.value(u"body"_s).toString(), u"CCTV-1 周一 19:00 &lt;b&gt;新闻&lt;/b&gt;联播 &amp; 天气"_s);
+    EXPECT_TRUE(entry.value(u"message"_s).toString().contains(u"&lt;b&gt;新闻"_s));
+}
+
+} // namespace
