@@ -1,5 +1,6 @@
 // qarlin-gallery: renders the custom controls in their typical states with sample data, at 96 and
 // 192 dots per inch, to PNG files in one folder.
+#include "gui/booking/TimeEdit.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/CheckListBoxEx.h"
 #include "gui/controls/ContainerWindow.h"
@@ -257,6 +258,30 @@ void renderTree(Gallery& gallery, const ScreenScale& scale) {
     gallery.save(*scene, u"tinted-tree"_s, scale, tree);
 }
 
+void renderTimeEdit(Gallery& gallery, const ScreenScale& scale) {
+    auto scene = makeScene(scale, 120, 24, QColor(255, 218, 185));
+    auto* from = new TimeEdit(scene.get());
+    auto* to = new TimeEdit(scene.get());
+    for (TimeEdit* edit : {from, to}) {
+        edit->setHourLimit(23);
+        edit->setMinuteLimit(59);
+    }
+    from->setText(u"00:00"_s);
+    to->setText(u"23:59"_s);
+    from->setGeometry(scale.scaleX(4), scale.scaleY(4), scale.scaleX(50), scale.scaleY(16));
+    to->setGeometry(scale.scaleX(64), scale.scaleY(4), scale.scaleX(50), scale.scaleY(16));
+    scene->show();
+    QApplication::processEvents();
+    from->setFocus();
+    from->setCursorPosition(0);
+    // Typed key by key: "1", "9", "3" give 19:30 with the caret on the last minute digit.
+    for (const QChar digit : u"193"_s) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (digit.unicode() - u'0'), Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(from, &key);
+    }
+    gallery.save(*scene, u"time-edit"_s, scale, from);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +316,7 @@ int main(int argc, char** argv) {
         renderPageTabs(gallery, scale);
         renderDayTabs(gallery, scale, sunday, u"day-tabs-sunday"_s);
         renderTree(gallery, scale);
+        renderTimeEdit(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
 }

@@ -105,6 +105,10 @@ const BookkeepingCase bookkeepingCases[] = {
      {1}},
 };
 
+void PrintTo(const BookkeepingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CheckListBookkeeping : public testing::TestWithParam<BookkeepingCase> {};
 
 TEST_P(CheckListBookkeeping, KeepsOneStatePerRow) {

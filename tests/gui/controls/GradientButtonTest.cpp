@@ -147,6 +147,10 @@ const Script scripts[] = {
     {"OtherKeysDoNothing", {{Act::KeyDown, Qt::Key_A}, {Act::KeyUp, Qt::Key_A}}, {}},
 };
 
+void PrintTo(const Script& script, std::ostream* out) {
+    *out << script.name;
+}
+
 class GradientButtonScript : public testing::TestWithParam<std::tuple<Script, Form>> {};
 
 TEST_P(GradientButtonScript, ReportsExactlyTheClicksOfThePlatformButton) {
