@@ -18,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -56,7 +57,10 @@ public:
     void save(QWidget& scene, const QString& name, const ScreenScale& scale, QWidget* focus = nullptr) {
         scene.show();
         scene.activateWindow();
-        QApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        while (!scene.isActiveWindow() && waited.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (focus != nullptr)
             focus->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();

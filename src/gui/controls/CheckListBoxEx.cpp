@@ -78,7 +78,10 @@ CheckListBoxEx::CheckListBoxEx(const ScreenScale& scale, QWidget* parent) : QLis
     connect(model(), &QAbstractItemModel::modelReset, this, [this] { m_states.assign(count(), 1); });
 }
 
-CheckListBoxEx::~CheckListBoxEx() = default;
+CheckListBoxEx::~CheckListBoxEx() {
+    // The base classes delete the model; its last signals must not reach this half-destroyed list.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 int CheckListBoxEx::addString(const QString& text) {
     addItem(text);
