@@ -23,7 +23,16 @@ constexpr int callTimeoutMs = 10000;
 
 DesktopNotificationScheduler::DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, QDBusConnection bus,
                                                            std::chrono::milliseconds recheck, QObject* parent)
-    : QObject(parent), m_clock(clock), m_wake(wake), m_bus(std::move(bus)),
+    : DesktopNotificationScheduler(clock, wake, std::optional<QDBusConnection>(std::move(bus)), {}, recheck, parent) {}
+
+DesktopNotificationScheduler::DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, Presenter presenter,
+                                                           std::chrono::milliseconds recheck, QObject* parent)
+    : DesktopNotificationScheduler(clock, wake, std::nullopt, std::move(presenter), recheck, parent) {}
+
+DesktopNotificationScheduler::DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake,
+                                                           std::optional<QDBusConnection> bus, Presenter presenter,
+                                                           std::chrono::milliseconds recheck, QObject* parent)
+    : QObject(parent), m_clock(clock), m_wake(wake), m_bus(std::move(bus)), m_presenter(std::move(presenter)),
       m_recheck(std::max(recheck, std::chrono::milliseconds(1))) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -47,21 +56,33 @@ NotificationScheduler::Handle DesktopNotificationScheduler::arm(const QDateTime&
 }
 
 void DesktopNotificationScheduler::withdraw(Handle handle) {
-    std::optional<Pending> dueNow;
+    bool dueNow = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         const auto found = m_pending.find(handle);
         if (found == m_pending.end())
             return;
         // Its instant has come but the timer has not run yet: the reminder is shown, not dropped.
-        if (found->second.dueMs <= m_clock.nowMs())
-            dueNow = std::move(found->second);
+        if (found->second.dueMs <= m_clock.nowMs()) {
+            m_withdrawnDue.push_back(std::move(found->second));
+            dueNow = true;
+        }
         m_pending.erase(found);
     }
     if (dueNow)
-        QMetaObject::invokeMethod(
-            this, [this, reminder = *dueNow] { deliver(reminder); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &DesktopNotificationScheduler::deliverWithdrawn, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DesktopNotificationScheduler::reschedule, Qt::QueuedConnection);
+}
+
+void DesktopNotificationScheduler::deliverWithdrawn() {
+    std::vector<Pending> due;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        due.swap(m_withdrawnDue);
+    }
+    // The reminder thread withdrew these itself, so it is awake: the wake event stays as it is.
+    for (const Pending& reminder : due)
+        deliver(reminder);
 }
 
 int DesktopNotificationScheduler::pendingCount() const {
@@ -108,7 +129,12 @@ void DesktopNotificationScheduler::fireDue() {
 }
 
 void DesktopNotificationScheduler::deliver(const Pending& reminder) {
-    if (!m_bus.isConnected()) {
+    if (!m_bus) {
+        if (m_presenter)
+            m_presenter(reminder.title, reminder.text);
+        return;
+    }
+    if (!m_bus->isConnected()) {
         Q_EMIT notificationServiceMissing(reminder.title, reminder.text);
         return;
     }
@@ -117,7 +143,7 @@ void DesktopNotificationScheduler::deliver(const Pending& reminder) {
         return;
     }
     const QDBusMessage query = QDBusMessage::createMethodCall(service, path, interface, u"GetCapabilities"_s);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(query, callTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(query, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, reminder] {
         watcher->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watcher;
@@ -138,7 +164,7 @@ void DesktopNotificationScheduler::sendNotify(const Pending& reminder, bool body
     const QVariantMap hints{{u"suppress-sound"_s, true}};
     call << QString::fromUtf16(applicationName) << 0u << QString() << reminder.title << body << QStringList() << hints
          << -1;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, reminder] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;

@@ -16,6 +16,11 @@
 // wake event is set. When no notification service answers, notificationServiceMissing reports
 // the reminder instead. Withdrawing a notification whose instant has already come delivers it
 // rather than dropping it.
+//
+// Whoever arms must be done before the scheduler goes: stop the reminder service first.
+//
+// Built with a Presenter instead of a bus, the scheduler hands each due reminder to it and uses
+// no D-Bus at all (a front end that shows reminders itself; tests).
 
 #include "core/platform/Clock.h"
 #include "core/platform/NotificationScheduler.h"
@@ -28,9 +33,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace qarlin {
 
@@ -40,9 +47,12 @@ class DesktopNotificationScheduler final : public QObject, public NotificationSc
 public:
     static constexpr const char16_t* applicationName = u"Qarlin";
     static constexpr std::chrono::milliseconds defaultRecheck{60000};
+    using Presenter = std::function<void(const QString& title, const QString& text)>;
 
     DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake,
                                  QDBusConnection bus = QDBusConnection::sessionBus(),
+                                 std::chrono::milliseconds recheck = defaultRecheck, QObject* parent = nullptr);
+    DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, Presenter presenter,
                                  std::chrono::milliseconds recheck = defaultRecheck, QObject* parent = nullptr);
     ~DesktopNotificationScheduler() override;
 
@@ -65,19 +75,27 @@ private:
         QString text;
     };
 
+    DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, std::optional<QDBusConnection> bus,
+                                 Presenter presenter, std::chrono::milliseconds recheck, QObject* parent);
+
+    // These run in the scheduler's thread. Other threads reach them through queued calls that
+    // carry nothing: what they act on is in the members below, under m_mutex.
     void reschedule();
     void fireDue();
+    void deliverWithdrawn();
     void deliver(const Pending& reminder);
     void sendNotify(const Pending& reminder, bool bodyMarkup);
 
     const Clock& m_clock;
     WakeEvent& m_wake;
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
+    Presenter m_presenter;
     const std::chrono::milliseconds m_recheck;
     QTimer m_timer;
 
     mutable std::mutex m_mutex;
     std::map<Handle, Pending> m_pending; // under m_mutex
+    std::vector<Pending> m_withdrawnDue; // under m_mutex: withdrawn at their instant, to be shown
     Handle m_nextHandle = 1;             // under m_mutex
     std::optional<bool> m_bodyMarkup;    // scheduler thread only: the service's "body-markup" capability
 };

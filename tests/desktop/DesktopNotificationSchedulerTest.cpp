@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
+#include <QTest>
 
 #include <thread>
 
@@ -24,25 +24,25 @@ void processEventsFor(std::chrono::milliseconds span) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A scheduler on a bus that is not there: every reminder is reported as "no service", which is
-// what these tests watch, driven by a manual clock.
+// A scheduler that hands due reminders to a presenter (no D-Bus), driven by a manual clock. The
+// presenter runs in the scheduler's thread, the test's main thread.
 class SchedulerTiming : public ::testing::Test {
 protected:
-    static QDBusConnection noBus() {
-        return QDBusConnection::connectToBus(u"unix:path=/nonexistent/qarlin-test-bus"_s, u"qarlin-no-bus"_s);
-    }
     QDateTime local(const QString& text) const {
         return QDateTime::fromSecsSinceEpoch(clock.localSecs(text), clock.timeZone());
+    }
+    bool waitForShown(qsizetype count) {
+        return QTest::qWaitFor([&] { return shown.size() >= count; }, 2000);
     }
 
     ManualClock clock{"Asia/Shanghai", u"2011-04-11 18:59:50"_s};
     WakeEvent wake;
-    DesktopNotificationScheduler scheduler{clock, wake, noBus(), 10ms};
-    QSignalSpy missing{&scheduler, &DesktopNotificationScheduler::notificationServiceMissing};
+    QStringList shown; // "title|text"
+    DesktopNotificationScheduler scheduler{
+        clock, wake, [this](const QString& title, const QString& text) { shown << title + u'|' + text; }, 10ms};
 };
 
 TEST_F(SchedulerTiming, FiresWhenTheClockReachesTheDueInstant) {
-    ASSERT_FALSE(QDBusConnection(u"qarlin-no-bus"_s).isConnected());
     NotificationScheduler::Handle handle = 0;
     std::thread armer(
         [&] { handle = scheduler.arm(local(u"2011-04-11 19:00"_s), u"卡林"_s, u"CCTV-1 周一 19:00 新闻联播"_s); });
@@ -50,12 +50,12 @@ TEST_F(SchedulerTiming, FiresWhenTheClockReachesTheDueInstant) {
     EXPECT_NE(handle, 0u);
 
     processEventsFor(100ms); // ten re-checks of a clock that stays ten seconds short
-    EXPECT_EQ(missing.count(), 0);
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(wake.isSet());
 
     clock.setLocal(u"2011-04-11 19:00"_s); // e.g. after a suspend: elapsed time says nothing
-    ASSERT_TRUE(missing.wait(2000));
-    EXPECT_EQ(missing.at(0), (QVariantList{u"卡林"_s, u"CCTV-1 周一 19:00 新闻联播"_s}));
+    ASSERT_TRUE(waitForShown(1));
+    EXPECT_EQ(shown, QStringList{u"卡林|CCTV-1 周一 19:00 新闻联播"_s});
     EXPECT_TRUE(wake.isSet());
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
@@ -68,10 +68,9 @@ TEST_F(SchedulerTiming, WithdrawnBeforeItsInstantNeverFires) {
     scheduler.withdraw(12345); // unknown handles are ignored
 
     clock.setLocal(u"2011-04-11 19:10"_s);
-    ASSERT_TRUE(missing.wait(2000));
+    ASSERT_TRUE(waitForShown(1));
     processEventsFor(50ms);
-    ASSERT_EQ(missing.count(), 1);
-    EXPECT_EQ(missing.at(0).at(1), u"b"_s);
+    EXPECT_EQ(shown, QStringList{u"卡林|b"_s});
 }
 
 // The reminder thread may withdraw at the instant itself, before the timer got to run: the
@@ -79,12 +78,11 @@ TEST_F(SchedulerTiming, WithdrawnBeforeItsInstantNeverFires) {
 TEST_F(SchedulerTiming, WithdrawnAtItsInstantIsStillShown) {
     const auto handle = scheduler.arm(local(u"2011-04-11 19:00"_s), u"卡林"_s, u"a"_s);
     clock.setLocal(u"2011-04-11 19:00"_s);
-    scheduler.withdraw(handle);
-    ASSERT_TRUE(missing.wait(2000));
-    EXPECT_EQ(missing.at(0).at(1), u"a"_s);
-    EXPECT_FALSE(wake.isSet());
+    std::thread([&] { scheduler.withdraw(handle); }).join();
+    ASSERT_TRUE(waitForShown(1));
     processEventsFor(50ms);
-    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(shown, QStringList{u"卡林|a"_s});
+    EXPECT_FALSE(wake.isSet());
 }
 
 TEST_F(SchedulerTiming, SeveralFireInTheirOrder) {
@@ -92,13 +90,11 @@ TEST_F(SchedulerTiming, SeveralFireInTheirOrder) {
     scheduler.arm(local(u"2011-04-11 19:01"_s), u"卡林"_s, u"first"_s);
     scheduler.arm(local(u"2011-04-11 19:30"_s), u"卡林"_s, u"later"_s);
     clock.setLocal(u"2011-04-11 19:01:30"_s);
-    ASSERT_TRUE(missing.wait(2000));
+    ASSERT_TRUE(waitForShown(1));
     clock.setLocal(u"2011-04-11 19:02"_s);
-    ASSERT_TRUE(missing.wait(2000));
+    ASSERT_TRUE(waitForShown(2));
     processEventsFor(50ms);
-    ASSERT_EQ(missing.count(), 2);
-    EXPECT_EQ(missing.at(0).at(1), u"first"_s);
-    EXPECT_EQ(missing.at(1).at(1), u"second"_s);
+    EXPECT_EQ(shown, (QStringList{u"卡林|first"_s, u"卡林|second"_s}));
     EXPECT_EQ(scheduler.pendingCount(), 1);
 }
 

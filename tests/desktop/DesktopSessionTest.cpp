@@ -140,4 +140,20 @@ TEST(DesktopSession, BookedProgrammeIsRemindedThroughTheNotificationDaemon) {
     EXPECT_TRUE(entry.value(u"message"_s).toString().contains(u"&lt;b&gt;新闻"_s));
 }
 
+// Without a reachable bus, each due reminder is reported so the front end can show it itself.
+TEST(DesktopSession, UnreachableBusReportsTheReminderAsMissing) {
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(u"unix:path=/nonexistent/qarlin-test-bus"_s, u"qarlin-no-bus"_s);
+    ASSERT_FALSE(bus.isConnected());
+    const SystemClock clock;
+    WakeEvent wake;
+    DesktopNotificationScheduler scheduler(clock, wake, bus);
+    QSignalSpy missing(&scheduler, &DesktopNotificationScheduler::notificationServiceMissing);
+    scheduler.arm(QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 50, clock.timeZone()), u"卡林"_s, u"文本"_s);
+    ASSERT_TRUE(missing.wait(5000));
+    EXPECT_EQ(missing.at(0), (QVariantList{u"卡林"_s, u"文本"_s}));
+    EXPECT_TRUE(wake.isSet());
+    QDBusConnection::disconnectFromBus(u"qarlin-no-bus"_s);
+}
+
 } // namespace

@@ -24,23 +24,30 @@ void BookedList::append(const ProgramEntry& entry, const Channel& channel, int d
         m_view->appendRow(*m_rows.back());
 }
 
-void BookedList::rulePass(const RuleList& rules, std::int64_t now) {
+void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* userRows) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     std::vector<const BookingRule*> active;
     for (const BookingRule& rule : rules)
         if (rule.use != 0 && !rule.program.isEmpty())
             active.push_back(&rule);
 
+    std::vector<const BookingRule*> forChannel; // the active rules this channel can match, in rule order
     m_catalog.forEachChannel([&](const Channel& channel) {
+        forChannel.clear();
+        for (const BookingRule* rule : active)
+            if (ruleAdmitsChannel(*rule, channel.displayName))
+                forChannel.push_back(rule);
         for (int day = 0; day < daysPerWeek; ++day) {
             for (const EntryPtr& entryPtr : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entryPtr)
                     continue;
                 ProgramEntry& entry = *entryPtr;
+                const bool future = entry.start > now;
                 bool matched = false;
-                if (entry.start > now) {
-                    for (const BookingRule* rule : active) {
-                        if (matchRule(*rule, entry, channel.displayName)) {
+                if (future) {
+                    for (const BookingRule* rule : forChannel) {
+                        // matchRule without the channel test, which was made for the whole channel.
+                        if (entry.title.contains(rule->program) && ruleWindowAdmits(*rule, entry)) {
                             append(entry, channel, day, true);
                             matched = true;
                         }
@@ -53,6 +60,10 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now) {
                     entry.booked = 0;
                     entry.bookedByRule = 0;
                 }
+                // The user pass reads only flags this step has just settled: it is done in the same
+                // walk and its rows are appended after every rule row.
+                if (userRows && future && (entry.booked & 1) && entry.bookedByRule == 0)
+                    userRows->push_back({&entry, &channel, day});
             }
         }
     });
@@ -81,8 +92,10 @@ void BookedList::rebuildBookedList(const RuleList& rules) {
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         const std::int64_t now = m_clock.nowSecs();
-        rulePass(rules, now);
-        userPass(now);
+        std::vector<UserCandidate> userRows;
+        rulePass(rules, now, &userRows);
+        for (const UserCandidate& candidate : userRows)
+            append(*candidate.entry, *candidate.channel, candidate.day, false);
         if (m_view)
             m_view->rowsAdded();
         rows = static_cast<int>(m_rows.size());

@@ -65,7 +65,13 @@ public:
     static QString countText(int count);
 
 private:
-    void rulePass(const RuleList& rules, std::int64_t now);
+    struct UserCandidate {
+        const ProgramEntry* entry;
+        const Channel* channel;
+        int day;
+    };
+    // The rule pass; with `userRows`, also collects what the user pass would append, in its order.
+    void rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* userRows);
     void userPass(std::int64_t now);
     void append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule);
 

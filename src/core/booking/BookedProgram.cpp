@@ -5,11 +5,13 @@
 namespace qarlin {
 
 QString bookedDayName(int dayIndex) {
-    static constexpr std::array<const char16_t*, daysPerWeek> names{u"周一", u"周二", u"周三", u"周四",
-                                                                    u"周五", u"周六", u"周日"};
+    // Literals: a day name costs no allocation, however many rows are made.
+    static const std::array<QString, daysPerWeek> names{
+        QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"), QStringLiteral("周四"),
+        QStringLiteral("周五"), QStringLiteral("周六"), QStringLiteral("周日")};
     if (dayIndex < 0 || dayIndex >= daysPerWeek)
         return {};
-    return QString::fromUtf16(names[static_cast<std::size_t>(dayIndex)]);
+    return names[static_cast<std::size_t>(dayIndex)];
 }
 
 } // namespace qarlin

@@ -20,15 +20,24 @@ QString trimBlanks(const QString& text) {
 
 } // namespace
 
+bool ruleAdmitsChannel(const BookingRule& rule, QStringView channelName) {
+    return rule.channel.isEmpty() || rule.channel == channelName;
+}
+
 bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName) {
-    if (!rule.channel.isEmpty() && rule.channel != channelName)
-        return false;
-    if (rule.from != rule.to) {
-        const QStringView time = QStringView(entry.timeText).left(5);
-        if (time.compare(rule.from) < 0 || time.compare(rule.to) > 0)
-            return false;
-    }
-    return entry.title.contains(rule.program);
+    return ruleAdmitsChannel(rule, channelName) && matchRuleTimeAndTitle(rule, entry);
+}
+
+bool matchRuleTimeAndTitle(const BookingRule& rule, const ProgramEntry& entry) {
+    // The title first: it rules out nearly every entry, and the window test then runs on few.
+    return entry.title.contains(rule.program) && ruleWindowAdmits(rule, entry);
+}
+
+bool ruleWindowAdmits(const BookingRule& rule, const ProgramEntry& entry) {
+    if (rule.from == rule.to)
+        return true;
+    const QStringView time = QStringView(entry.timeText).left(5);
+    return time.compare(rule.from) >= 0 && time.compare(rule.to) <= 0;
 }
 
 void storeRuleFields(BookingRule& rule, const QString& program, const QString& from, const QString& to,

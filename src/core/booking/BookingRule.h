@@ -34,6 +34,12 @@ using RuleList = std::vector<BookingRule>;
 // as text unless from == to (no wrap past midnight); the channel is empty or equals `channelName`.
 // `use` and an empty `program` are the rule pass's business, not the match's.
 bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName);
+// The same without the channel condition (for passes that sort rules by channel first).
+bool matchRuleTimeAndTitle(const BookingRule& rule, const ProgramEntry& entry);
+// Only the time window condition.
+bool ruleWindowAdmits(const BookingRule& rule, const ProgramEntry& entry);
+// Whether the rule's channel condition admits the channel.
+bool ruleAdmitsChannel(const BookingRule& rule, QStringView channelName);
 
 // The booking page's "store the edit fields into the rule": `program` trimmed of blanks, tabs and
 // line breaks; the window "00:00"–"23:59" stored as empty texts (the whole day); `channel` as given

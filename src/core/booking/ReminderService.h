@@ -11,12 +11,13 @@
 //
 // Each cycle the thread chooses, under the booked-list lock, the row with the earliest start
 // within seven days (start not earlier than now; first in list order on ties; not a row whose
-// reminder has already come, while that row still exists), arms one notification for it (title "卡林", text
-// channel + " " + day and time + " " + title) and waits until it is due by the clock, the
-// scheduler sets the wake event, or wakeReminders is called; it then withdraws the notification
-// and chooses again. The wait re-reads the clock at least every `recheck`, so a clock change or a
-// suspend neither delays nor advances a reminder. It only reads the booked list; when the chosen
-// start lies in the future it calls `requestPurge` so the owner thread can run purgePastRows.
+// instant already came while it was armed, as long as that row is in the list), arms one
+// notification for it (title "卡林", text channel + " " + day and time + " " + title) and waits
+// until it is due by the clock, the scheduler sets the wake event, or wakeReminders is called; it
+// then withdraws the notification and chooses again. The wait re-reads the clock at least every
+// `recheck`, so a clock change or a suspend neither delays nor advances a reminder. It only reads
+// the booked list; when the chosen start lies in the future it calls `requestPurge` so the owner
+// thread can run purgePastRows.
 
 #include "core/booking/BookedList.h"
 #include "core/platform/Clock.h"
