@@ -46,8 +46,9 @@ std::vector<EntryPtr> makeRows(int count) {
             rows.push_back(makeEntry(QStringLiteral("%1:%2")
                                          .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                                          .arg(minutes % 60, 2, 10, QLatin1Char('0')),
-                                     QStringLiteral("电视剧：渴望（第%1集）").arg(10 + i % 50), QStringLiteral("CCTV-1"),
-                                     base + i * 1200, i % 7 == 0 ? 1 : 0, i % 21 == 0 ? 1 : 0));
+                                     QStringLiteral("电视剧：渴望（第%1集）").arg(10 + i % 50),
+                                     QStringLiteral("CCTV-1"), base + i * 1200, i % 7 == 0 ? 1 : 0,
+                                     i % 21 == 0 ? 1 : 0));
         }
     }
     return rows;
