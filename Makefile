@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run run-cli clean
+.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +48,10 @@ run-cli: build
 	scripts/demo
 
 run: run-cli
+
+# Every custom control rendered to build/gallery/*.png at 96 and 192 dpi (offscreen).
+gallery: build
+	QT_QPA_PLATFORM=offscreen build/tools/gallery/qarlin-gallery build/gallery
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-release

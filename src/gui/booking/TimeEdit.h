@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/booking/TimeMask.h"
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace qarlin::gui {
+
+// A time-of-day field "HH:MM": every typed character, Backspace, Insert/Delete and every
+// input-method result goes through the time mask, so digits overwrite, the colon types itself,
+// out-of-range digits are dropped silently and other characters beep (QApplication::beep).
+// Keys without text (arrows, Home, End) and clipboard commands reach the line edit unchanged;
+// so does a paste, unfiltered. Input-method compositions are not shown, only their results
+// typed. Changes made by typing are announced with textEdited, like the user's own edits.
+class TimeEdit final : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // `beep` sounds a rejection; QApplication::beep unless one is given.
+    explicit TimeEdit(QWidget* parent = nullptr, std::function<void()> beep = {});
+
+    void setHourLimit(int n) { m_mask.setHourLimit(n); }
+    void setMinuteLimit(int n) { m_mask.setMinuteLimit(n); }
+    const TimeMask& mask() const { return m_mask; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    EditState editState() const;
+    void show(const EditState& state);
+    void apply(const TimeMaskResult& result);
+
+    TimeMask m_mask;
+    std::function<void()> m_beep;
+};
+
+} // namespace qarlin::gui

@@ -1,0 +1,228 @@
+#include "gui/controls/GradientButton.h"
+
+#include "gui/controls/FocusRect.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace qarlin::gui {
+
+namespace {
+
+bool isEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+GradientButton::GradientButton(const ScreenScale& scale, QObject* parent) : QObject(parent), m_scale(scale) {}
+
+GradientButton::~GradientButton() {
+    if (m_button)
+        m_button->removeEventFilter(this);
+}
+
+QPushButton* GradientButton::create(QWidget* parent, const QRect& geometry, const QString& label) {
+    if (m_button)
+        return nullptr;
+    auto* button = new QPushButton(label, parent);
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    attach(button);
+    return button;
+}
+
+bool GradientButton::attach(QAbstractButton* button) {
+    if (button == nullptr || m_button)
+        return false;
+    m_button = button;
+    m_focused = button->hasFocus();
+    button->installEventFilter(this);
+    button->update();
+    return true;
+}
+
+void GradientButton::setBackColor(const QColor& color) {
+    m_backColor = color;
+    if (m_button)
+        m_button->update();
+}
+
+QColor GradientButton::backColor() const {
+    if (m_backColor)
+        return *m_backColor;
+    const QWidget* owner = m_button ? m_button->parentWidget() : nullptr;
+    if (owner == nullptr)
+        return m_button ? m_button->palette().color(QPalette::Window) : QColor(Qt::white);
+    return owner->palette().color(owner->backgroundRole());
+}
+
+void GradientButton::setPressed(bool pressed) {
+    m_pressed = pressed;
+    m_button->update();
+}
+
+void GradientButton::endTracking() {
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    setPressed(false);
+}
+
+void GradientButton::sendClick() {
+    m_button->click();
+}
+
+bool GradientButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_button)
+        return false;
+    QAbstractButton& button = *m_button;
+
+    switch (event->type()) {
+    case QEvent::Paint:
+        paint();
+        return true;
+
+    case QEvent::FocusIn:
+        m_focused = true;
+        button.update();
+        return true;
+    case QEvent::FocusOut: {
+        m_focused = false;
+        button.update();
+        // A popup or another window taking over ends the press like a loss of the stylus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            endTracking();
+        return true;
+    }
+
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!button.isEnabled())
+            return false;
+        // Focus movement belongs to the dialog around the button.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            if (isEnterKey(key->key())) {
+                key->accept();
+                sendClick(); // each key repeat clicks again
+                return true;
+            }
+            if (key->key() == Qt::Key_Space) {
+                key->accept();
+                setPressed(true);
+                return true;
+            }
+        } else if (key->key() == Qt::Key_Space) {
+            key->accept();
+            if (!key->isAutoRepeat() && m_pressed) {
+                setPressed(false);
+                sendClick();
+            }
+            return true;
+        }
+        // Other keys do nothing here; the dialog around may still use them (Escape, arrows).
+        key->ignore();
+        return true;
+    }
+
+    case QEvent::MouseButtonPress: {
+        if (!button.isEnabled())
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_tracking = true;
+            setPressed(true);
+            button.setFocus(Qt::MouseFocusReason);
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!button.isEnabled())
+            return false;
+        if (m_tracking) {
+            const bool inside = button.rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (m_pressed && !inside)
+                setPressed(false);
+            else if (!m_pressed && inside)
+                setPressed(true);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!button.isEnabled())
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_tracking) {
+            const QPointer<GradientButton> self(this);
+            if (m_pressed)
+                sendClick(); // sent while the face is still pushed
+            if (!self || !m_button)
+                return true;
+            m_tracking = false;
+            setPressed(false);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        // The second tap of a double tap: one click came from the first tap already.
+        return button.isEnabled();
+
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+    case QEvent::UngrabMouse:
+        endTracking();
+        return false;
+    case QEvent::EnabledChange:
+        if (!button.isEnabled())
+            endTracking();
+        return false;
+
+    default:
+        return false;
+    }
+}
+
+void GradientButton::paint() {
+    QAbstractButton& button = *m_button;
+    QPainter painter(&button);
+    const QRect r = button.rect();
+    painter.fillRect(r, backColor());
+
+    const QRect face = r.adjusted(1, 1, -1, -1);
+    if (m_pressed) {
+        painter.fillRect(face, pushedFace);
+    } else if (!face.isEmpty()) {
+        // Exactly the top colour on the first row and the bottom colour on the last.
+        QLinearGradient gradient(0, face.top() + 0.5, 0, face.bottom() + 0.5);
+        gradient.setColorAt(0, gradientTop);
+        gradient.setColorAt(1, gradientBottom);
+        painter.fillRect(face, gradient);
+    }
+
+    painter.setPen(Qt::black);
+    painter.setFont(button.font());
+    const QRect label = m_pressed ? r.adjusted(2, 2, 0, 0) : r;
+    painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, button.text());
+
+    // A thin border whose corner pixels stay in the back colour.
+    if (r.width() > 2 && r.height() > 2) {
+        const QColor border = borderColor;
+        painter.fillRect(QRect(r.left() + 1, r.top(), r.width() - 2, 1), border);
+        painter.fillRect(QRect(r.left() + 1, r.bottom(), r.width() - 2, 1), border);
+        painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), border);
+        painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), border);
+    }
+
+    if (m_focused)
+        drawFocusRect(painter,
+                      r.adjusted(m_scale.scaleX(2), m_scale.scaleY(2), -m_scale.scaleX(2), -m_scale.scaleY(2)));
+}
+
+} // namespace qarlin::gui

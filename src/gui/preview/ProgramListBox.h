@@ -1,0 +1,93 @@
+#pragma once
+
+#include "gui/controls/ScreenScale.h"
+
+#include "core/platform/Clock.h"
+#include "core/schedule/ProgramEntry.h"
+
+#include <QColor>
+#include <QListView>
+#include <QPixmap>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qarlin::gui {
+
+class ProgramRowModel;
+
+// The list of programme rows on a light-yellow background. Each row holds an entry (shared, so a
+// reload of the listings never leaves a row pointing at a freed entry) or nothing for a separator
+// row; rows are drawn straight from their entries: booking mark, optional channel column, time
+// and title. Selection, scrolling and keys are QListView's. Enter and Space first post
+// UM_TOGGLEBOOKING (sender = this list) to the parent widget, then act as usual.
+class ProgramListBox final : public QListView {
+    Q_OBJECT
+
+public:
+    ProgramListBox(const Clock& clock, const ScreenScale& scale, QWidget* parent = nullptr);
+    ~ProgramListBox() override;
+
+    // Rows. addEntry with a null entry adds a separator; both return the new row's index.
+    int addEntry(EntryPtr entry);
+    int addSeparator() { return addEntry(nullptr); }
+    // Replaces all rows at once.
+    void setRows(std::vector<EntryPtr> rows);
+    void resetContent();
+    int count() const;
+    // The entry of `row`, null for a separator or a row that does not exist.
+    const ProgramEntry* entryAt(int row) const;
+    EntryPtr sharedEntryAt(int row) const;
+
+    // The selected row, or -1; setting -1 clears the selection.
+    int currentSelection() const;
+    void setCurrentSelection(int row);
+    // The first visible row; setting it scrolls.
+    int topIndex() const;
+    void setTopIndex(int row);
+    // Row `row`'s rectangle in viewport coordinates, not shifted by horizontal scrolling.
+    QRect itemRect(int row) const;
+    // Where row `row` draws its booking mark, shifted by horizontal scrolling.
+    QRect markCell(int row) const;
+
+    // The width the rows can be scrolled over; wider than the list gives a horizontal range.
+    void setHorizontalExtent(int width);
+    int horizontalExtent() const { return m_horizontalExtent; }
+    int horizontalPosition() const { return horizontalOffset(); }
+    void setHorizontalPosition(int position);
+
+    // The channel column a label of `labelWidth` pixels gets: the first of the eleven widths
+    // 48, 56 … 128 (scaled) that holds it, or the first one when none does.
+    int channelColumnWidth(int labelWidth) const;
+    // The time column for a time text: 40 for "HH:MM", 58 for longer times, 86 for texts that
+    // do not begin with a digit (scaled).
+    int timeColumnWidth(const QString& timeText) const;
+
+    const ScreenScale& screenScale() const { return m_scale; }
+
+    static constexpr QColor background{255, 255, 198};
+    static constexpr QColor columnText{0, 51, 153};
+    static constexpr QColor untimedTitle{233, 0, 0};
+    static constexpr int channelWidthCount = 11;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class ProgramRowDelegate;
+    void paintRow(QPainter& painter, const QRect& itemRect, int row, bool selected, bool focused) const;
+
+    const Clock& m_clock;
+    ScreenScale m_scale;
+    ProgramRowModel* m_model;
+    QPixmap m_markRule;
+    QPixmap m_markBooked;
+    QPixmap m_markStarted;
+    std::array<int, channelWidthCount> m_channelWidths{};
+    int m_horizontalExtent = 0;
+    std::int64_t m_paintNow = 0;
+};
+
+} // namespace qarlin::gui
