@@ -144,6 +144,26 @@ TEST(HttpDownloader, SendsAnUncachedGetAndStoresAnErrorPageLikeAnyBody) {
     EXPECT_TRUE(request.contains("\r\nPragma: no-cache\r\n")) << request.constData();
 }
 
+TEST(HttpDownloader, FollowsARedirectAndStoresOnlyTheFinalBody) {
+    HttpReply moved;
+    moved.status = "302 Found";
+    moved.body = "<html>moved</html>";
+    moved.extraHeaders = "Location: /download/final.zip\r\n";
+    HttpReply archive;
+    archive.patternSize = 20000;
+    const LoopbackHttpServer server(std::vector<HttpReply>{moved, archive});
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+    const DownloadRun run = download(server.url(), path);
+    expectWellFormed(run);
+    EXPECT_FALSE(run.reports.back().failed);
+    EXPECT_EQ(countsOf(run.progress),
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 20000}, {16384, 20000}, {20000, 20000}}));
+    EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(20000));
+    ASSERT_EQ(server.requests().size(), 2U);
+    EXPECT_TRUE(server.requests()[1].startsWith("GET /download/final.zip "));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct FailureCase {

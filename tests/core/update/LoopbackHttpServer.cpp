@@ -40,7 +40,11 @@ int listenOnLoopback(std::uint16_t& port) {
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(HttpReply reply, int maxConnections, std::chrono::milliseconds lifetime)
-    : m_reply(std::move(reply)), m_maxConnections(maxConnections),
+    : LoopbackHttpServer(std::vector<HttpReply>{std::move(reply)}, maxConnections, lifetime) {}
+
+LoopbackHttpServer::LoopbackHttpServer(std::vector<HttpReply> replies, int maxConnections,
+                                       std::chrono::milliseconds lifetime)
+    : m_replies(std::move(replies)), m_maxConnections(maxConnections),
       m_deadline(std::chrono::steady_clock::now() + lifetime) {
     m_listenFd = listenOnLoopback(m_port);
     if (m_listenFd >= 0)
@@ -91,9 +95,11 @@ void LoopbackHttpServer::run() {
         const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        m_connections.fetch_add(1);
-        if (!m_reply.acceptAndClose)
-            serve(client);
+        const int index = m_connections.fetch_add(1);
+        const HttpReply& reply =
+            m_replies[std::min<std::size_t>(static_cast<std::size_t>(index), m_replies.size() - 1)];
+        if (!reply.acceptAndClose)
+            serve(client, reply);
         ::close(client);
     }
 }
@@ -116,7 +122,7 @@ bool LoopbackHttpServer::sendAll(int client, const char* data, std::size_t size)
     return true;
 }
 
-void LoopbackHttpServer::serve(int client) {
+void LoopbackHttpServer::serve(int client, const HttpReply& reply) {
     // The request head, read within a time limit.
     QByteArray head;
     const auto readUntil = std::chrono::steady_clock::now() + requestTimeLimit;
@@ -136,34 +142,33 @@ void LoopbackHttpServer::serve(int client) {
         m_requests.push_back(head);
     }
 
-    const std::int64_t size =
-        m_reply.patternSize >= 0 ? m_reply.patternSize : static_cast<std::int64_t>(m_reply.body.size());
-    QByteArray headers = "HTTP/1.1 " + m_reply.status + "\r\nConnection: close\r\n";
-    if (m_reply.sendLength)
+    const std::int64_t size = reply.patternSize >= 0 ? reply.patternSize : static_cast<std::int64_t>(reply.body.size());
+    QByteArray headers = "HTTP/1.1 " + reply.status + "\r\nConnection: close\r\n";
+    if (reply.sendLength)
         headers +=
             "Content-Length: " +
-            QByteArray::number(static_cast<qlonglong>(m_reply.announcedLength >= 0 ? m_reply.announcedLength : size)) +
+            QByteArray::number(static_cast<qlonglong>(reply.announcedLength >= 0 ? reply.announcedLength : size)) +
             "\r\n";
-    headers += "\r\n";
+    headers += reply.extraHeaders + "\r\n";
     if (!sendAll(client, headers.constData(), static_cast<std::size_t>(headers.size())))
         return;
 
     std::int64_t limit = size;
-    if (m_reply.closeAfter >= 0)
-        limit = std::min(limit, m_reply.closeAfter);
-    if (m_reply.stallAfter >= 0)
-        limit = std::min(limit, m_reply.stallAfter);
+    if (reply.closeAfter >= 0)
+        limit = std::min(limit, reply.closeAfter);
+    if (reply.stallAfter >= 0)
+        limit = std::min(limit, reply.stallAfter);
     // One period of the pattern more than a chunk, so every chunk is a slice of it.
     static const QByteArray periodic = pattern(static_cast<std::int64_t>(chunkSize) + 23);
     for (std::int64_t offset = 0; offset < limit;) {
         const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(limit - offset, chunkSize));
         const char* data =
-            m_reply.patternSize >= 0 ? periodic.constData() + offset % 23 : m_reply.body.constData() + offset;
+            reply.patternSize >= 0 ? periodic.constData() + offset % 23 : reply.body.constData() + offset;
         if (!sendAll(client, data, piece))
             return;
         offset += static_cast<std::int64_t>(piece);
     }
-    if (m_reply.stallAfter >= 0 && m_reply.stallAfter < size) {
+    if (reply.stallAfter >= 0 && reply.stallAfter < size) {
         // Hold the connection silently until the client gives up or the server stops.
         while (!m_stop.load() && std::chrono::steady_clock::now() < m_deadline) {
             pollfd readable{client, POLLIN, 0};

@@ -22,14 +22,18 @@ struct HttpReply {
     std::int64_t closeAfter = -1;      // close the connection after this many body bytes
     std::int64_t stallAfter = -1;      // stop sending after this many body bytes, keep the connection
     bool acceptAndClose = false;       // close every connection at once, reading nothing
+    QByteArray extraHeaders;           // whole header lines, each ending in "\r\n"
 };
 
 // A tiny HTTP/1.1 server on 127.0.0.1 (a free port) for tests and benchmarks: one thread,
-// connections served one after another, each with the same scripted reply. It stops by itself
-// after `maxConnections` connections or `lifetime`, and at destruction.
+// connections served one after another with scripted replies (connection i gets reply i, the
+// last reply again for any later one). It stops by itself after `maxConnections` connections
+// or `lifetime`, and at destruction.
 class LoopbackHttpServer final {
 public:
     explicit LoopbackHttpServer(HttpReply reply, int maxConnections = 8,
+                                std::chrono::milliseconds lifetime = std::chrono::seconds(30));
+    explicit LoopbackHttpServer(std::vector<HttpReply> replies, int maxConnections = 8,
                                 std::chrono::milliseconds lifetime = std::chrono::seconds(30));
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -53,10 +57,10 @@ public:
 
 private:
     void run();
-    void serve(int client);
+    void serve(int client, const HttpReply& reply);
     bool sendAll(int client, const char* data, std::size_t size);
 
-    HttpReply m_reply;
+    std::vector<HttpReply> m_replies;
     int m_maxConnections;
     std::chrono::steady_clock::time_point m_deadline;
     int m_listenFd = -1;
