@@ -160,7 +160,8 @@ struct Fault {
     const char* label;
     QStringList arguments;
     int download;        // the download stage's outcome
-    qint64 archiveBytes; // what stays in tmp/showtime.zip; -1: nothing
+    qint64 archiveBytes; // the size of what stays in tmp/showtime.zip; -1: any size
+    QByteArray archiveStart = "PK\x03\x04";
 };
 
 void PrintTo(const Fault& c, std::ostream* os) {
