@@ -5,6 +5,7 @@
 #include "core/update/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 
+#include "ChildProcess.h"
 #include "SampleWeekWriter.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <condition_variable>
@@ -31,35 +31,19 @@ namespace {
 // stopped at the end of the test in any case.
 class ServerProcess final {
 public:
-    explicit ServerProcess(const QStringList& arguments) {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(binaryDir() + u"/tools/schedule-server/qarlin-schedule-server"_s,
-                        QStringList{u"--port"_s, u"0"_s, u"--lifetime-ms"_s, u"60000"_s} + arguments);
+    explicit ServerProcess(const QStringList& arguments)
+        : m_process(binaryDir() + u"/tools/schedule-server/qarlin-schedule-server"_s,
+                    QStringList{u"--port"_s, u"0"_s, u"--lifetime-ms"_s, u"60000"_s} + arguments) {
         const QRegularExpression serving(u"^serving (http://127\\.0\\.0\\.1:\\d+/download/showtime\\.zip)"_s);
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (m_url.isEmpty() && std::chrono::steady_clock::now() < until &&
-               m_process.state() != QProcess::NotRunning) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(200))
-                continue;
-            const QRegularExpressionMatch match = serving.match(QString::fromUtf8(m_process.readLine()));
-            if (match.hasMatch())
-                m_url = match.captured(1);
-        }
-    }
-    ~ServerProcess() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        const QRegularExpressionMatch match = serving.match(QString::fromUtf8(m_process.readLine(30s)));
+        if (match.hasMatch())
+            m_url = match.captured(1);
     }
 
     const QString& url() const { return m_url; }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     QString m_url;
 };
 

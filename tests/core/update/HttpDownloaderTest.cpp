@@ -1,5 +1,6 @@
 #include "core/update/HttpDownloader.h"
 
+#include "ChildProcess.h"
 #include "DownloadReports.h"
 #include "LoopbackHttpServer.h"
 #include "support/TempDataFolder.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -349,24 +349,9 @@ bool portAnswers(std::uint16_t port) {
 // Debian's tinyproxy on a free loopback port, in the foreground, stopped at the end.
 class Tinyproxy final {
 public:
-    Tinyproxy() {
-        const QString program = QStandardPaths::findExecutable(u"tinyproxy"_s, {u"/usr/bin"_s, u"/usr/sbin"_s});
-        if (program.isEmpty())
-            return;
-        m_port = LoopbackHttpServer::unusedPort();
-        const QString config = m_dir.filePath(u"tinyproxy.conf"_s);
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("Port " + QByteArray::number(m_port) +
-                   "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 10\nMaxClients 8\nLogLevel Error\n");
-        file.close();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(program, {u"-d"_s, u"-c"_s, config});
-        if (!m_process.waitForStarted(5000))
-            return;
+    Tinyproxy() : m_port(LoopbackHttpServer::unusedPort()), m_process(program(), arguments()) {
         const auto until = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < until && m_process.state() == QProcess::Running) {
+        while (std::chrono::steady_clock::now() < until && m_process.running()) {
             if (portAnswers(m_port)) {
                 m_ready = true;
                 return;
@@ -374,24 +359,24 @@ public:
             std::this_thread::sleep_for(20ms);
         }
     }
-    ~Tinyproxy() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
 
     bool ready() const { return m_ready; }
     QString address() const { return u"127.0.0.1:%1"_s.arg(m_port); }
-    QByteArray output() { return m_process.readAll(); }
 
 private:
+    static QString program() { return QStandardPaths::findExecutable(u"tinyproxy"_s, {u"/usr/bin"_s, u"/usr/sbin"_s}); }
+    QStringList arguments() {
+        const QString config = m_dir.filePath(u"tinyproxy.conf"_s);
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Port " + QByteArray::number(m_port) +
+                       "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 10\nMaxClients 8\nLogLevel Error\n");
+        return {u"-d"_s, u"-c"_s, config};
+    }
+
     QTemporaryDir m_dir;
-    QProcess m_process;
-    std::uint16_t m_port = 0;
+    std::uint16_t m_port;
+    ChildProcess m_process;
     bool m_ready = false;
 };
 
@@ -399,8 +384,7 @@ class ThroughTinyproxy : public ::testing::TestWithParam<int> {};
 
 TEST_P(ThroughTinyproxy, FetchesTheArchiveOnceThroughTheProxy) {
     Tinyproxy tinyproxy;
-    ASSERT_TRUE(tinyproxy.ready()) << "tinyproxy (scripts/install-deps) did not start: "
-                                   << tinyproxy.output().constData();
+    ASSERT_TRUE(tinyproxy.ready()) << "tinyproxy (scripts/install-deps) did not start";
     HttpReply reply;
     reply.patternSize = 70000;
     const LoopbackHttpServer origin(reply);
