@@ -435,27 +435,51 @@ TEST(HttpDownloader, UnwritableLocalFileFailsBeforeAnyTransferReport) {
     EXPECT_TRUE(run.reports.back().failed);
 }
 
-TEST(HttpDownloader, DestructionCancelsAStalledTransferWithoutFurtherReports) {
+struct CancelCase {
+    const char* label;
     HttpReply reply;
-    reply.patternSize = 100000;
-    reply.stallAfter = 1000;
-    const LoopbackHttpServer server(reply);
+    std::size_t progressBefore; // progress reports made before the cancellation
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+HttpReply silentReply() {
+    HttpReply reply;
+    reply.neverAnswer = true;
+    return reply;
+}
+
+class Cancellation : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
+    const LoopbackHttpServer server(GetParam().reply);
     const TempDataFolder data;
     ReportLog log;
     auto downloader = std::make_unique<HttpDownloader>(); // the default 60 s stall limit
     downloader->setCallback(&ReportLog::receive, &log);
     ASSERT_TRUE(downloader->startDownload(server.url(), data.filePath(u"showtime.zip"_s)));
+    // Wait until the run is where it should be cancelled: the request sent, the reports made.
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (log.progress().empty() && std::chrono::steady_clock::now() < until)
+    while ((server.requests().empty() || log.progress().size() < GetParam().progressBefore) &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(countsOf(log.progress()), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 100000}}));
+    ASSERT_EQ(server.requests().size(), 1U);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(log.progress().size(), GetParam().progressBefore);
 
     const auto before = std::chrono::steady_clock::now();
     downloader.reset();
-    // Far below the stall limit: the transfer was cancelled, not waited for.
+    // Far below the stall limit: the transfer was cancelled, not waited out.
     EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
     EXPECT_EQ(log.terminalCount(), 0);
-    EXPECT_EQ(log.progress().size(), 1U);
+    EXPECT_EQ(log.progress().size(), GetParam().progressBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Cancellation,
+                         ::testing::Values(CancelCase{"WhileWaitingForTheResponse", silentReply(), 0},
+                                           CancelCase{"WhileTheBodyStalls", replyOf(100000, -1, 1000), 1}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.label; });
 
 } // namespace

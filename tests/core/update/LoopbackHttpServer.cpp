@@ -142,6 +142,10 @@ void LoopbackHttpServer::serve(int client, const HttpReply& reply) {
         m_requests.push_back(head);
     }
 
+    if (reply.neverAnswer) {
+        holdUntilClosed(client);
+        return;
+    }
     const std::int64_t size = reply.patternSize >= 0 ? reply.patternSize : static_cast<std::int64_t>(reply.body.size());
     QByteArray headers = "HTTP/1.1 " + reply.status + "\r\nConnection: close\r\n";
     if (reply.sendLength)
@@ -168,15 +172,18 @@ void LoopbackHttpServer::serve(int client, const HttpReply& reply) {
             return;
         offset += static_cast<std::int64_t>(piece);
     }
-    if (reply.stallAfter >= 0 && reply.stallAfter < size) {
-        // Hold the connection silently until the client gives up or the server stops.
-        while (!m_stop.load() && std::chrono::steady_clock::now() < m_deadline) {
-            pollfd readable{client, POLLIN, 0};
-            if (::poll(&readable, 1, pollStepMs) > 0) {
-                char ignored[512];
-                if (::recv(client, ignored, sizeof ignored, 0) <= 0)
-                    return;
-            }
+    if (reply.stallAfter >= 0 && reply.stallAfter < size)
+        holdUntilClosed(client);
+}
+
+void LoopbackHttpServer::holdUntilClosed(int client) {
+    // Silence with the connection open, until the client gives up or the server stops.
+    while (!m_stop.load() && std::chrono::steady_clock::now() < m_deadline) {
+        pollfd readable{client, POLLIN, 0};
+        if (::poll(&readable, 1, pollStepMs) > 0) {
+            char ignored[512];
+            if (::recv(client, ignored, sizeof ignored, 0) <= 0)
+                return;
         }
     }
 }

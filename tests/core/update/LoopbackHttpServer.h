@@ -22,6 +22,7 @@ struct HttpReply {
     std::int64_t closeAfter = -1;      // close the connection after this many body bytes
     std::int64_t stallAfter = -1;      // stop sending after this many body bytes, keep the connection
     bool acceptAndClose = false;       // close every connection at once, reading nothing
+    bool neverAnswer = false;          // read the request, then hold the connection silently
     QByteArray extraHeaders;           // whole header lines, each ending in "\r\n"
 };
 
@@ -59,6 +60,7 @@ private:
     void run();
     void serve(int client, const HttpReply& reply);
     bool sendAll(int client, const char* data, std::size_t size);
+    void holdUntilClosed(int client);
 
     std::vector<HttpReply> m_replies;
     int m_maxConnections;
