@@ -712,6 +712,9 @@ TEST_F(ArchiveOperations, OutputNamesAreCleanedAndResolvedUnderTheBase) {
     EXPECT_EQ(readFile(m_folder.basePath(u"showtime/x.txt"_s)), "listing 5");
     EXPECT_EQ(extractEntry(m_handle, 7, u"C:..\\z.txt"_s), archiveOk);
     EXPECT_EQ(readFile(m_folder.basePath(u"showtime/z.txt"_s)), "listing 7");
+    // A file member cannot be written under a name that ends in a separator.
+    EXPECT_EQ(extractEntry(m_handle, 8, u"folder/"_s), archiveNoFile);
+    EXPECT_TRUE(QFileInfo(m_folder.basePath(u"showtime/folder"_s)).isDir());
     // Backslashes separate folders in output names, as in member names.
     EXPECT_EQ(extractEntry(m_handle, 6, u"sub\\deeper/y.txt"_s), archiveOk);
     EXPECT_EQ(readFile(m_folder.basePath(u"showtime/sub/deeper/y.txt"_s)), "listing 6");
