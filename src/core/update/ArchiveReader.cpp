@@ -481,8 +481,9 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
 
     // The target must lie inside the base folder: resolve the cleaned name and refuse anything
     // that climbs out or names the base folder itself.
+    const QString cleaned = cleanName(outputName);
     QStringList components;
-    if (!resolveComponents(cleanName(outputName), components))
+    if (!resolveComponents(cleaned, components))
         return remember(archiveArguments);
     if ((entry.attributes & attributeDirectory) != 0) {
         openFolderChain(m_baseFolder, components);
@@ -490,6 +491,11 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
     }
     if (components.isEmpty())
         return remember(archiveArguments);
+    if (cleaned.endsWith(u'/') || cleaned.endsWith(u'\\')) {
+        // A file member named like a folder: the folders are made, the file cannot be.
+        openFolderChain(m_baseFolder, components);
+        return remember(archiveNoFile);
+    }
     const QString fileName = components.takeLast();
 
     if (info.method != methodStored && info.method != methodDeflated)

@@ -60,14 +60,15 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Opens an existing archive and reads its central directory. A null password means none.
+    // Opens an existing archive and reads its central directory. An empty password means none.
     ArchiveResult open(const QString& path, const QByteArray& password = QByteArray());
     // Index -1: `entry.index` receives the member count, everything else is cleared.
     ArchiveResult entry(int index, ArchiveEntry& entry);
     // Output names are resolved under this folder; a separator is appended when missing.
     ArchiveResult setBaseFolder(const QString& folder);
     const QString& baseFolder() const { return m_baseFolder; }
-    // Writes member `index` to `outputName` (cleaned) under the base folder.
+    // Writes member `index` to `outputName` (cleaned; "/" and "\" separate folders) under the
+    // base folder. A name that would leave the base folder or name it gives 0x10000.
     ArchiveResult extract(int index, const QString& outputName);
     ArchiveResult close();
     bool isOpen() const;
@@ -77,9 +78,8 @@ public:
     // everything up to a "/../"-like sequence.
     static QString cleanName(QString name);
 
-    struct State;
-
 private:
+    struct State;
     std::unique_ptr<State> m_state;
     QString m_baseFolder;
 };

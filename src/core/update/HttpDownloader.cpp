@@ -20,6 +20,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr long multiPollMs = 100;
+constexpr long maxRedirects = 10;
 constexpr std::uint64_t largestLength = 0xffffffffULL; // the length is a 32-bit number
 
 void initialiseCurl() {
@@ -270,8 +271,15 @@ void HttpDownloader::run() {
         curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent);
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // Cancelling must not wait for a name lookup still running in libcurl's resolver thread.
+        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Redirects are followed as the platform's HTTP layer did; only the last response's body
+        // reaches the file.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, maxRedirects);
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
         if (viaProxy) {
@@ -297,6 +305,10 @@ void HttpDownloader::run() {
         }
         int running = 1;
         while (running > 0) {
+            // The transfer-info callback aborts a cancelled transfer; this also covers the
+            // stages in which libcurl does not call it.
+            if (m_cancelled.load())
+                break;
             if (curl_multi_perform(multi, &running) != CURLM_OK)
                 break;
             if (running > 0 && curl_multi_poll(multi, nullptr, 0, multiPollMs, nullptr) != CURLM_OK)

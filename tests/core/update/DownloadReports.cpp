@@ -1,0 +1,64 @@
+#include "DownloadReports.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <thread>
+
+namespace qarlin::test {
+
+void ReportLog::receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                        QStringView text, void* self) {
+    auto* log = static_cast<ReportLog*>(self);
+    Report report{kind, received, total, failed, text.toString()};
+    if (report.terminal() && !log->m_localPath.isEmpty()) {
+        const QFileInfo info(log->m_localPath);
+        report.fileSize = info.exists() ? info.size() : -1;
+        report.fileOpen = fileIsOpen(log->m_localPath);
+    }
+    const std::lock_guard lock(log->m_mutex);
+    log->m_reports.push_back(std::move(report));
+}
+
+std::vector<Report> ReportLog::reports() const {
+    const std::lock_guard lock(m_mutex);
+    return m_reports;
+}
+
+std::vector<Report> ReportLog::progress() const {
+    std::vector<Report> out;
+    for (const Report& report : reports())
+        if (report.kind == ProgressEvent)
+            out.push_back(report);
+    return out;
+}
+
+int ReportLog::terminalCount() const {
+    int count = 0;
+    for (const Report& report : reports())
+        count += report.terminal() ? 1 : 0;
+    return count;
+}
+
+bool fileIsOpen(const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return false;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& entry : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.symLinkTarget() == wanted)
+            return true;
+    return false;
+}
+
+bool waitUntilIdle(const HttpDownloader& downloader, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!downloader.isIdle()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace qarlin::test

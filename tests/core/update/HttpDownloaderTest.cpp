@@ -1,0 +1,485 @@
+#include "core/update/HttpDownloader.h"
+
+#include "ChildProcess.h"
+#include "DownloadReports.h"
+#include "LoopbackHttpServer.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+using namespace qarlin;
+using namespace qarlin::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One complete run of a fresh downloader.
+struct DownloadRun {
+    bool started = false;
+    bool succeeded = false;
+    std::vector<Report> reports;
+    std::vector<Report> progress;
+    int terminals = 0;
+};
+
+DownloadRun download(const QString& url, const QString& localPath, DownloadOptions options = {}) {
+    ReportLog log(localPath);
+    DownloadRun run;
+    {
+        HttpDownloader downloader(std::move(options));
+        downloader.setCallback(&ReportLog::receive, &log);
+        run.started = downloader.startDownload(url, localPath);
+        EXPECT_TRUE(waitUntilIdle(downloader));
+        run.succeeded = downloader.succeeded();
+    }
+    run.reports = log.reports();
+    run.progress = log.progress();
+    run.terminals = log.terminalCount();
+    return run;
+}
+
+// Every run starts with the two status texts and ends with exactly one terminal report.
+void expectWellFormed(const DownloadRun& run) {
+    ASSERT_TRUE(run.started);
+    ASSERT_GE(run.reports.size(), 3U);
+    EXPECT_EQ(run.reports[0].kind, StatusEvent);
+    EXPECT_EQ(run.reports[0].text, u"正在打开网络功能..."_s);
+    EXPECT_EQ(run.reports[1].kind, StatusEvent);
+    EXPECT_EQ(run.reports[1].text, u"正在连接服务器..."_s);
+    EXPECT_EQ(run.terminals, 1);
+    EXPECT_TRUE(run.reports.back().terminal());
+    for (std::size_t i = 2; i < run.reports.size(); ++i)
+        EXPECT_EQ(run.reports[i].kind, ProgressEvent);
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> countsOf(const std::vector<Report>& reports) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> counts;
+    for (const Report& report : reports)
+        counts.emplace_back(report.received, report.total);
+    return counts;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct LengthCase {
+    std::int64_t length;
+    std::vector<std::uint64_t> received; // the counts of the progress reports, in order
+};
+
+class BodyLengths : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(BodyLengths, OneReportPerFullBufferAndTheFileClosedAtTheEnd) {
+    const std::int64_t length = GetParam().length;
+    HttpReply reply;
+    reply.patternSize = length;
+    const LoopbackHttpServer server(reply);
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+
+    const DownloadRun run = download(server.url(), path);
+    expectWellFormed(run);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+    for (const std::uint64_t received : GetParam().received)
+        expected.emplace_back(received, static_cast<std::uint64_t>(length));
+    EXPECT_EQ(countsOf(run.progress), expected);
+    const Report& last = run.reports.back();
+    EXPECT_FALSE(last.failed);
+    EXPECT_EQ(last.fileSize, length) << "all bytes stored before the terminal report";
+    EXPECT_FALSE(last.fileOpen) << "the file is closed before the terminal report";
+    EXPECT_TRUE(run.succeeded);
+    EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(length));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BodyLengths,
+                         ::testing::Values(LengthCase{0, {0}}, LengthCase{1, {0, 1}}, LengthCase{16384, {0, 16384}},
+                                           LengthCase{16385, {0, 16384, 16385}},
+                                           LengthCase{
+                                               5 * 16384 + 7,
+                                               {0, 16384, 2 * 16384, 3 * 16384, 4 * 16384, 5 * 16384, 5 * 16384 + 7}}));
+
+TEST(HttpDownloader, LargeBodyIsStreamedWhole) {
+    constexpr std::int64_t length = 3 * 1024 * 1024 + 5;
+    HttpReply reply;
+    reply.patternSize = length;
+    const LoopbackHttpServer server(reply);
+    const TempDataFolder data;
+    const QString path = data.filePath(u"big.bin"_s);
+    const DownloadRun run = download(server.url(), path);
+    expectWellFormed(run);
+    EXPECT_EQ(run.progress.size(), 2U + length / 16384);
+    EXPECT_FALSE(run.reports.back().failed);
+    EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(length));
+}
+
+TEST(HttpDownloader, SendsAnUncachedGetAndStoresAnErrorPageLikeAnyBody) {
+    HttpReply reply;
+    reply.status = "404 Not Found";
+    reply.body = "<html><body>no such file</body></html>";
+    const LoopbackHttpServer server(reply);
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+
+    const DownloadRun run = download(server.url(), path);
+    expectWellFormed(run);
+    EXPECT_FALSE(run.reports.back().failed) << "the HTTP status is not examined";
+    EXPECT_EQ(readFile(path), reply.body);
+    ASSERT_EQ(server.requests().size(), 1U);
+    const QByteArray request = server.requests().front();
+    EXPECT_TRUE(request.startsWith("GET /download/showtime.zip HTTP/1.1\r\n")) << request.constData();
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: Internet Downloader\r\n")) << request.constData();
+    EXPECT_TRUE(request.contains("\r\nCache-Control: no-cache\r\n")) << request.constData();
+    EXPECT_TRUE(request.contains("\r\nPragma: no-cache\r\n")) << request.constData();
+}
+
+TEST(HttpDownloader, FollowsARedirectAndStoresOnlyTheFinalBody) {
+    HttpReply moved;
+    moved.status = "302 Found";
+    moved.body = "<html>moved</html>";
+    moved.extraHeaders = "Location: /download/final.zip\r\n";
+    HttpReply archive;
+    archive.patternSize = 20000;
+    const LoopbackHttpServer server(std::vector<HttpReply>{moved, archive});
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+    const DownloadRun run = download(server.url(), path);
+    expectWellFormed(run);
+    EXPECT_FALSE(run.reports.back().failed);
+    EXPECT_EQ(countsOf(run.progress),
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 20000}, {16384, 20000}, {20000, 20000}}));
+    EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(20000));
+    ASSERT_EQ(server.requests().size(), 2U);
+    EXPECT_TRUE(server.requests()[1].startsWith("GET /download/final.zip "));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FailureCase {
+    const char* label;
+    HttpReply reply;
+    bool serverRuns;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress; // with the failed report last
+    qint64 fileSize;                                               // -1: no file
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+HttpReply replyOf(std::int64_t size, std::int64_t closeAfter = -1, std::int64_t stallAfter = -1,
+                  bool sendLength = true) {
+    HttpReply reply;
+    reply.patternSize = size;
+    reply.closeAfter = closeAfter;
+    reply.stallAfter = stallAfter;
+    reply.sendLength = sendLength;
+    return reply;
+}
+
+class FailedRuns : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedRuns, EndWithOneFailedReportAndLeaveWhatArrived) {
+    const FailureCase& c = GetParam();
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+    DownloadOptions options;
+    options.stallTimeout = 300ms;
+    options.connectTimeout = 2000ms;
+
+    DownloadRun run;
+    if (c.serverRuns) {
+        const LoopbackHttpServer server(c.reply);
+        run = download(server.url(), path, options);
+    } else {
+        run = download(u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(LoopbackHttpServer::unusedPort()), path,
+                       options);
+    }
+    expectWellFormed(run);
+    EXPECT_TRUE(run.reports.back().failed);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(countsOf(run.progress), c.progress);
+    EXPECT_EQ(run.reports.back().fileSize, c.fileSize);
+    EXPECT_FALSE(run.reports.back().fileOpen);
+    if (c.fileSize > 0) {
+        EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(c.fileSize)) << "the partial file stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedRuns,
+    ::testing::Values(
+        FailureCase{"EarlyClose", replyOf(40000, 20000), true, {{0, 40000}, {16384, 40000}, {20000, 40000}}, 20000},
+        FailureCase{"CloseAfterTheHeaders", replyOf(100, 0), true, {{0, 100}, {0, 100}}, 0},
+        FailureCase{"NoLength", replyOf(1000, -1, -1, false), true, {{0, 0}}, 0},
+        FailureCase{"Stall", replyOf(50000, -1, 20000), true, {{0, 50000}, {16384, 50000}, {20000, 50000}}, 20000},
+        FailureCase{"NobodyListens", {}, false, {{0, 0}}, -1}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------------------------
+// Routes: through the carrier proxy (once, or twice when the connection step reports 16), then
+// directly.
+
+struct RouteCase {
+    const char* label;
+    int connectionStatus;
+    bool proxyListens; // a proxy that accepts and closes every connection; else a closed port
+    bool originListens;
+    int proxyConnections;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class Routes : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(Routes, ProxyAttemptsThenTheDirectOne) {
+    const RouteCase& c = GetParam();
+    HttpReply closer;
+    closer.acceptAndClose = true;
+    const LoopbackHttpServer proxy(closer);
+    HttpReply reply;
+    reply.body = "PK archive bytes";
+    const LoopbackHttpServer origin(reply);
+    const QString url = c.originListens
+                            ? origin.url()
+                            : u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(LoopbackHttpServer::unusedPort());
+
+    DownloadOptions options;
+    options.carrierProxy = c.proxyListens ? proxy.address() : u"127.0.0.1:%1"_s.arg(LoopbackHttpServer::unusedPort());
+    int steps = 0;
+    options.connectionStep = [&](const QString& asked) {
+        ++steps;
+        EXPECT_EQ(asked, url);
+        return c.connectionStatus;
+    };
+    const TempDataFolder data;
+    const DownloadRun run = download(url, data.filePath(u"showtime.zip"_s), options);
+    expectWellFormed(run);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(proxy.connections(), c.proxyListens ? c.proxyConnections : 0);
+    EXPECT_EQ(run.reports.back().failed, !c.originListens);
+    EXPECT_EQ(origin.connections(), c.originListens ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Routes,
+                         ::testing::Values(RouteCase{"ProxyClosesNotConnected", 0, true, true, 1},
+                                           RouteCase{"ProxyClosesConnected", 16, true, true, 2},
+                                           RouteCase{"ProxyRefusedConnected", 16, false, true, 0},
+                                           RouteCase{"OtherStatusOneProxyTry", 3, true, true, 1},
+                                           RouteCase{"NothingAnswers", 16, true, false, 2}),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) { return info.param.label; });
+
+// Restores an environment variable at the end of a test.
+class ScopedEnvironment final {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(HttpDownloader, EnvironmentNeitherAddsNorBypassesTheProxy) {
+    HttpReply closer;
+    closer.acceptAndClose = true;
+    const LoopbackHttpServer trap(closer);
+    HttpReply reply;
+    reply.body = "body";
+    const LoopbackHttpServer origin(reply, 4);
+    const TempDataFolder data;
+    {
+        // No carrier proxy: the one direct attempt ignores the environment's proxies.
+        const QByteArray trapUrl = "http://" + trap.address().toLatin1();
+        const ScopedEnvironment http("http_proxy", trapUrl);
+        const ScopedEnvironment all("ALL_PROXY", trapUrl);
+        const DownloadRun run = download(origin.url(), data.filePath(u"a.zip"_s));
+        expectWellFormed(run);
+        EXPECT_FALSE(run.reports.back().failed);
+        EXPECT_EQ(trap.connections(), 0);
+    }
+    {
+        // A carrier proxy is used even for hosts that no_proxy names.
+        const ScopedEnvironment noProxy("no_proxy", "127.0.0.1,localhost");
+        DownloadOptions options;
+        options.carrierProxy = trap.address();
+        const DownloadRun run = download(origin.url(), data.filePath(u"b.zip"_s), options);
+        expectWellFormed(run);
+        EXPECT_EQ(trap.connections(), 1);
+        EXPECT_FALSE(run.reports.back().failed) << "then directly";
+    }
+    EXPECT_EQ(origin.connections(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool portAnswers(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Debian's tinyproxy on a free loopback port, in the foreground, stopped at the end.
+class Tinyproxy final {
+public:
+    Tinyproxy() : m_port(LoopbackHttpServer::unusedPort()), m_process(program(), arguments()) {
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < until && m_process.running()) {
+            if (portAnswers(m_port)) {
+                m_ready = true;
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    bool ready() const { return m_ready; }
+    QString address() const { return u"127.0.0.1:%1"_s.arg(m_port); }
+
+private:
+    static QString program() { return QStandardPaths::findExecutable(u"tinyproxy"_s, {u"/usr/bin"_s, u"/usr/sbin"_s}); }
+    QStringList arguments() {
+        const QString config = m_dir.filePath(u"tinyproxy.conf"_s);
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Port " + QByteArray::number(m_port) +
+                       "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 10\nMaxClients 8\nLogLevel Error\n");
+        return {u"-d"_s, u"-c"_s, config};
+    }
+
+    QTemporaryDir m_dir;
+    std::uint16_t m_port;
+    ChildProcess m_process;
+    bool m_ready = false;
+};
+
+class ThroughTinyproxy : public ::testing::TestWithParam<int> {};
+
+TEST_P(ThroughTinyproxy, FetchesTheArchiveOnceThroughTheProxy) {
+    Tinyproxy tinyproxy;
+    ASSERT_TRUE(tinyproxy.ready()) << "tinyproxy (scripts/install-deps) did not start";
+    HttpReply reply;
+    reply.patternSize = 70000;
+    const LoopbackHttpServer origin(reply);
+    DownloadOptions options;
+    options.carrierProxy = tinyproxy.address();
+    options.connectionStep = [&](const QString&) { return GetParam(); };
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+
+    const DownloadRun run = download(origin.url(), path, options);
+    expectWellFormed(run);
+    EXPECT_FALSE(run.reports.back().failed);
+    EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(70000));
+    // The first proxied attempt opened the URL, so there was no second one and no direct one.
+    ASSERT_EQ(origin.requests().size(), 1U);
+    EXPECT_TRUE(origin.requests().front().contains("tinyproxy")) << origin.requests().front().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(ConnectionStatus, ThroughTinyproxy, ::testing::Values(0, 16));
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(HttpDownloader, StartRefusals) {
+    HttpReply reply;
+    reply.body = "x";
+    const LoopbackHttpServer server(reply);
+    const TempDataFolder data;
+    HttpDownloader downloader;
+    EXPECT_TRUE(downloader.isIdle());
+    EXPECT_FALSE(downloader.startDownload(QString(), data.filePath(u"a"_s)));
+    EXPECT_FALSE(downloader.startDownload(server.url(), QString()));
+    EXPECT_TRUE(downloader.isIdle());
+    EXPECT_TRUE(downloader.startDownload(server.url(), data.filePath(u"a"_s)));
+    EXPECT_EQ(downloader.localPath(), data.filePath(u"a"_s));
+    EXPECT_FALSE(downloader.startDownload(server.url(), data.filePath(u"b"_s))) << "one run per downloader";
+    EXPECT_TRUE(waitUntilIdle(downloader));
+    EXPECT_TRUE(downloader.succeeded());
+}
+
+TEST(HttpDownloader, UnwritableLocalFileFailsBeforeAnyTransferReport) {
+    HttpReply reply;
+    reply.patternSize = 100;
+    const LoopbackHttpServer server(reply);
+    const TempDataFolder data;
+    const DownloadRun run = download(server.url(), data.filePath(u"missing-folder/showtime.zip"_s));
+    expectWellFormed(run);
+    EXPECT_EQ(countsOf(run.progress), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 0}}));
+    EXPECT_TRUE(run.reports.back().failed);
+}
+
+struct CancelCase {
+    const char* label;
+    HttpReply reply;
+    std::size_t progressBefore; // progress reports made before the cancellation
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+HttpReply silentReply() {
+    HttpReply reply;
+    reply.neverAnswer = true;
+    return reply;
+}
+
+class Cancellation : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
+    const LoopbackHttpServer server(GetParam().reply);
+    const TempDataFolder data;
+    ReportLog log;
+    auto downloader = std::make_unique<HttpDownloader>(); // the default 60 s stall limit
+    downloader->setCallback(&ReportLog::receive, &log);
+    ASSERT_TRUE(downloader->startDownload(server.url(), data.filePath(u"showtime.zip"_s)));
+    // Wait until the run is where it should be cancelled: the request sent, the reports made.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while ((server.requests().empty() || log.progress().size() < GetParam().progressBefore) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server.requests().size(), 1U);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(log.progress().size(), GetParam().progressBefore);
+
+    const auto before = std::chrono::steady_clock::now();
+    downloader.reset();
+    // Far below the stall limit: the transfer was cancelled, not waited out.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_EQ(log.terminalCount(), 0);
+    EXPECT_EQ(log.progress().size(), GetParam().progressBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Cancellation,
+                         ::testing::Values(CancelCase{"WhileWaitingForTheResponse", silentReply(), 0},
+                                           CancelCase{"WhileTheBodyStalls", replyOf(100000, -1, 1000), 1}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.label; });
+
+} // namespace

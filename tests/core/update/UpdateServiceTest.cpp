@@ -1,0 +1,376 @@
+#include "core/update/UpdateService.h"
+
+#include "CraftedZip.h"
+#include "LoopbackHttpServer.h"
+#include "core/update/ScheduleStore.h"
+#include "support/ManualClock.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace qarlin;
+using namespace qarlin::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records observer calls as "status:<text>", "download:<ok>", "reload:<ok>".
+class RecordingObserver final : public UpdateObserver {
+public:
+    void statusText(const QString& text) override { add(u"status:"_s + text); }
+    void downloadDone(bool ok) override { add(ok ? u"download:1"_s : u"download:0"_s); }
+    void reloadDone(bool ok) override { add(ok ? u"reload:1"_s : u"reload:0"_s); }
+
+    QStringList events() const {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    bool waitFor(const QString& event, std::chrono::milliseconds limit = 30s) const {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return m_events.contains(event); });
+    }
+
+private:
+    void add(const QString& event) {
+        const std::lock_guard lock(m_mutex);
+        m_events << event;
+        m_changed.notify_all();
+    }
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    QStringList m_events;
+};
+
+QByteArray weekListing(const char* firstLine) {
+    return QByteArray(firstLine) + "\n星期一\n08:00 新闻联播\n09:30 今日说法\n";
+}
+
+CraftedMember file(QByteArray name, QByteArray data) {
+    CraftedMember m;
+    m.name = std::move(name);
+    m.data = std::move(data);
+    return m;
+}
+
+CraftedMember folderEntry(QByteArray name) {
+    CraftedMember m = file(std::move(name), QByteArray());
+    m.method = 0;
+    m.externalAttributes = (040755U << 16) | 0x10;
+    return m;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class UpdateServiceTest : public ::testing::Test {
+protected:
+    QString programs() const { return m_store.programsFolder(); }
+    QString week(const QString& key) const { return programs() + u'/' + key; }
+    QString temporary(const QString& relative = QString()) const { return m_data.path() + u"/tmp/"_s + relative; }
+
+    // Writes the archive where the downloader would have left it and installs it.
+    void install(const std::vector<CraftedMember>& members) {
+        const QString path = m_data.write(u"tmp/showtime.zip"_s, craftZip(members));
+        m_service.installArchive(path);
+    }
+
+    TempDataFolder m_data;
+    ManualClock m_clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
+    ScheduleStore m_store{m_data.path(), m_clock};
+    UpdateService m_service{m_store, u"http://127.0.0.1:1/download/showtime.zip"_s};
+};
+
+// ---------------------------------------------------------------------------------------------
+
+struct WeekDateCase {
+    const char* label;
+    QByteArray contents;
+    bool ok;
+    const char16_t* key;
+};
+
+void PrintTo(const WeekDateCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+QByteArray utf16le(const QString& text) {
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder(text);
+}
+
+QByteArray gb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder(text);
+}
+
+class WeekDates : public ::testing::TestWithParam<WeekDateCase> {};
+
+TEST_P(WeekDates, ReadFromTheFirstLine) {
+    const TempDataFolder data;
+    const QString path = data.write(u"01.txt"_s, GetParam().contents);
+    QString key = u"untouched"_s;
+    EXPECT_EQ(UpdateService::readWeekDate(path, key), GetParam().ok);
+    EXPECT_EQ(key, QString::fromUtf16(GetParam().key));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WeekDates,
+    ::testing::Values(WeekDateCase{"FullYear", weekListing("2011/4/11"), true, u"2011-4-11"},
+                      WeekDateCase{"ShortYear", "11/4/11\r\n", true, u"2011-4-11"},
+                      WeekDateCase{"NoLineEnd", "2011/12/26", true, u"2011-12-26"},
+                      WeekDateCase{"SpacesAndSigns", "  +2011/ 4/ 11", true, u"2011-4-11"},
+                      WeekDateCase{"WordsBetween", u"2011年/4月/11日 节目表"_s.toUtf8(), true, u"2011-4-11"},
+                      WeekDateCase{"NoRangeLimits", "2011/13/45", true, u"2011-13-45"},
+                      WeekDateCase{"Utf8Bom",
+                                   "\xEF\xBB\xBF"
+                                   "2011/4/18\n",
+                                   true, u"2011-4-18"},
+                      WeekDateCase{"Utf16Bom", utf16le(u"2011/4/25\r\n星期一\r\n"_s), true, u"2011-4-25"},
+                      WeekDateCase{"Gb18030", gb18030(u"2011/5/2 五一特别节目\n"_s), true, u"2011-5-2"},
+                      // Failures still write the key from whatever was read.
+                      WeekDateCase{"Dashes", "2011-4-11\n", false, u"2011-0-0"},
+                      WeekDateCase{"YearZero", "0/4/11\n", false, u"2000-0-0"},
+                      WeekDateCase{"OneSlash", "2011/4\n", false, u"2011-4-0"},
+                      WeekDateCase{"DateOnTheSecondLine", "\n2011/4/11\n", false, u"2000-0-0"},
+                      WeekDateCase{"BeyondTheFirst511Characters", QByteArray(511, ' ') + "2011/4/11\n", false,
+                                   u"2000-0-0"},
+                      WeekDateCase{"Empty", QByteArray(), false, u"2000-0-0"}),
+    [](const ::testing::TestParamInfo<WeekDateCase>& info) { return info.param.label; });
+
+TEST(UpdateService, WeekDateOfAMissingFileFailsWithoutAKey) {
+    QString key = u"untouched"_s;
+    EXPECT_FALSE(UpdateService::readWeekDate(u"/nonexistent/01.txt"_s, key));
+    EXPECT_EQ(key, u"untouched"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(UpdateServiceTest, InstallsMembersOfFoldersUnderTheirBareNames) {
+    install({folderEntry("showtime/"), file("showtime/01.txt", weekListing("2011/4/11")),
+             file("showtime/云南.txt", weekListing("2011/4/11")), file("readme.txt", "top level: skipped"),
+             file("showtime\\backslash.txt", "no slash: skipped"), file("other/deep/a.txt", "a"),
+             file("one/dup.txt", "first"), file("two/dup.txt", "second")});
+
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"a.txt"_s, u"dup.txt"_s, u"云南.txt"_s}));
+    EXPECT_EQ(readFile(week(u"2011-4-11/dup.txt"_s)), "second") << "a later member replaces an earlier one";
+    EXPECT_EQ(readFile(week(u"2011-4-11/云南.txt"_s)), weekListing("2011/4/11"));
+    EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime.zip"_s))) << "the archive is deleted";
+    EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime"_s))) << "the extraction folder became the week";
+}
+
+TEST_F(UpdateServiceTest, HostileMemberNamesLandInTheWeekFolderOrNowhere) {
+    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/../../../escape.txt", "x"),
+             file("showtime/..", "x"), file("C:\\showtime/drive.txt", "y")});
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"drive.txt"_s}));
+    EXPECT_EQ(filesIn(m_data.path()), (QStringList{u"programs"_s, u"tmp"_s}));
+    EXPECT_EQ(filesIn(temporary()), QStringList());
+}
+
+struct ExistingWeek {
+    const char* label;
+    std::function<void(const TempDataFolder&)> prepare;
+};
+
+void PrintTo(const ExistingWeek& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ExistingWeeks : public UpdateServiceTest, public ::testing::WithParamInterface<ExistingWeek> {};
+
+TEST_P(ExistingWeeks, AreLeftUntouched) {
+    GetParam().prepare(m_data);
+    const QStringList before = filesIn(week(u"2011-4-11"_s));
+    const QByteArray beforeBytes = readFile(week(u"2011-4-11"_s));
+    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), before);
+    EXPECT_EQ(readFile(week(u"2011-4-11"_s)), beforeBytes);
+    EXPECT_EQ(filesIn(temporary(u"showtime"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s})) << "extraction stays";
+    EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime.zip"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExistingWeeks,
+    ::testing::Values(
+        ExistingWeek{"WithFiles", [](const TempDataFolder& d) { d.write(u"programs/2011-4-11/01.txt"_s, "old"); }},
+        // rename() alone would replace an empty folder.
+        ExistingWeek{"EmptyFolder", [](const TempDataFolder& d) { QDir(d.path()).mkpath(u"programs/2011-4-11"_s); }},
+        ExistingWeek{"PlainFile", [](const TempDataFolder& d) { d.write(u"programs/2011-4-11"_s, "a file"); }}),
+    [](const ::testing::TestParamInfo<ExistingWeek>& info) { return info.param.label; });
+
+TEST_F(UpdateServiceTest, LeftoverExtractionFolderNeverLeaksIntoANewWeek) {
+    m_data.write(u"tmp/showtime/stale.txt"_s, "from an earlier run");
+    m_data.write(u"tmp/showtime/01.txt"_s, weekListing("2011/4/4"));
+    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s}));
+    EXPECT_FALSE(QFileInfo::exists(week(u"2011-4-4"_s)));
+}
+
+TEST_F(UpdateServiceTest, LeftoverLinkInPlaceOfTheExtractionFolderIsRemovedNotFollowed) {
+    m_data.write(u"elsewhere/keep.txt"_s, "keep");
+    QDir(m_data.path()).mkpath(u"tmp"_s);
+    ASSERT_TRUE(QFile::link(m_data.filePath(u"elsewhere"_s), temporary(u"showtime"_s)));
+    install({file("showtime/01.txt", weekListing("2011/4/11"))});
+    EXPECT_EQ(readFile(m_data.filePath(u"elsewhere/keep.txt"_s)), "keep");
+    EXPECT_EQ(filesIn(m_data.filePath(u"elsewhere"_s)), QStringList{u"keep.txt"_s});
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), QStringList{u"01.txt"_s});
+}
+
+struct NotInstalled {
+    const char* label;
+    QByteArray archive;
+    bool archiveStays;
+    QStringList extraction; // what stays in tmp/showtime (empty: no folder)
+};
+
+void PrintTo(const NotInstalled& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class NotInstalledArchives : public UpdateServiceTest, public ::testing::WithParamInterface<NotInstalled> {};
+
+TEST_P(NotInstalledArchives, LeaveTheStoreUnchanged) {
+    const QString path = m_data.write(u"tmp/showtime.zip"_s, GetParam().archive);
+    m_service.installArchive(path);
+    EXPECT_FALSE(QFileInfo::exists(programs()) && !filesIn(programs()).isEmpty());
+    EXPECT_EQ(QFileInfo::exists(path), GetParam().archiveStays);
+    EXPECT_EQ(filesIn(temporary(u"showtime"_s)), GetParam().extraction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotInstalledArchives,
+    ::testing::Values(
+        NotInstalled{"NotAZip", "<html>404</html>", true, {}}, NotInstalled{"EmptyDownload", QByteArray(), true, {}},
+        NotInstalled{"NoDateFile", craftZip({file("showtime/02.txt", "x")}), false, {u"02.txt"_s}},
+        NotInstalled{"DateFileAtTopLevelOnly", craftZip({file("01.txt", weekListing("2011/4/11"))}), false, {}},
+        NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false, {u"01.txt"_s}}),
+    [](const ::testing::TestParamInfo<NotInstalled>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------------------------
+// Reports from the downloader, turned into observer calls.
+
+TEST_F(UpdateServiceTest, DownloadReportsBecomeStatusTextsAndStageEnds) {
+    RecordingObserver observer;
+    m_service.setObserver(&observer);
+    struct Step {
+        DownloadEventKind kind;
+        std::uint64_t received;
+        std::uint64_t total;
+        bool failed;
+        QStringList events;
+    };
+    const Step steps[] = {
+        {StatusEvent, 0, 0, false, {u"status:正在连接服务器..."_s}},
+        {ProgressEvent, 0, 100000, false, {u"status:正在获取节目信息(0%)..."_s}},
+        {ProgressEvent, 99999, 100000, false, {u"status:正在获取节目信息(99%)..."_s}},
+        {ProgressEvent, 100001, 100000, false, {}},
+        {ProgressEvent, 100000, 100000, false, {u"status:正在获取节目信息(100%)..."_s, u"download:1"_s}},
+        {ProgressEvent, 0, 0, false, {u"download:1"_s}}, // no percentage of nothing
+        {ProgressEvent, 500, 1000, true, {u"download:0"_s}},
+        {ProgressEvent, 0, 0, true, {u"download:0"_s}},
+    };
+    qsizetype seen = 0;
+    for (const Step& step : steps) {
+        UpdateService::onDownloadReport(step.kind, step.received, step.total, step.failed,
+                                        step.kind == StatusEvent ? QStringView(u"正在连接服务器...") : QStringView(),
+                                        &m_service);
+        EXPECT_EQ(observer.events().mid(seen), step.events) << step.received << "/" << step.total;
+        seen = observer.events().size();
+    }
+    m_service.setObserver(nullptr);
+    UpdateService::onDownloadReport(ProgressEvent, 0, 0, true, QStringView(), &m_service);
+    EXPECT_EQ(observer.events().size(), seen) << "a detached observer hears nothing";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole runs against a loopback server.
+
+QByteArray weekArchive(const char* firstLine) {
+    std::vector<CraftedMember> members{folderEntry("showtime/"), file("showtime/01.txt", weekListing(firstLine))};
+    for (int i = 2; i <= 40; ++i)
+        members.push_back(file("showtime/" + QByteArray::number(i) + ".txt", QByteArray(2000, 'a' + i % 26)));
+    return craftZip(members);
+}
+
+TEST_F(UpdateServiceTest, DownloadsAndInstallsAWeekThenReloads) {
+    HttpReply reply;
+    reply.body = weekArchive("2011/4/11");
+    const LoopbackHttpServer server(reply);
+    RecordingObserver observer;
+    UpdateService service(m_store, server.url());
+    service.setObserver(&observer);
+    EXPECT_TRUE(service.isIdle());
+    ASSERT_EQ(service.startUpdate(), 0);
+    ASSERT_TRUE(observer.waitFor(u"download:1"_s));
+
+    const QStringList events = observer.events();
+    ASSERT_GE(events.size(), 5);
+    EXPECT_EQ(events.mid(0, 3), (QStringList{u"status:正在打开网络功能..."_s, u"status:正在连接服务器..."_s,
+                                             u"status:正在获取节目信息(0%)..."_s}));
+    EXPECT_EQ(events.mid(events.size() - 2), (QStringList{u"status:正在获取节目信息(100%)..."_s, u"download:1"_s}));
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)).size(), 40);
+    EXPECT_EQ(QFileInfo(temporary()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0)
+        << "the temporary folder is private";
+    EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime.zip"_s)));
+
+    std::atomic<bool> reloaded{false};
+    EXPECT_TRUE(service.startReload([&] { reloaded = true; }));
+    ASSERT_TRUE(observer.waitFor(u"reload:1"_s));
+    EXPECT_TRUE(reloaded.load());
+    EXPECT_FALSE(service.startReload([] {})) << "one reload per service";
+}
+
+TEST_F(UpdateServiceTest, FailedDownloadKeepsThePartialArchiveAndInstallsNothing) {
+    HttpReply reply;
+    reply.body = weekArchive("2011/4/11");
+    reply.closeAfter = reply.body.size() / 2;
+    const LoopbackHttpServer server(reply);
+    RecordingObserver observer;
+    UpdateService service(m_store, server.url());
+    service.setObserver(&observer);
+    ASSERT_EQ(service.startUpdate(), 0);
+    ASSERT_TRUE(observer.waitFor(u"download:0"_s));
+    EXPECT_EQ(observer.events().last(), u"download:0"_s);
+    EXPECT_FALSE(QFileInfo::exists(programs()));
+    EXPECT_EQ(QFileInfo(temporary(u"showtime.zip"_s)).size(), reply.closeAfter);
+}
+
+TEST_F(UpdateServiceTest, AnEmptyUrlCannotStart) {
+    RecordingObserver observer;
+    UpdateService service(m_store, QString());
+    service.setObserver(&observer);
+    EXPECT_NE(service.startUpdate(), 0);
+    EXPECT_TRUE(service.isIdle());
+    EXPECT_EQ(observer.events(), QStringList());
+}
+
+TEST_F(UpdateServiceTest, DestroyingTheServiceMidDownloadEndsItSilently) {
+    HttpReply reply;
+    reply.patternSize = 200000;
+    reply.stallAfter = 50000;
+    const LoopbackHttpServer server(reply);
+    RecordingObserver observer;
+    auto service = std::make_unique<UpdateService>(m_store, server.url());
+    service->setObserver(&observer);
+    ASSERT_EQ(service->startUpdate(), 0);
+    ASSERT_TRUE(observer.waitFor(u"status:正在获取节目信息(24%)..."_s));
+    const auto before = std::chrono::steady_clock::now();
+    service.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "cancelled, not waited out";
+    for (const QString& event : observer.events())
+        EXPECT_FALSE(event.startsWith(u"download:")) << event.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// qarlin-schedule-server: serves the schedule archive on 127.0.0.1 for demos and tests.
+#include "SampleWeekWriter.h"
+#include "ScheduleArchiveBuilder.h"
+#include "ScheduleServer.h"
+
+#include "core/platform/Clock.h"
+#include "core/update/ScheduleStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using qarlin::tools::SampleWeekWriter;
+using qarlin::tools::ScheduleArchiveBuilder;
+using qarlin::tools::ScheduleServer;
+using qarlin::tools::ServeOptions;
+
+namespace {
+
+bool readCount(const QCommandLineParser& parser, const QCommandLineOption& option, qint64& value) {
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    value = parser.value(option).toLongLong(&ok);
+    return ok && value >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"qarlin-schedule-server"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Serves GET /download/showtime.zip on 127.0.0.1: the listing files of a folder (default: a generated "
+        "sample week) packed under \"showtime/\"."_s);
+    parser.addHelpOption();
+    const QCommandLineOption portOption(u"port"_s, u"Port on 127.0.0.1 (default 8642; 0: any free port)."_s, u"n"_s,
+                                        QString::number(ScheduleServer::defaultPort));
+    const QCommandLineOption folderOption(u"folder"_s, u"Folder of listing files to serve."_s, u"dir"_s);
+    const QCommandLineOption weekOption(u"week"_s, u"Without --folder: any date of the sample week (YYYY-MM-DD)."_s,
+                                        u"date"_s);
+    const QCommandLineOption encodingOption(u"encoding"_s, u"Without --folder: utf-8 (default) or gb18030."_s,
+                                            u"name"_s, u"utf-8"_s);
+    const QCommandLineOption truncateOption(u"truncate-after"_s, u"Close after N body bytes."_s, u"n"_s);
+    const QCommandLineOption noLengthOption(u"no-length"_s, u"Send no Content-Length."_s);
+    const QCommandLineOption stallOption(u"stall-after"_s, u"Stop sending after N body bytes, keep the connection."_s,
+                                         u"n"_s);
+    const QCommandLineOption notFoundOption(u"not-found"_s, u"Answer 404 with an HTML body."_s);
+    const QCommandLineOption maxRequestsOption(u"max-requests"_s, u"Exit after answering N requests."_s, u"n"_s);
+    const QCommandLineOption lifetimeOption(u"lifetime-ms"_s, u"Exit after this many milliseconds."_s, u"ms"_s);
+    parser.addOptions({portOption, folderOption, weekOption, encodingOption, truncateOption, noLengthOption,
+                       stallOption, notFoundOption, maxRequestsOption, lifetimeOption});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    ServeOptions options;
+    qint64 port = ScheduleServer::defaultPort;
+    qint64 maxRequests = 0;
+    qint64 lifetime = 0;
+    if (!readCount(parser, portOption, port) || port > 65535 ||
+        !readCount(parser, truncateOption, options.truncateAfter) ||
+        !readCount(parser, stallOption, options.stallAfter) || !readCount(parser, maxRequestsOption, maxRequests) ||
+        !readCount(parser, lifetimeOption, lifetime)) {
+        err << "qarlin-schedule-server: counts are whole numbers (port up to 65535)\n";
+        return 2;
+    }
+    options.noLength = parser.isSet(noLengthOption);
+    options.notFound = parser.isSet(notFoundOption);
+    options.maxRequests = static_cast<int>(maxRequests);
+
+    // The folder to serve: given, or a sample week written for this run.
+    QTemporaryDir scratch;
+    QString folder = parser.value(folderOption);
+    if (folder.isEmpty()) {
+        QDate monday;
+        if (parser.isSet(weekOption)) {
+            const QDate date = QDate::fromString(parser.value(weekOption), u"yyyy-MM-dd"_s);
+            if (!date.isValid()) {
+                err << "qarlin-schedule-server: --week wants a date as YYYY-MM-DD\n";
+                return 2;
+            }
+            monday = date.addDays(1 - date.dayOfWeek());
+        } else {
+            const qarlin::SystemClock clock;
+            monday = qarlin::ScheduleStore(QString(), clock).currentMonday();
+        }
+        const QString encoding = parser.value(encodingOption).toLower();
+        if (encoding != u"utf-8" && encoding != u"utf8" && encoding != u"gb18030") {
+            err << "qarlin-schedule-server: --encoding is utf-8 or gb18030\n";
+            return 2;
+        }
+        folder = scratch.filePath(u"week"_s);
+        QString error;
+        const SampleWeekWriter writer(monday, 20110411,
+                                      encoding == u"gb18030" ? SampleWeekWriter::Encoding::Gb18030
+                                                             : SampleWeekWriter::Encoding::Utf8);
+        if (!scratch.isValid() || !writer.writeAll(folder, &error)) {
+            err << "qarlin-schedule-server: cannot write the sample week: " << error << '\n';
+            return 1;
+        }
+    }
+    QString error;
+    options.archive = ScheduleArchiveBuilder::buildInMemory(folder, &error);
+    if (options.archive.isEmpty()) {
+        err << "qarlin-schedule-server: " << error << '\n';
+        return 1;
+    }
+
+    ScheduleServer server(options);
+    if (!server.listen(static_cast<quint16>(port))) {
+        err << "qarlin-schedule-server: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << '\n';
+        return 1;
+    }
+    QObject::connect(&server, &ScheduleServer::finished, &app, &QCoreApplication::quit);
+    if (lifetime > 0)
+        QTimer::singleShot(std::chrono::milliseconds(lifetime), &app, &QCoreApplication::quit);
+    QTextStream(stdout) << "serving " << server.url() << " (" << options.archive.size() << " bytes)" << Qt::endl;
+    return app.exec();
+}
