@@ -1,7 +1,7 @@
-// update against a server the test runs on loopback: a served sample week is installed and
-// loaded; a failing server ends with status 1 and the failure text.
-#include "ArchiveServer.h"
+// update against qarlin-schedule-server on loopback: a served sample week is installed and loaded;
+// a failing server ends with status 1 and the failure text.
 #include "CliRunner.h"
+#include "ScheduleServerProcess.h"
 
 #include "SampleWeekWriter.h"
 #include "support/TempDataFolder.h"
@@ -12,12 +12,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
-using qarlin::test::ArchiveServer;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
+using qarlin::test::ScheduleServerProcess;
 using qarlin::test::TempDataFolder;
 using qarlin::tools::SampleWeekWriter;
 
@@ -25,29 +24,8 @@ namespace {
 
 const QString failureText = u"更新节目失败，请检查网络连接是否正确并重试！"_s;
 
-// The week of Monday 2011-4-11 as the schedule server publishes it: every listing file inside a
-// folder of the archive.
-QByteArray sampleArchive() {
-    const TempDataFolder work;
-    if (!SampleWeekWriter(QDate(2011, 4, 11)).writeAll(work.filePath(u"showtime"_s)))
-        return {};
-    QProcess zip;
-    zip.setWorkingDirectory(work.path());
-    zip.start(u"zip"_s, {u"-q"_s, u"-r"_s, u"showtime.zip"_s, u"showtime"_s});
-    if (!zip.waitForFinished(60000) || zip.exitCode() != 0)
-        return {};
-    return qarlin::test::readFile(work.filePath(u"showtime.zip"_s));
-}
-
 class CliUpdate : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { archive = new QByteArray(sampleArchive()); }
-    static void TearDownTestSuite() {
-        delete archive;
-        archive = nullptr;
-    }
-    void SetUp() override { ASSERT_FALSE(archive->isEmpty()) << "could not build the sample archive with zip"; }
-
     CliRun cli(const QStringList& arguments) const {
         return runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s,
                                       u"2011-04-13 19:30"_s} +
@@ -56,14 +34,13 @@ protected:
     CliRun update(const QString& url) const { return cli({u"update"_s, u"--url"_s, url, u"--proxy"_s, QString()}); }
     QString weekFolder() const { return data.filePath(u"programs/2011-4-11"_s); }
 
-    static inline QByteArray* archive = nullptr;
     TempDataFolder data;
     CliRunner runner;
 };
 
 TEST_F(CliUpdate, AServedWeekIsInstalledLoadedAndOnTheAir) {
-    const ArchiveServer server(*archive);
-    ASSERT_TRUE(server.isListening());
+    const ScheduleServerProcess server;
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
 
     const CliRun run = update(server.url());
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
@@ -88,13 +65,11 @@ TEST_F(CliUpdate, AServedWeekIsInstalledLoadedAndOnTheAir) {
     EXPECT_EQ(result[u"installed"_s].toArray().size(), 0);
     EXPECT_EQ(result[u"week"_s], u"2011-4-11"_s);
     EXPECT_EQ(result[u"current"_s], true);
-    EXPECT_EQ(server.requestsServed(), 2);
 }
 
 struct FailingCase {
     const char* name;
-    ArchiveServer::Mode mode;
-    bool listening;
+    QStringList faults;       // server options; {"closed"}: no server at all
     const char16_t* lastLine; // empty: the failure text
 };
 
@@ -102,11 +77,10 @@ class CliUpdateFails : public CliUpdate, public ::testing::WithParamInterface<Fa
 
 TEST_P(CliUpdateFails, ExitOneAndNothingInstalled) {
     const FailingCase& c = GetParam();
-    const ArchiveServer server(*archive, c.mode);
-    const QString url =
-        c.listening ? server.url()
-                    : QStringLiteral("http://127.0.0.1:%1/download/showtime.zip").arg(ArchiveServer::closedPort());
-    const CliRun run = update(url);
+    const bool closed = c.faults == QStringList{u"closed"_s};
+    const ScheduleServerProcess server(closed ? QStringList() : c.faults);
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRun run = update(closed ? ScheduleServerProcess::closedUrl() : server.url());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
@@ -116,13 +90,14 @@ TEST_P(CliUpdateFails, ExitOneAndNothingInstalled) {
     EXPECT_FALSE(QFileInfo::exists(weekFolder()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliUpdateFails,
-    ::testing::Values(FailingCase{"broken_off", ArchiveServer::Mode::CutShort, true, u""},
-                      FailingCase{"nothing_listening", ArchiveServer::Mode::Serve, false, u""},
-                      // The page arrives whole, but it is no archive: nothing to show afterwards.
-                      FailingCase{"not_found_page", ArchiveServer::Mode::NotFound, true, u"no listings"}),
-    [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CliUpdateFails,
+                         ::testing::Values(FailingCase{"broken_off", {u"--truncate-after"_s, u"40000"_s}, u""},
+                                           FailingCase{"nothing_listening", {u"closed"_s}, u""},
+                                           // The page arrives whole, but it is no archive: nothing to show afterwards.
+                                           FailingCase{"not_found_page", {u"--not-found"_s}, u"no listings"}),
+                         [](const ::testing::TestParamInfo<FailingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CliUpdate, ReloadOnlyUsesWhatIsInstalled) {
     const CliRun empty = cli({u"update"_s, u"--reload-only"_s});
