@@ -1,5 +1,7 @@
 #include "core/update/ArchiveReader.h"
 
+#include "core/platform/WriteAll.h"
+
 #include <unzip.h>
 #include <zlib.h>
 
@@ -327,20 +329,6 @@ struct ArchiveReader::State {
 };
 
 namespace {
-
-// Writes all of `size` bytes; false on any write error.
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 // Opens (creating when missing) each folder of `folders` below `base`, never following a
 // symbolic link. An invalid descriptor when a step fails.
