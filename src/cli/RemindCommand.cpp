@@ -21,7 +21,6 @@ namespace {
 
 int runRemind(Session& session, const CommandLine&) {
     Console& console = session.console();
-    session.loadBookingsAndListings();
 
     QObject context;
     WakeEvent wake;
@@ -72,6 +71,8 @@ int runRemind(Session& session, const CommandLine&) {
         reminders.wakeReminders();
         watch();
     });
+    // Loaded only once the watch stands, so a change made meanwhile is not missed.
+    session.loadBookingsAndListings();
 
     SignalWatcher interrupts;
     QObject::connect(&interrupts, &SignalWatcher::interrupted, &context, [] { QCoreApplication::quit(); });

@@ -32,6 +32,14 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     const std::unique_ptr<QProcess> remind =
         runner.start(common + QStringList{u"--now"_s, u"2011-04-11 18:59:58"_s, u"remind"_s});
     ASSERT_EQ(remind->state(), QProcess::Running);
+    // Wait until it has read the bookings and watches for changes.
+    QByteArray err;
+    const QDeadlineTimer ready(30000);
+    while (!err.contains("Ctrl-C") && !ready.hasExpired() && remind->state() == QProcess::Running) {
+        remind->waitForReadyRead(200);
+        err += remind->readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("reminding of 1 booked")) << err.toStdString();
 
     // Booked while the reminders run: it must be reminded too.
     ASSERT_EQ(
@@ -47,7 +55,7 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
         out += remind->readAllStandardOutput();
     }
     EXPECT_EQ(QString::fromUtf8(out), u"CCTV-1 周一 19:00 天气预报\nCCTV-1 周一 19:00:03 焦点访谈\n"_s)
-        << remind->readAllStandardError().toStdString();
+        << QByteArray(err + remind->readAllStandardError()).toStdString();
 
     remind->terminate();
     ASSERT_TRUE(remind->waitForFinished(10000));
