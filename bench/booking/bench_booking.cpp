@@ -21,25 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(std::int64_t ms) : m_ms(ms) {}
-    std::int64_t nowMs() const override { return m_ms; }
-    QTimeZone timeZone() const override { return m_zone; }
-
-private:
-    std::int64_t m_ms;
-    QTimeZone m_zone{"Asia/Shanghai"};
-};
-
 // A generated week loaded into the catalog: 93 channels, 7 days, 40-50 rows a day.
 struct LoadedWeek {
     QTemporaryDir dir;
-    FixedClock clock{1302660000000}; // Wednesday 2011-04-13
+    FixedClock clock{QTimeZone("Asia/Shanghai"), 1302660000000}; // Wednesday 2011-04-13
     ScheduleStore store{dir.path(), clock};
     ChannelCatalog catalog;
     // Just before the week begins, so every row is in the future and every row is matched.
-    FixedClock beforeWeek{(store.currentWeekBase() - 1) * 1000};
+    FixedClock beforeWeek{QTimeZone("Asia/Shanghai"), (store.currentWeekBase() - 1) * 1000};
     QStringList titles; // distinct titles in catalog order
     std::size_t entries = 0;
 
@@ -118,7 +107,7 @@ BENCHMARK(MatchTitlesOnly)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisec
 // 1 000 user bookings spread over the catalog and 100 rules.
 struct BigBookings {
     QTemporaryDir dir;
-    FixedClock clock{1302660000000};
+    FixedClock clock{QTimeZone("Asia/Shanghai"), 1302660000000};
     ScheduleStore store{dir.path(), clock};
     BookingsFile file{store};
     ChannelCatalog catalog;

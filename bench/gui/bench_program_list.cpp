@@ -18,17 +18,8 @@ using namespace qarlin::gui;
 
 namespace {
 
-class FixedClock final : public Clock {
-public:
-    std::int64_t nowMs() const override { return 1302667200000; } // Wednesday 2011-04-13 12:00 +08
-    QTimeZone timeZone() const override { return m_zone; }
-
-private:
-    QTimeZone m_zone{"Asia/Shanghai"};
-};
-
 const FixedClock& clock() {
-    static const FixedClock instance;
+    static const FixedClock instance(QTimeZone("Asia/Shanghai"), 1302667200000); // Wednesday 2011-04-13 12:00
     return instance;
 }
 

@@ -15,18 +15,9 @@ using namespace qarlin;
 
 namespace {
 
-class FixedClock final : public Clock {
-public:
-    std::int64_t nowMs() const override { return 1302660000000; } // Wednesday 2011-04-13
-    QTimeZone timeZone() const override { return m_zone; }
-
-private:
-    QTimeZone m_zone{"Asia/Shanghai"};
-};
-
 struct Week {
     QTemporaryDir dir;
-    FixedClock clock;
+    FixedClock clock{QTimeZone("Asia/Shanghai"), 1302660000000}; // Wednesday 2011-04-13
     ScheduleStore store{dir.path(), clock};
     QStringList files;
 

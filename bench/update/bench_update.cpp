@@ -33,15 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FixedClock final : public Clock {
-public:
-    std::int64_t nowMs() const override { return 1302660000000; } // Wednesday 2011-04-13
-    QTimeZone timeZone() const override { return m_zone; }
-
-private:
-    QTimeZone m_zone{"Asia/Shanghai"};
-};
-
 constexpr std::int64_t downloadBytes = 20LL * 1000 * 1000;
 
 // Runs a program from PATH and waits for it; its exit status, -1 when it could not run.
@@ -85,7 +76,7 @@ WeekArchive& weekArchive() {
 
 void InstallArchive(benchmark::State& state) {
     const WeekArchive& week = weekArchive();
-    const FixedClock clock;
+    const FixedClock clock(QTimeZone("Asia/Shanghai"), 1302660000000); // Wednesday 2011-04-13
     int installed = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -13,20 +13,11 @@ using namespace qarlin;
 
 namespace {
 
-class FixedClock final : public Clock {
-public:
-    std::int64_t nowMs() const override { return 1302660000000; } // 2011-04-13 in Shanghai
-    QTimeZone timeZone() const override { return m_zone; }
-
-private:
-    QTimeZone m_zone{"Europe/Berlin"};
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir dir;
-    static const FixedClock clock;
+    static const FixedClock clock(QTimeZone("Europe/Berlin"), 1302660000000); // 2011-04-13
     static const ScheduleStore store(dir.path(), clock);
     static const ListingLoader loader(store, clock.timeZone());
 

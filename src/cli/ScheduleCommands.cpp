@@ -2,9 +2,9 @@
 
 #include "cli/ChannelLookup.h"
 #include "cli/ExitCode.h"
-#include "cli/FixedClock.h"
 #include "cli/RowFormat.h"
 #include "cli/Session.h"
+#include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekModel.h"
 

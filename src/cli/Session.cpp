@@ -1,8 +1,8 @@
 #include "cli/Session.h"
 
 #include "cli/CommandLine.h"
-#include "cli/FixedClock.h"
 #include "cli/ShiftedClock.h"
+#include "core/platform/Clock.h"
 #include "core/platform/DataFolder.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekModel.h"

@@ -33,9 +33,9 @@ using namespace qarlin::gui;
 namespace {
 
 // A clock pinned to one local instant.
-class FixedClock final : public Clock {
+class GalleryClock final : public Clock {
 public:
-    explicit FixedClock(const QString& local) : m_zone("Asia/Shanghai") { m_nowMs = secsAt(local) * 1000; }
+    explicit GalleryClock(const QString& local) : m_zone("Asia/Shanghai") { m_nowMs = secsAt(local) * 1000; }
     std::int64_t nowMs() const override { return m_nowMs; }
     QTimeZone timeZone() const override { return m_zone; }
     std::int64_t secsAt(const QString& local) const {
@@ -95,7 +95,7 @@ std::unique_ptr<QWidget> makeScene(const ScreenScale& scale, int width, int heig
 
 // A Wednesday of one channel: a header, plain, booked (started and not), rule-booked rows, a row
 // with seconds, a note without a time, a separator and the next day's header.
-std::vector<EntryPtr> wednesdayRows(const FixedClock& clock, bool withChannels) {
+std::vector<EntryPtr> wednesdayRows(const GalleryClock& clock, bool withChannels) {
     const auto at = [&](const char* time) { return clock.secsAt(u"2011-04-13 "_s + QString::fromLatin1(time)); };
     const QString cctv1 = withChannels ? u"CCTV-1"_s : QString();
     const QString wide = withChannels ? u"CCTV-新闻频道"_s : QString();
@@ -184,7 +184,7 @@ void renderButtons(Gallery& gallery, const ScreenScale& scale) {
     gallery.save(*scene, u"gradient-buttons"_s, scale, focusTarget);
 }
 
-void renderProgramList(Gallery& gallery, const ScreenScale& scale, const FixedClock& clock) {
+void renderProgramList(Gallery& gallery, const ScreenScale& scale, const GalleryClock& clock) {
     auto scene = makeScene(scale, 240, 190, Qt::white);
     auto* list = new ProgramListBox(clock, scale, scene.get());
     list->setGeometry(0, 0, scene->width(), scene->height());
@@ -197,7 +197,7 @@ void renderProgramList(Gallery& gallery, const ScreenScale& scale, const FixedCl
     gallery.save(*scene, u"program-list-scrolled"_s, scale, list);
 }
 
-void renderContainer(Gallery& gallery, const ScreenScale& scale, const FixedClock& clock) {
+void renderContainer(Gallery& gallery, const ScreenScale& scale, const GalleryClock& clock) {
     auto scene = makeScene(scale, 260, 120, QColor(255, 218, 185));
     auto* container = new ContainerWindow(scene.get());
     auto* list = new ProgramListBox(clock, scale, container);
@@ -218,7 +218,7 @@ void renderPageTabs(Gallery& gallery, const ScreenScale& scale) {
     gallery.save(*scene, u"page-tabs"_s, scale, tabs);
 }
 
-void renderDayTabs(Gallery& gallery, const ScreenScale& scale, const FixedClock& clock, const QString& name) {
+void renderDayTabs(Gallery& gallery, const ScreenScale& scale, const GalleryClock& clock, const QString& name) {
     auto scene = makeScene(scale, 240, 150, Qt::white);
     auto* tabs = new DayTabControl(clock, scale, scene.get());
     tabs->setMinTabWidth(28);
@@ -309,8 +309,8 @@ int main(int argc, char** argv) {
     }
 
     Gallery gallery(folder);
-    const FixedClock wednesday(u"2011-04-13 12:00"_s);
-    const FixedClock sunday(u"2011-04-17 20:00"_s);
+    const GalleryClock wednesday(u"2011-04-13 12:00"_s);
+    const GalleryClock sunday(u"2011-04-17 20:00"_s);
     for (const ScreenScale scale : {ScreenScale(96, 96), ScreenScale(192, 192)}) {
         renderArtwork(gallery, scale);
         renderCheckList(gallery, scale);

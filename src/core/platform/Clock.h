@@ -34,4 +34,17 @@ private:
     QTimeZone m_zone;
 };
 
+// A clock that shows one instant for as long as it lives.
+class FixedClock final : public Clock {
+public:
+    FixedClock(QTimeZone zone, std::int64_t nowMs) : m_zone(std::move(zone)), m_nowMs(nowMs) {}
+
+    std::int64_t nowMs() const override { return m_nowMs; }
+    QTimeZone timeZone() const override { return m_zone; }
+
+private:
+    QTimeZone m_zone;
+    std::int64_t m_nowMs;
+};
+
 } // namespace qarlin
