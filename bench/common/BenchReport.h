@@ -14,10 +14,18 @@ namespace qarlin::bench {
 // can print the ratios between benchmarks measured in the same run.
 class RecordingReporter final : public benchmark::ConsoleReporter {
 public:
+    // With repetitions the median stands for the benchmark, so one noisy repetition does not
+    // decide a ratio; without them the single run does.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+        for (const Run& run : runs) {
+            const double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_seconds[run.run_name.str()] = seconds;
+                m_fromMedian[run.run_name.str()] = true;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_fromMedian[run.run_name.str()]) {
+                m_seconds[run.run_name.str()] = seconds;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -54,6 +62,7 @@ private:
     }
 
     std::map<std::string, double> m_seconds;
+    std::map<std::string, bool> m_fromMedian;
 };
 
 // Bytes currently allocated from the heap (glibc), for memory-per-item figures.
