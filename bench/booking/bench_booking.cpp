@@ -2,7 +2,7 @@
 // every rule's programme text: rebuilding the booked list should cost little beyond the matching.
 // Also the size and time of saving a large bookings file.
 #include "BenchReport.h"
-#include "SampleWeekWriter.h"
+#include "InstalledSampleWeek.h"
 
 #include "core/booking/BookedList.h"
 #include "core/booking/BookingsFile.h"
@@ -22,10 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A generated week loaded into the catalog: 93 channels, 7 days, 40-50 rows a day.
-struct LoadedWeek {
-    QTemporaryDir dir;
-    FixedClock clock{QTimeZone("Asia/Shanghai"), 1302660000000}; // Wednesday 2011-04-13
-    ScheduleStore store{dir.path(), clock};
+struct LoadedWeek : bench::InstalledSampleWeek {
     ChannelCatalog catalog;
     // Just before the week begins, so every row is in the future and every row is matched.
     FixedClock beforeWeek{QTimeZone("Asia/Shanghai"), (store.currentWeekBase() - 1) * 1000};
@@ -33,7 +30,6 @@ struct LoadedWeek {
     std::size_t entries = 0;
 
     LoadedWeek() {
-        tools::SampleWeekWriter(store.currentMonday()).writeAll(store.currentWeekFolder());
         ListingLoader(store, clock.timeZone()).loadAllListings(catalog);
         QSet<QString> seen;
         catalog.forEachChannel([&](const Channel& channel) {

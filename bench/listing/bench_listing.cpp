@@ -1,7 +1,7 @@
 // Loading a full generated week against reading the same files' bytes: parsing should cost no
 // more than the I/O it sits on.
 #include "BenchReport.h"
-#include "SampleWeekWriter.h"
+#include "InstalledSampleWeek.h"
 
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
@@ -15,15 +15,11 @@ using namespace qarlin;
 
 namespace {
 
-struct Week {
-    QTemporaryDir dir;
-    FixedClock clock{QTimeZone("Asia/Shanghai"), 1302660000000}; // Wednesday 2011-04-13
-    ScheduleStore store{dir.path(), clock};
+struct Week : bench::InstalledSampleWeek {
     QStringList files;
 
     Week() {
         const QString folder = store.currentWeekFolder();
-        tools::SampleWeekWriter(store.currentMonday()).writeAll(folder);
         ChannelCatalog catalog;
         catalog.forEachChannel([&](const Channel& channel) { files << folder + channel.fileName; });
     }
