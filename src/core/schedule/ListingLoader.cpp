@@ -20,7 +20,7 @@ void ListingLoader::loadChannel(Channel& channel, const QString& path, std::int6
 void ListingLoader::loadChannel(Channel& channel, const QString& path, const ListingParser& parser,
                                 Buffers& buffers) const {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole into our own buffer
         return;
     buffers.bytes.resize(file.size());
     const qint64 read = file.read(buffers.bytes.data(), buffers.bytes.size());

@@ -31,6 +31,14 @@ bool isTimedLine(QStringView line) {
     return line.size() > 2 && (line[2] == u':' || line[2] == u';');
 }
 
+// Lines and rows are short: a plain scan beats the general search routines here.
+qsizetype find(QStringView line, QChar c, qsizetype from = 0) {
+    for (qsizetype i = from; i < line.size(); ++i)
+        if (line[i] == c)
+            return i;
+    return -1;
+}
+
 qsizetype skipRun(QStringView line, qsizetype from, QChar separator) {
     while (from < line.size() && line[from] == separator)
         ++from;
@@ -58,13 +66,13 @@ int ListingParser::headerDay(QStringView line) {
 }
 
 EntryPtr ListingParser::makeTimedEntry(QStringView line) {
-    const QChar separator = line.contains(u'\t') ? QChar(u'\t') : QChar(u' ');
-    const qsizetype timeEnd = line.indexOf(separator);
+    const QChar separator = find(line, u'\t') >= 0 ? QChar(u'\t') : QChar(u' ');
+    const qsizetype timeEnd = find(line, separator);
     if (timeEnd < 0) // nothing to split at: keep the whole line as the title
         return makeEntry({}, line.toString());
     const qsizetype fieldStart = skipRun(line, timeEnd, separator);
     qsizetype titleStart = fieldStart;
-    const qsizetype fieldEnd = line.indexOf(separator, fieldStart);
+    const qsizetype fieldEnd = find(line, separator, fieldStart);
     if (fieldEnd >= 0 && fieldEnd - fieldStart <= 3)
         titleStart = skipRun(line, fieldEnd, separator);
     return makeEntry(line.first(timeEnd).toString(), line.sliced(titleStart).toString());
@@ -89,10 +97,13 @@ void ListingParser::parsePiece(QStringView piece, SectionState& state, WeekLists
 
 WeekLists ListingParser::parse(QStringView text) const {
     WeekLists lists;
+    // Room for a typical day, below the size at which glibc malloc first tidies its free lists.
+    for (DayList& day : lists)
+        day.reserve(60);
     SectionState state;
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
-        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        qsizetype lineEnd = find(text, u'\n', lineStart);
         const qsizetype next = lineEnd < 0 ? text.size() : lineEnd + 1;
         if (lineEnd < 0)
             lineEnd = text.size();
