@@ -1,0 +1,23 @@
+#include "gui/MessageBoxes.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace qarlin::gui {
+
+bool QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons) {
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information, caption, text,
+                    buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QString> QtMessageBoxes::askText(QWidget* owner, const QString& caption, const QString& prompt,
+                                               const QString& initial) {
+    bool ok = false;
+    QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace qarlin::gui
