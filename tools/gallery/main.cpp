@@ -1,5 +1,6 @@
 // qarlin-gallery: renders the custom controls in their typical states with sample data, at 96 and
 // 192 dots per inch, to PNG files in one folder.
+#include "Scenes.h"
 #include "gui/booking/TimeEdit.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/CheckListBoxEx.h"
@@ -29,69 +30,9 @@
 using namespace Qt::StringLiterals;
 using namespace qarlin;
 using namespace qarlin::gui;
+using namespace qarlin::gui::gallery;
 
 namespace {
-
-// A clock pinned to one local instant.
-class GalleryClock final : public Clock {
-public:
-    explicit GalleryClock(const QString& local) : m_zone("Asia/Shanghai") { m_nowMs = secsAt(local) * 1000; }
-    std::int64_t nowMs() const override { return m_nowMs; }
-    QTimeZone timeZone() const override { return m_zone; }
-    std::int64_t secsAt(const QString& local) const {
-        const QDateTime at = QDateTime::fromString(local, u"yyyy-MM-dd HH:mm"_s);
-        return QDateTime(at.date(), at.time(), m_zone).toSecsSinceEpoch();
-    }
-
-private:
-    QTimeZone m_zone;
-    std::int64_t m_nowMs = 0;
-};
-
-class Gallery final {
-public:
-    explicit Gallery(QString folder) : m_folder(std::move(folder)) {}
-
-    // Shows `scene` (a top-level widget), gives `focus` the keyboard focus, lets everything
-    // settle and saves the scene as NAME-DPI.png.
-    void save(QWidget& scene, const QString& name, const ScreenScale& scale, QWidget* focus = nullptr) {
-        scene.show();
-        scene.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!scene.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (focus != nullptr)
-            focus->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        saveImage(scene.grab().toImage(), name, scale);
-        scene.hide();
-    }
-
-    void saveImage(const QImage& image, const QString& name, const ScreenScale& scale) {
-        const QString path = m_folder + u'/' + name + u'-' + QString::number(scale.dpiX()) + u".png"_s;
-        const bool ok = image.save(path);
-        QTextStream(stdout) << (ok ? "wrote " : "FAILED to write ") << path << Qt::endl;
-        m_failures += ok ? 0 : 1;
-    }
-
-    int failures() const { return m_failures; }
-
-private:
-    QString m_folder;
-    int m_failures = 0;
-};
-
-std::unique_ptr<QWidget> makeScene(const ScreenScale& scale, int width, int height, const QColor& colour) {
-    auto scene = std::make_unique<QWidget>();
-    scene->setFont(scale.dialogFont());
-    scene->resize(scale.scaleX(width), scale.scaleY(height));
-    QPalette palette = scene->palette();
-    palette.setColor(QPalette::Window, colour);
-    scene->setPalette(palette);
-    scene->setAutoFillBackground(true);
-    return scene;
-}
 
 // A Wednesday of one channel: a header, plain, booked (started and not), rule-booked rows, a row
 // with seconds, a note without a time, a separator and the next day's header.
