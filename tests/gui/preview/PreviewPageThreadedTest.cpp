@@ -1,5 +1,5 @@
 // The reload as the update runs it: the listings are read on a worker thread while the page shows,
-// paints and books its lists; each result is handed to the GUI thread by a queued call.
+// paints and books its lists; the GUI thread then swaps each result in.
 #include "gui/preview/PreviewPage.h"
 
 #include "gui/preview/PreviewPageScene.h"
@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +43,9 @@ std::vector<std::weak_ptr<ProgramEntry>> watchEntries(const ChannelCatalog& cata
 }
 
 TEST(PreviewPageThreadedReload, WorkerReadsWhileTheListsShowAndNoListKeepsAReplacedRow) {
+    // Fusion's scroll bars are filled by Qt's pooled painter threads, whose locks ThreadSanitizer
+    // cannot see inside the uninstrumented Qt libraries; this style paints on the GUI thread.
+    QApplication::setStyle(u"Windows"_s);
     PreviewPageScene scene;
     scene.installCurrentWeek();
     PreviewPage& page = *scene.page;
@@ -51,29 +55,40 @@ TEST(PreviewPageThreadedReload, WorkerReadsWhileTheListsShowAndNoListKeepsARepla
     scene.clickTab(3);
     ASSERT_GT(scene.list(0).count(), 0);
 
+    // The worker's results wait here for the GUI thread, as the update hands them over once the
+    // worker is done.
     constexpr int rounds = 25;
-    std::atomic<int> delivered{0};
-    int stale = 0;
+    std::mutex mailbox;
+    std::deque<PreviewPage::PendingListings> results;
     std::thread worker([&] {
         for (int round = 0; round < rounds; ++round) {
-            auto pending = std::make_shared<PreviewPage::PendingListings>(page.loadListings());
-            QMetaObject::invokeMethod(
-                &page,
-                [&, pending] {
-                    const auto replaced = watchEntries(scene.catalog);
-                    page.reloadListings(std::move(*pending));
-                    for (const std::weak_ptr<ProgramEntry>& entry : replaced)
-                        stale += entry.expired() ? 0 : 1;
-                    delivered.fetch_add(1);
-                },
-                Qt::QueuedConnection);
+            PreviewPage::PendingListings pending = page.loadListings();
+            const std::lock_guard lock(mailbox);
+            results.push_back(std::move(pending));
         }
     });
+    int delivered = 0;
+    int stale = 0;
+    const auto deliver = [&] {
+        std::deque<PreviewPage::PendingListings> ready;
+        {
+            const std::lock_guard lock(mailbox);
+            ready.swap(results);
+        }
+        for (PreviewPage::PendingListings& pending : ready) {
+            const auto replaced = watchEntries(scene.catalog);
+            page.reloadListings(std::move(pending));
+            for (const std::weak_ptr<ProgramEntry>& entry : replaced)
+                stale += entry.expired() ? 0 : 1;
+            ++delivered;
+        }
+    };
 
     // Meanwhile the user keeps changing days, painting and booking.
     const QDeadlineTimer deadline(60000);
     int step = 0;
-    while (delivered.load() < rounds && !deadline.hasExpired()) {
+    while (delivered < rounds && !deadline.hasExpired()) {
+        deliver();
         const int tab = (step++ % 3) * 3; // 0, 3, 6
         scene.clickTab(tab);
         ProgramListBox& shown = scene.shownList();
@@ -81,7 +96,7 @@ TEST(PreviewPageThreadedReload, WorkerReadsWhileTheListsShowAndNoListKeepsARepla
             shown.setCurrentSelection(2);
             page.toggleBooking();
         }
-        shown.grab();
+        shown.viewport()->repaint(); // painted now, through the window's backing store
         QApplication::processEvents();
         // Every row any list holds is one of the catalog's current entries.
         const QSet<const ProgramEntry*> current = catalogEntries(scene.catalog);
@@ -93,7 +108,8 @@ TEST(PreviewPageThreadedReload, WorkerReadsWhileTheListsShowAndNoListKeepsARepla
     }
     worker.join();
     QApplication::processEvents();
-    EXPECT_EQ(delivered.load(), rounds);
+    deliver();
+    EXPECT_EQ(delivered, rounds);
     EXPECT_EQ(stale, 0) << "entries the reloads replaced are gone";
     EXPECT_GT(scene.shownList().count(), 0);
 }
