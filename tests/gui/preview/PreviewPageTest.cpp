@@ -79,6 +79,10 @@ TEST(PreviewPageStart, TodaysTabFirstChannelAndAnEmptyListUntilTheFirstReload) {
     EXPECT_EQ(scene.list(3).count(), 15);
     EXPECT_EQ(page.currentChannel(), &scene.channel(cctv1));
     EXPECT_EQ(page.currentDay(), wednesday);
+
+    scene.list(3).setFocus();
+    page.setFocus();
+    EXPECT_TRUE(tree.hasFocus()) << "the page's focus goes to its first tab stop";
 }
 
 TEST(PreviewPageStart, TodaysTabFollowsTheWeekday) {
