@@ -63,6 +63,12 @@ public:
     // Receiver of status texts and stage ends; null until set. Set it before startUpdate; setting
     // null detaches it (waiting for an observer call in progress to return).
     void setObserver(UpdateObserver* observer);
+    // Whether an installed folder of the archive's week is replaced (atomically, and only by an
+    // archive that installed completely) or left untouched. Off by default; updates the user asks
+    // for turn it on. Set it before startUpdate.
+    void setReplaceInstalledWeek(bool on) { m_replaceInstalledWeek = on; }
+    bool replacesInstalledWeek() const { return m_replaceInstalledWeek; }
+
     // Whether the downloader is idle (no download started, or the worker has ended).
     bool isIdle() const { return m_downloader.isIdle(); }
 
@@ -97,6 +103,7 @@ private:
     QString m_archiveUrl;
     std::recursive_mutex m_observerMutex; // held during every observer call
     UpdateObserver* m_observer = nullptr;
+    bool m_replaceInstalledWeek = false;
     std::thread m_reloadWorker;
     // Declared last so it is destroyed first: its worker calls back into this service.
     HttpDownloader m_downloader;
