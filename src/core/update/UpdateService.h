@@ -31,6 +31,7 @@
 namespace qarlin {
 
 class ScheduleStore;
+struct ArchiveHandle;
 
 class UpdateObserver {
 public:
@@ -69,6 +70,13 @@ public:
     void setReplaceInstalledWeek(bool on) { m_replaceInstalledWeek = on; }
     bool replacesInstalledWeek() const { return m_replaceInstalledWeek; }
 
+    // Brackets the installation's writes into the store (extraction, the move into place, the
+    // removal of leftovers), on the download worker: `begin` before the first write, `end`
+    // after the last (only when begin returned true). A begin that returns false installs
+    // nothing and the update fails. The command line takes its writer lock here, so the lock is
+    // not held during the transfer. Set it before startUpdate; empty functions do nothing.
+    void setInstallGuard(std::function<bool()> begin, std::function<void()> end);
+
     // Whether the downloader is idle (no download started, or the worker has ended).
     bool isIdle() const { return m_downloader.isIdle(); }
 
@@ -80,30 +88,43 @@ public:
     // Call it from the thread that made the service (not from inside an observer call).
     bool startReload(std::function<void()> reload);
 
-    // <data folder>/tmp/ (ends with "/"), <tmp>showtime.zip and <tmp>showtime.
+    // <data folder>/tmp/ (ends with "/") and <tmp>showtime.zip.
     QString temporaryFolder() const;
     QString archivePath() const;
-    QString extractionFolder() const;
 
     // The ProgressCallback given to the downloader, with the service as user data.
     static void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                  QStringView text, void* userData);
-    // Unpacks the archive into the extraction folder under the members' bare names, deletes the
-    // archive and moves the folder to programs/<week key>; an existing week is left untouched.
-    // Reports nothing.
-    void installArchive(const QString& archivePath);
+    enum class InstallOutcome {
+        Installed,    // the week is in the store now
+        NotInstalled, // no archive, no week date, or the week is there and is kept
+        Failed,       // a wanted member did not extract (damaged, over the budget), or a write failed
+    };
+    // Unpacks the archive into a fresh extraction folder inside programs/ under the members'
+    // bare names, deletes the archive and moves the folder to programs/<week key>. Only an
+    // archive whose wanted members all extracted is installed. An existing week is left
+    // untouched unless setReplaceInstalledWeek(true), then it is exchanged for the new one.
+    // Reports nothing; a failed outcome fails the download stage.
+    InstallOutcome installArchive(const QString& archivePath);
+    // Prefix of the extraction folders inside programs/ (hidden, so no week listing sees them).
+    static inline constexpr char16_t extractionPrefix[] = u".showtime-";
     // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
     // "11/4/11"). The key is written also when parsing fails; the result says whether it worked.
+    // A date that no calendar has (month 13, day 40, a negative or overflowing number) fails.
     static bool readWeekDate(const QString& path, QString& key);
 
 private:
     template <typename Call> void notify(Call call);
+    InstallOutcome extractAndInstall(ArchiveHandle* archive, const QString& archivePath);
+    void removeLeftovers() const;
 
     const ScheduleStore& m_store;
     QString m_archiveUrl;
     std::recursive_mutex m_observerMutex; // held during every observer call
     UpdateObserver* m_observer = nullptr;
     bool m_replaceInstalledWeek = false;
+    std::function<bool()> m_beginInstall;
+    std::function<void()> m_endInstall;
     std::thread m_reloadWorker;
     // Declared last so it is destroyed first: its worker calls back into this service.
     HttpDownloader m_downloader;

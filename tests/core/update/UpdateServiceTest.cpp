@@ -74,6 +74,11 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Hidden entries too: extraction folders are hidden.
+QStringList everythingIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 class UpdateServiceTest : public ::testing::Test {
 protected:
     QString programs() const { return m_store.programsFolder(); }
@@ -132,7 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WeekDateCase{"NoLineEnd", "2011/12/26", true, u"2011-12-26"},
                       WeekDateCase{"SpacesAndSigns", "  +2011/ 4/ 11", true, u"2011-4-11"},
                       WeekDateCase{"WordsBetween", u"2011年/4月/11日 节目表"_s.toUtf8(), true, u"2011-4-11"},
-                      WeekDateCase{"NoRangeLimits", "2011/13/45", true, u"2011-13-45"},
+                      WeekDateCase{"Epoch", "1970/1/1\n", true, u"1970-1-1"},
+                      WeekDateCase{"LeapDay", "2012/2/29\n", true, u"2012-2-29"},
+                      // Dates no calendar has are refused (the key is still written).
+                      WeekDateCase{"MonthThirteen", "2011/13/1", false, u"2011-13-1"},
+                      WeekDateCase{"DayForty", "2011/4/40", false, u"2011-4-40"},
+                      WeekDateCase{"NoLeapDay", "2011/2/29", false, u"2011-2-29"},
+                      WeekDateCase{"MonthZero", "2011/0/11", false, u"2011-0-11"},
+                      WeekDateCase{"NegativeYear", "-5/4/11", false, u"1995-4-11"},
+                      WeekDateCase{"NegativeDay", "2011/4/-11", false, u"2011-4--11"},
+                      WeekDateCase{"OverflowingYear", "99999999999999999999/4/11", false, u"2147483647-4-11"},
+                      WeekDateCase{"OverflowingMonth", "2011/4294967297/11", false, u"2011-2147483647-11"},
                       WeekDateCase{"Utf8Bom",
                                    "\xEF\xBB\xBF"
                                    "2011/4/18\n",
@@ -197,7 +212,7 @@ TEST_P(ExistingWeeks, AreLeftUntouched) {
 
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), before);
     EXPECT_EQ(readFile(week(u"2011-4-11"_s)), beforeBytes);
-    EXPECT_EQ(filesIn(temporary(u"showtime"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s})) << "extraction stays";
+    EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s}) << "the extraction is removed";
     EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime.zip"_s)));
 }
 
@@ -232,7 +247,6 @@ struct NotInstalled {
     const char* label;
     QByteArray archive;
     bool archiveStays;
-    QStringList extraction; // what stays in tmp/showtime (empty: no folder)
 };
 
 void PrintTo(const NotInstalled& c, std::ostream* os) {
@@ -244,18 +258,19 @@ class NotInstalledArchives : public UpdateServiceTest, public ::testing::WithPar
 TEST_P(NotInstalledArchives, LeaveTheStoreUnchanged) {
     const QString path = m_data.write(u"tmp/showtime.zip"_s, GetParam().archive);
     m_service.installArchive(path);
-    EXPECT_FALSE(QFileInfo::exists(programs()) && !filesIn(programs()).isEmpty());
+    EXPECT_EQ(everythingIn(programs()), QStringList()) << "no week, and no extraction left behind";
     EXPECT_EQ(QFileInfo::exists(path), GetParam().archiveStays);
-    EXPECT_EQ(filesIn(temporary(u"showtime"_s)), GetParam().extraction);
+    EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime"_s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotInstalledArchives,
-    ::testing::Values(
-        NotInstalled{"NotAZip", "<html>404</html>", true, {}}, NotInstalled{"EmptyDownload", QByteArray(), true, {}},
-        NotInstalled{"NoDateFile", craftZip({file("showtime/02.txt", "x")}), false, {u"02.txt"_s}},
-        NotInstalled{"DateFileAtTopLevelOnly", craftZip({file("01.txt", weekListing("2011/4/11"))}), false, {}},
-        NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false, {u"01.txt"_s}}),
+    ::testing::Values(NotInstalled{"NotAZip", "<html>404</html>", true},
+                      NotInstalled{"EmptyDownload", QByteArray(), true},
+                      NotInstalled{"NoDateFile", craftZip({file("showtime/02.txt", "x")}), false},
+                      NotInstalled{"DateFileAtTopLevelOnly", craftZip({file("01.txt", weekListing("2011/4/11"))}),
+                                   false},
+                      NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false}),
     [](const ::testing::TestParamInfo<NotInstalled>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
