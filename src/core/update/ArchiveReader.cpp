@@ -540,7 +540,8 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
 
     // The archive's budget, before anything is created.
     if (state.memberCount > maxMembers || state.extractions >= maxMembers ||
-        state.overlapping.at(static_cast<std::size_t>(index)))
+        state.overlapping.at(static_cast<std::size_t>(index)) ||
+        (info.uncompressedSize > 0 && state.bytesWritten >= static_cast<std::uint64_t>(maxArchiveBytes)))
         return remember(archiveDamaged);
     ++state.extractions;
 
