@@ -117,6 +117,9 @@ int runUpdate(Session& session, const CommandLine& commandLine) {
     for (const QString& week : after)
         if (!before.contains(week))
             added.append(week);
+    // A week that replaced an installed one of the same name is installed too.
+    if (!service.installedWeek().isEmpty() && !added.contains(service.installedWeek()))
+        added.append(service.installedWeek());
     const bool listingsHere = !session.listingsEmpty();
     if (console.json()) {
         console.document(QJsonObject{

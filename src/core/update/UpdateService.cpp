@@ -168,6 +168,7 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
 }
 
 UpdateService::InstallOutcome UpdateService::installArchive(const QString& archivePath) {
+    m_installedWeek.clear();
     ArchiveHandle* archive = openArchive(archivePath, QByteArray(), m_store.clock().timeZone());
     if (archive == nullptr)
         return InstallOutcome::NotInstalled; // the archive stays in the temporary folder
@@ -237,8 +238,10 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* ar
     }
     const QByteArray source = QFile::encodeName(extraction);
     const QByteArray target = QFile::encodeName(programs + u'/' + key);
-    if (renameWithoutReplacing(source, target))
+    if (renameWithoutReplacing(source, target)) {
+        m_installedWeek = key;
         return InstallOutcome::Installed;
+    }
     if (errno != EEXIST && errno != ENOTEMPTY) {
         TreeRemover::remove(extraction);
         return InstallOutcome::Failed;
@@ -251,7 +254,10 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* ar
     // The new week in place of the old one in one step; the old one then goes.
     const bool exchanged = exchange(source, target);
     TreeRemover::remove(extraction);
-    return exchanged ? InstallOutcome::Installed : InstallOutcome::Failed;
+    if (!exchanged)
+        return InstallOutcome::Failed;
+    m_installedWeek = key;
+    return InstallOutcome::Installed;
 }
 
 bool UpdateService::readWeekDate(const QString& path, QString& key) {

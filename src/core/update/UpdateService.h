@@ -106,6 +106,9 @@ public:
     // untouched unless setReplaceInstalledWeek(true), then it is exchanged for the new one.
     // Reports nothing; a failed outcome fails the download stage.
     InstallOutcome installArchive(const QString& archivePath);
+    // The key of the week the last installArchive put into the store (new or replaced); empty
+    // when it installed none. Read it once the download stage has been reported over.
+    const QString& installedWeek() const { return m_installedWeek; }
     // Prefix of the extraction folders inside programs/ (hidden, so no week listing sees them).
     static inline constexpr char16_t extractionPrefix[] = u".showtime-";
     // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
@@ -125,6 +128,7 @@ private:
     bool m_replaceInstalledWeek = false;
     std::function<bool()> m_beginInstall;
     std::function<void()> m_endInstall;
+    QString m_installedWeek;
     std::thread m_reloadWorker;
     // Declared last so it is destroyed first: its worker calls back into this service.
     HttpDownloader m_downloader;
