@@ -5,6 +5,7 @@
 
 #include "CraftedZip.h"
 #include "SampleWeekWriter.h"
+#include "core/platform/InstanceLock.h"
 #include "support/DeepTree.h"
 #include "support/TempDataFolder.h"
 
@@ -364,6 +365,18 @@ TEST_F(CliUpdate, BookingDuringASlowDownloadGoesThroughAtOnce) {
     EXPECT_EQ(added.exitCode, 0) << added.errText().toStdString();
     EXPECT_LT(took.elapsed(), 10000) << "no wait for the update's lock";
     EXPECT_EQ(updating->state(), QProcess::Running) << "the update is still downloading";
+}
+
+TEST_F(CliUpdate, WhileTheDesktopProgramRunsTheDownloadIsNotInstalled) {
+    qarlin::InstanceLock desktop(runner.lockFilePath());
+    ASSERT_TRUE(desktop.tryLock());
+    const ScheduleServerProcess server;
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRun run = update(server.url());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errText().contains(u"Qarlin is running"_s)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().trimmed().endsWith(failureText)) << run.errText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(u"programs"_s)));
 }
 
 } // namespace
