@@ -369,6 +369,10 @@ struct ListingFileCase {
     QStringList wednesday;
 };
 
+void PrintTo(const ListingFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliListingFiles : public CliSchedule, public ::testing::WithParamInterface<ListingFileCase> {};
 
 TEST_P(CliListingFiles, EveryCommandFinishesAndReadsWhatIsReadable) {

@@ -85,6 +85,10 @@ struct FailingCase {
     int requests = 4;         // the server ends after answering this many
 };
 
+void PrintTo(const FailingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliUpdateFails : public CliUpdate, public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(CliUpdateFails, ExitOneAndNothingInstalled) {
@@ -176,6 +180,10 @@ struct HostileArchiveCase {
     std::function<QByteArray()> archive;
     bool weekInstalled = false; // a week of that date is installed before the update
 };
+
+void PrintTo(const HostileArchiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliHostileArchives : public CliUpdate, public ::testing::WithParamInterface<HostileArchiveCase> {};
 
@@ -295,6 +303,10 @@ struct InstallFolderCase {
     QStringList weeks;     // what programs/ holds afterwards
     int exitCode;
 };
+
+void PrintTo(const InstallFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliInstallFolders : public CliUpdate, public ::testing::WithParamInterface<InstallFolderCase> {};
 

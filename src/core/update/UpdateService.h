@@ -38,8 +38,10 @@ public:
     virtual ~UpdateObserver() = default;
     // A new status line ("正在连接服务器...", "正在获取节目信息(42%)..."). Download worker.
     virtual void statusText(const QString& text) { (void)text; }
-    // The download stage is over: true after a complete download (whatever the installation
-    // achieved), false after a failed download. The last call of the download worker.
+    // The download stage is over: true after a complete download whose archive was installed or
+    // had nothing to install (no archive, no week date, an installed week kept); false after a
+    // failed download, a damaged archive or one over its budget, or a refused install guard.
+    // The last call of the download worker.
     virtual void downloadDone(bool ok) { (void)ok; }
     // The reload stage is over: true when the reload ran, false when its worker could not be
     // started (then this call is made on the thread that called startReload).

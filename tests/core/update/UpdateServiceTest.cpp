@@ -216,6 +216,16 @@ TEST_P(ExistingWeeks, AreLeftUntouched) {
     EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime.zip"_s)));
 }
 
+TEST_P(ExistingWeeks, AreExchangedForACompleteArchiveWhenAsked) {
+    GetParam().prepare(m_data);
+    m_service.setReplaceInstalledWeek(true);
+    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+    EXPECT_EQ(m_service.installedWeek(), u"2011-4-11"_s);
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s}));
+    EXPECT_EQ(readFile(week(u"2011-4-11/02.txt"_s)), "new");
+    EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s}) << "the old week is removed";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ExistingWeeks,
     ::testing::Values(
@@ -272,6 +282,58 @@ INSTANTIATE_TEST_SUITE_P(
                                    false},
                       NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false}),
     [](const ::testing::TestParamInfo<NotInstalled>& info) { return info.param.label; });
+
+// The install guard brackets every write into the store, and a refusing guard installs nothing.
+struct GuardCase {
+    const char* label;
+    QByteArray archive;
+    bool grant;
+    UpdateService::InstallOutcome outcome;
+    QStringList calls; // "begin", "end", and "write" when the store was written while held
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class InstallGuards : public UpdateServiceTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(InstallGuards, BracketTheWritesOrRefuseThem) {
+    const GuardCase& c = GetParam();
+    QStringList calls;
+    m_service.setInstallGuard(
+        [&] {
+            calls << u"begin"_s;
+            return c.grant;
+        },
+        [&] {
+            if (!everythingIn(programs()).isEmpty())
+                calls << u"write"_s;
+            calls << u"end"_s;
+        });
+    const QString path = m_data.write(u"tmp/showtime.zip"_s, c.archive);
+    EXPECT_EQ(m_service.installArchive(path), c.outcome);
+    EXPECT_EQ(calls, c.calls);
+    if (!c.grant) {
+        EXPECT_FALSE(QFileInfo::exists(programs()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InstallGuards,
+    ::testing::Values(GuardCase{"Granted",
+                                craftZip({file("showtime/01.txt", weekListing("2011/4/11"))}),
+                                true,
+                                UpdateService::InstallOutcome::Installed,
+                                {u"begin"_s, u"write"_s, u"end"_s}},
+                      GuardCase{"Refused",
+                                craftZip({file("showtime/01.txt", weekListing("2011/4/11"))}),
+                                false,
+                                UpdateService::InstallOutcome::Failed,
+                                {u"begin"_s}},
+                      // Nothing to install, nothing written: the guard is not asked.
+                      GuardCase{"NotAnArchive", "<html>", true, UpdateService::InstallOutcome::NotInstalled, {}}),
+    [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
 // Reports from the downloader, turned into observer calls.
