@@ -73,7 +73,7 @@ bool exchange(const QByteArray& fresh, const QByteArray& installed) {
     return ::rename(aside.constData(), fresh.constData()) == 0;
 }
 
-// Whether year/month/day (as read, before the two-digit year rule) name a real day.
+// Whether year/month/day name a day of the calendar (years 1 to 9999).
 bool isCalendarDate(long year, long month, long day) {
     constexpr long lastYear = 9999;
     return year > 0 && year <= lastYear && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
