@@ -3,4 +3,9 @@
 // The gallery's scenes of whole screens, one source file each; main() calls every one per scale.
 #include "Gallery.h"
 
-namespace qarlin::gui::gallery {} // namespace qarlin::gui::gallery
+namespace qarlin::gui::gallery {
+
+// The booking page with a few rules and the booked list of a sample week (BookingPageScenes.cpp).
+void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
+
+} // namespace qarlin::gui::gallery

@@ -643,6 +643,13 @@ TEST_P(BookingPageAtScale, ResizingKeepsTheFieldsAtTheRightEdgeAndStretchesTheRu
         QWidget* w = page.findChild<QWidget*>(name);
         EXPECT_EQ(w->geometry(), before[w]) << name.toStdString();
     }
+    // The programme field's label stays above its field.
+    const auto* programLabel = page.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLabel* label : page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->text() == u"节目名称:"_s)
+            programLabel = label;
+    ASSERT_EQ(programLabel->text(), u"节目名称:"_s);
+    EXPECT_EQ(programLabel->geometry().left(), page.programEdit()->geometry().left());
     EXPECT_EQ(page.ruleList()->geometry(), before[page.ruleList()].adjusted(0, 0, scale.scaleX(100), 0));
     const QRect container = page.bookedContainer()->geometry();
     EXPECT_EQ(container.top(), before[page.bookedContainer()].top());
