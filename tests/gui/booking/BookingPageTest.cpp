@@ -4,9 +4,12 @@
 #include "gui/controls/CheckListBoxEx.h"
 #include "gui/controls/ContainerWindow.h"
 #include "gui/preview/ProgramListBox.h"
+
+#include "core/booking/BookingsFile.h"
 #include "gui/probe/WidgetProbe.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -589,6 +592,29 @@ TEST_F(BookingPageTest, TheBookedListCanBeScrolledOverItsWidestRow) {
     }
     EXPECT_EQ(page.bookedListBox()->horizontalExtent(),
               widest + s.scaleX(1) + s.scaleX(14) + s.scaleX(2) + s.scaleX(5) + s.scaleX(86));
+}
+
+TEST_F(BookingPageTest, TheBookingsFileSavesPendingEditsAndLoadsTheRulesBack) {
+    const BookingsFile file(world.store);
+    page.setRules({rule(u"晚间"_s, u"新闻"_s), rule(u"体育"_s, u"体育"_s, {}, {}, u"CCTV-5"_s, 0)});
+    clickRule(1);
+    typeProgram(u"足球"_s);
+    world.flag.changed = true;
+
+    EXPECT_EQ(file.saveIfModified(true, world.catalog, page), BookingsFile::SaveOutcome::Saved);
+    EXPECT_FALSE(page.ruleEditMark());
+    EXPECT_FALSE(page.modifiedMark());
+    EXPECT_FALSE(world.flag.changed) << "the listings' mark is cleared through the page";
+    EXPECT_EQ(page.countLabel()->text(), u"(共4个节目)"_s) << "the save with refresh rebuilt the list";
+    EXPECT_EQ(file.saveIfModified(true, world.catalog, page), BookingsFile::SaveOutcome::NothingToSave);
+
+    BookingPageWorld other;
+    ASSERT_TRUE(QFile::copy(file.filePath(), BookingsFile(other.store).filePath()));
+    ASSERT_TRUE(BookingsFile(other.store).loadBookings(BookingsFile::RulePart, other.catalog, *other.page));
+    EXPECT_EQ(other.page->getRules(),
+              (RuleList{rule(u"晚间"_s, u"新闻"_s), rule(u"体育"_s, u"足球"_s, {}, {}, u"CCTV-5"_s, 0)}));
+    EXPECT_EQ(itemTexts(*other.page->ruleList()), (QStringList{u"晚间"_s, u"体育"_s}));
+    EXPECT_EQ(other.page->ruleList()->check(1), 0);
 }
 
 // ---- layout and painting, at both scales --------------------------------------------------------
