@@ -44,9 +44,11 @@ public:
         asked.append({caption, prompt, initial});
         if (textAnswers.empty())
             return std::nullopt;
-        std::optional<QString> answer = textAnswers.front();
+        // Taken field by field: copying the optional whole trips GCC's maybe-uninitialized check.
+        const bool answered = textAnswers.front().has_value();
+        const QString text = textAnswers.front().value_or(QString());
         textAnswers.pop_front();
-        return answer;
+        return answered ? std::optional<QString>(text) : std::nullopt;
     }
 };
 
