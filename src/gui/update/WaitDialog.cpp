@@ -1,8 +1,8 @@
 #include "gui/update/WaitDialog.h"
 
+#include "gui/booking/DialogUnits.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/DialogPlacement.h"
-#include "gui/controls/DialogUnits.h"
 
 #include "core/update/UpdateService.h"
 

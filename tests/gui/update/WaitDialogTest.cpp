@@ -4,7 +4,7 @@
 #include "ScheduleServer.h"
 #include "core/update/ScheduleStore.h"
 #include "core/update/UpdateService.h"
-#include "gui/controls/DialogUnits.h"
+#include "gui/booking/DialogUnits.h"
 #include "gui/probe/WidgetProbe.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
@@ -312,7 +312,7 @@ TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
     for (const bool ownerShown : {true, false}) {
         m_owner.setVisible(ownerShown);
         auto dialog = makeDialog(0, QString());
-        EXPECT_EQ(dialog->size(), units.size(132, 36));
+        EXPECT_EQ(dialog->size(), QSize(units.x(132), units.y(36)));
         EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         ASSERT_EQ(runToEnd(*dialog), QDialog::Accepted);
         const QPoint expected = ownerShown ? m_owner.frameGeometry().center() : area.center();
