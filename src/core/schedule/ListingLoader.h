@@ -29,6 +29,11 @@ public:
     // week's; returns currentWeekUsed or nextWeekUsed.
     int loadAllListings(ChannelCatalog& catalog) const;
 
+    // Reads a listing file whole (at most `limit` bytes when limit >= 0). Only a regular file
+    // counts: a FIFO, a device or a folder of that name is treated as missing, so reading never
+    // waits for a writer. False when there is no regular file to read.
+    static bool readListingFile(const QString& path, QByteArray& bytes, qint64 limit = -1);
+
 private:
     // Storage reused from file to file.
     struct Buffers {
