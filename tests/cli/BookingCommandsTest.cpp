@@ -201,7 +201,7 @@ TEST_F(CliBookings, RulesRoundTripThroughTheFileAndTheBookedList) {
 }
 
 TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
-    InstanceLock desktop(runner.lockFilePath());
+    InstanceLock desktop(InstanceLock::lockFilePath(data.path()));
     ASSERT_TRUE(desktop.tryLock());
 
     for (const QStringList& write : {QStringList{u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s},
