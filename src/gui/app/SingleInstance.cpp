@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -20,12 +21,11 @@ constexpr char answer[] = "activated\n";
 constexpr int clientTimeoutMs = 5000;
 constexpr qint64 maxMessageBytes = 256 * 1024;
 
-QString lockPathFor(const QString& /*dataFolder*/) {
-    return InstanceLock::lockFilePath();
-}
-
-QString serverNameFor(const QString& /*dataFolder*/) {
-    return InstanceLock::serverName();
+// The data folder exists before its lock and server name are taken: the lock file lives in it, and
+// the name is made from the folder's canonical path, the same for every later start.
+QString made(QString dataFolder) {
+    QDir().mkpath(dataFolder);
+    return dataFolder;
 }
 
 } // namespace
@@ -33,7 +33,8 @@ QString serverNameFor(const QString& /*dataFolder*/) {
 SingleInstance::SingleInstance(QString dataFolder) : SingleInstance(std::move(dataFolder), Patience{}) {}
 
 SingleInstance::SingleInstance(QString dataFolder, Patience patience)
-    : m_patience(patience), m_lock(lockPathFor(dataFolder)), m_serverName(serverNameFor(dataFolder)) {}
+    : m_patience(patience), m_dataFolder(made(std::move(dataFolder))), m_lock(InstanceLock::lockFilePath(m_dataFolder)),
+      m_serverName(InstanceLock::serverName(m_dataFolder)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -42,10 +43,18 @@ QString SingleInstance::silentRunningText() {
            u"请等它恢复响应，或将它关闭后再启动。"_s;
 }
 
+QString SingleInstance::lockUnavailableText() const {
+    return u"无法在数据文件夹“"_s + QDir::toNativeSeparators(m_dataFolder) +
+           u"”中创建锁文件“Qarlin.lock”，卡林无法启动。请检查该文件夹是否存在并且可以写入。"_s;
+}
+
 SingleInstance::Claim SingleInstance::claim(const QStringList& arguments) {
     for (int attempt = 0; attempt < m_patience.attempts; ++attempt) {
         if (m_lock.tryLock(0))
             return Claim::First;
+        // Without the lock file nothing tells two programs apart: better none than two.
+        if (m_lock.error() == InstanceLock::Error::FileError)
+            return Claim::LockUnavailable;
         switch (handOver(arguments)) {
         case Handover::Answered:
             return Claim::HandedToRunning;

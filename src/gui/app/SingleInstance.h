@@ -26,6 +26,7 @@ public:
         First,            // the lock is ours: start the program
         HandedToRunning,  // the running program raised its window: exit
         RunningButSilent, // the lock is held, but nobody answered in time: exit
+        LockUnavailable,  // the lock file cannot be made (the data folder is not writable): exit
     };
 
     // How long a second start waits for the first one.
@@ -41,8 +42,8 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
     ~SingleInstance();
 
-    // Takes the lock (a dead holder's lock is taken over) or hands the arguments to the running
-    // program. Blocks for at most attempts × intervalMs plus one answer timeout.
+    // Takes the lock (a dead holder's lock is taken over; the data folder is made when missing)
+    // or hands the arguments to the running program. Blocks for at most attempts × intervalMs plus one answer timeout.
     Claim claim(const QStringList& arguments);
 
     // After claim() returned First and the window exists: from now on a second start calls
@@ -52,8 +53,9 @@ public:
     const QString& serverName() const { return m_serverName; }
     const QString& lockPath() const { return m_lock.path(); }
 
-    // The text of the message box shown when claim() returned RunningButSilent.
+    // The texts of the message boxes for RunningButSilent and LockUnavailable.
     static QString silentRunningText();
+    QString lockUnavailableText() const;
 
 private:
     enum class Handover { Answered, NoServer, Silent };
@@ -61,6 +63,7 @@ private:
     void serve(QLocalSocket* socket);
 
     Patience m_patience;
+    QString m_dataFolder;
     InstanceLock m_lock;
     QString m_serverName;
     std::unique_ptr<QLocalServer> m_server;

@@ -2,6 +2,7 @@
 #include "gui/app/SingleInstance.h"
 
 #include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -120,17 +121,12 @@ TEST_F(SingleInstanceTest, AHolderThatNeverAnswersGetsNoSecondInstanceBesideIt) 
     EXPECT_FALSE(SingleInstance::silentRunningText().isEmpty());
 }
 
-TEST_F(SingleInstanceTest, TheLockAndSocketOfADeadProgramAreTakenOver) {
-    QProcess gone;
-    gone.start(u"true"_s, {});
-    ASSERT_TRUE(gone.waitForFinished(10000));
-    const qint64 deadPid = gone.processId() != 0 ? gone.processId() : 999999;
+TEST_F(SingleInstanceTest, TheLockAndSocketOfAKilledProgramAreTakenOver) {
     SingleInstance first(data.path());
-    QFile lock(first.lockPath());
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(deadPid) + "\nqarlin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-    // A socket file that nobody listens on any more, as a crash leaves it.
+    QProcess holder;
+    holder.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {first.lockPath()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << qPrintable(holder.errorString());
+    // A socket file that nobody listens on any more, as a killed program leaves it.
     const QByteArray socketPath = QFile::encodeName(first.serverName());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -139,14 +135,23 @@ TEST_F(SingleInstanceTest, TheLockAndSocketOfADeadProgramAreTakenOver) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
-    ASSERT_TRUE(QFile::exists(first.serverName()));
+    EXPECT_EQ(SingleInstance(data.path(), quick).claim({}), Claim::RunningButSilent);
 
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
     ASSERT_EQ(first.claim({}), Claim::First);
     int activations = 0;
     first.listen([&activations] { ++activations; });
     SingleInstance second(data.path());
     EXPECT_EQ(claimBeside(second), Claim::HandedToRunning);
     EXPECT_EQ(activations, 1);
+}
+
+TEST_F(SingleInstanceTest, ADataFolderThatCannotHoldTheLockStartsNothing) {
+    const QString blocked = data.write(u"not-a-folder"_s, "a file") + u"/data"_s;
+    SingleInstance instance(blocked, quick);
+    EXPECT_EQ(instance.claim({}), Claim::LockUnavailable);
+    EXPECT_TRUE(instance.lockUnavailableText().contains(blocked));
 }
 
 TEST_F(SingleInstanceTest, AClientThatSendsNothingDoesNotHoldUpTheNextStart) {
