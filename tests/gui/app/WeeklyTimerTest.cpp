@@ -62,13 +62,13 @@ TEST(WeeklyTimer, FiresAtMondayAndArmsForTheMondayAfter) {
     EXPECT_EQ(weekly.dueMs(), monday);
 
     clock.setNowMs(monday);
-    QTRY_COMPARE_WITH_TIMEOUT(began.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return began.count() == 1; }, 5000));
     EXPECT_EQ(weekly.dueMs(), monday + weekMs);
     EXPECT_TRUE(weekly.isActive());
 
     // The next Monday comes once more, however often the timer wakes in between.
     clock.setNowMs(monday + weekMs + 10);
-    QTRY_COMPARE_WITH_TIMEOUT(began.count(), 2, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return began.count() == 2; }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(began.count(), 2);
     EXPECT_EQ(weekly.dueMs(), monday + 2 * weekMs);
