@@ -62,7 +62,9 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
         if (reason == QSystemTrayIcon::Trigger)
             showFromTray();
     });
-    m_tray->show();
+    // Without a tray host the frame minimises to the task bar, and the icon stays out of sight.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
 
     m_weekly = new WeeklyTimer(m_clock, WeeklyTimer::defaultRecheck, this);
     connect(m_weekly, &WeeklyTimer::weekBegan, this, &MainFrame::onWeekBegan);
