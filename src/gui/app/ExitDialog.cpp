@@ -81,10 +81,14 @@ ExitDialog::ExitDialog(QWidget* owner, const ScreenScale& scale)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setFixedSize(units.size(dialogWidth, dialogHeight));
-    centreOverOwner(*this, owner);
     m_ok->setFocus();
 }
 
 ExitDialog::~ExitDialog() = default;
+
+void ExitDialog::showEvent(QShowEvent* event) {
+    centreOverOwner(*this, parentWidget());
+    QDialog::showEvent(event);
+}
 
 } // namespace qarlin::gui

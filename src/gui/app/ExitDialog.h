@@ -31,6 +31,10 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* minimiseButton() const { return m_minimise; }
 
+protected:
+    // Centred over the owner each time it opens (the owner may have moved since construction).
+    void showEvent(QShowEvent* event) override;
+
 private:
     GradientButton* m_gradient = nullptr;
     QPushButton* m_ok = nullptr;

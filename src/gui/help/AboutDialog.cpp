@@ -66,7 +66,6 @@ AboutDialog::AboutDialog(QWidget* owner, UrlOpener openUrl, const ScreenScale& s
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
 
     setFixedSize(units.size(contentWidth, contentHeight + buttonHeight + 4));
-    centreOverOwner(*this, owner);
     back->setFocus();
 }
 
@@ -80,6 +79,11 @@ QString AboutDialog::contactUrl() {
 
 QString AboutDialog::contactQq() {
     return QStringLiteral(QARLIN_CONTACT_QQ);
+}
+
+void AboutDialog::showEvent(QShowEvent* event) {
+    centreOverOwner(*this, parentWidget());
+    QDialog::showEvent(event);
 }
 
 } // namespace qarlin::gui

@@ -33,6 +33,10 @@ public:
     LinkLabel* emailLink() const { return m_emailLink; }
     LinkLabel* webLink() const { return m_webLink; }
 
+protected:
+    // Centred over the owner each time it opens (the owner may have moved since construction).
+    void showEvent(QShowEvent* event) override;
+
 private:
     LinkLabel* m_emailLink = nullptr;
     LinkLabel* m_webLink = nullptr;

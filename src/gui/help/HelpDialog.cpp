@@ -9,9 +9,15 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
+
+// The page lives in this static library; a library's resources must be registered by name.
+static void registerHelpPage() {
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(help); });
+}
 
 namespace qarlin::gui {
 
@@ -46,11 +52,11 @@ HelpDialog::HelpDialog(QWidget* owner, UrlOpener openUrl, const ScreenScale& sca
     if (const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
-    centreOverOwner(*this, owner);
     m_browser->setFocus();
 }
 
 QUrl HelpDialog::pageUrl() {
+    registerHelpPage();
     return QUrl(u"qrc:/qarlin/help/Help.htm"_s);
 }
 
@@ -63,6 +69,11 @@ void HelpDialog::followLink(const QUrl& url) {
     }
     if (m_openUrl)
         m_openUrl(target); // a link that cannot be opened leaves the page as it is
+}
+
+void HelpDialog::showEvent(QShowEvent* event) {
+    centreOverOwner(*this, parentWidget());
+    QDialog::showEvent(event);
 }
 
 } // namespace qarlin::gui

@@ -24,6 +24,10 @@ public:
     static QUrl pageUrl();
     QTextBrowser* browser() const { return m_browser; }
 
+protected:
+    // Centred over the owner each time it opens (the owner may have moved since construction).
+    void showEvent(QShowEvent* event) override;
+
 private:
     void followLink(const QUrl& url);
 
