@@ -167,7 +167,7 @@ void renderDayTabs(Gallery& gallery, const ScreenScale& scale, const GalleryCloc
         tabs->addTab(label);
     tabs->setGeometry(0, 0, scene->width(), scene->height());
     auto* list = new ProgramListBox(clock, scale, nullptr);
-    tabs->hostList(list, 707);
+    tabs->hostList(list);
     list->setRows(wednesdayRows(clock, false));
     scene->show();
     QApplication::processEvents();

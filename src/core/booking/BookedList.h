@@ -52,6 +52,8 @@ public:
     void clearBookedList();
 
     int count() const;
+    // The clock the list reads "now" from (views that draw started rows use it too).
+    const Clock& clock() const { return m_clock; }
     std::vector<BookedProgram> snapshot() const;
 
     // Runs `read(rows)` under the booked-list lock and returns its result.

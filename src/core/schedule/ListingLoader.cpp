@@ -14,14 +14,15 @@ ListingLoader::ListingLoader(const ScheduleStore& store, QTimeZone zone) : m_sto
 void ListingLoader::loadChannel(Channel& channel, const QString& path, std::int64_t weekBase) const {
     const WeekTimeline timeline(m_zone, weekBase);
     Buffers buffers;
-    loadChannel(channel, path, ListingParser(timeline), buffers);
+    if (std::optional<WeekLists> days = readChannel(path, ListingParser(timeline), buffers))
+        channel.days = std::move(*days); // the old rows are released unless a list row or a search holds them
 }
 
-void ListingLoader::loadChannel(Channel& channel, const QString& path, const ListingParser& parser,
-                                Buffers& buffers) const {
+std::optional<WeekLists> ListingLoader::readChannel(const QString& path, const ListingParser& parser,
+                                                    Buffers& buffers) const {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole into our own buffer
-        return;
+        return std::nullopt;
     buffers.bytes.resize(file.size());
     const qint64 read = file.read(buffers.bytes.data(), buffers.bytes.size());
     buffers.bytes.resize(std::max<qint64>(read, 0));
@@ -29,11 +30,17 @@ void ListingLoader::loadChannel(Channel& channel, const QString& path, const Lis
         buffers.bytes += file.readAll();
     file.close();
     ListingDecoder::decode(buffers.bytes, buffers.text);
-    // The old rows are released here unless a list row or a search still holds them.
-    channel.days = parser.parse(buffers.text);
+    return parser.parse(buffers.text);
 }
 
 int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
+    LoadedWeek week = readAllListings(catalog);
+    const int used = week.weekUsed;
+    applyListings(catalog, std::move(week));
+    return used;
+}
+
+ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& catalog) const {
     QString folder = m_store.currentWeekFolder();
     std::int64_t weekBase = 0;
     int used = currentWeekUsed;
@@ -47,8 +54,22 @@ int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
     const WeekTimeline timeline(m_zone, weekBase);
     const ListingParser parser(timeline);
     Buffers buffers;
-    catalog.forEachChannel([&](Channel& channel) { loadChannel(channel, folder + channel.fileName, parser, buffers); });
-    return used;
+    LoadedWeek week;
+    week.weekUsed = used;
+    week.channels.reserve(static_cast<std::size_t>(catalog.channelCount()));
+    catalog.forEachChannel([&](const Channel& channel) {
+        week.channels.push_back(readChannel(folder + channel.fileName, parser, buffers));
+    });
+    return week;
+}
+
+void ListingLoader::applyListings(ChannelCatalog& catalog, LoadedWeek week) {
+    std::size_t next = 0;
+    catalog.forEachChannel([&](Channel& channel) {
+        if (next < week.channels.size() && week.channels[next])
+            channel.days = std::move(*week.channels[next]);
+        ++next;
+    });
 }
 
 } // namespace qarlin

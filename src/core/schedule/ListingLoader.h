@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ListingParser.h"
 
 #include <QString>
 #include <QTimeZone>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace qarlin {
 
-class ListingParser;
 class ScheduleStore;
 
 // Fills the catalog's day lists from the listing files of a week folder of the store.
@@ -18,6 +20,13 @@ public:
     // Which folder `loadAllListings` read.
     static constexpr int currentWeekUsed = 1;
     static constexpr int nextWeekUsed = 2;
+
+    // The rows of every channel of one week folder, read apart from the catalog: one slot per
+    // channel in catalog order, empty where the file did not open (that channel keeps its rows).
+    struct LoadedWeek {
+        int weekUsed = currentWeekUsed;
+        std::vector<std::optional<WeekLists>> channels;
+    };
 
     ListingLoader(const ScheduleStore& store, QTimeZone zone);
 
@@ -29,6 +38,12 @@ public:
     // week's; returns currentWeekUsed or nextWeekUsed.
     int loadAllListings(ChannelCatalog& catalog) const;
 
+    // The two halves of loadAllListings. readAllListings reads only the channels' file names, so
+    // it may run on another thread while the catalog's rows are shown; applyListings moves the
+    // rows in (entries still held elsewhere outlive the swap).
+    LoadedWeek readAllListings(const ChannelCatalog& catalog) const;
+    static void applyListings(ChannelCatalog& catalog, LoadedWeek week);
+
 private:
     // Storage reused from file to file.
     struct Buffers {
@@ -36,7 +51,8 @@ private:
         QString text;
     };
 
-    void loadChannel(Channel& channel, const QString& path, const ListingParser& parser, Buffers& buffers) const;
+    // The rows of the file at `path`, or nothing when it does not open.
+    std::optional<WeekLists> readChannel(const QString& path, const ListingParser& parser, Buffers& buffers) const;
 
     const ScheduleStore& m_store;
     QTimeZone m_zone;

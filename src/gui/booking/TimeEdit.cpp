@@ -4,6 +4,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace qarlin::gui {
 
 TimeEdit::TimeEdit(QWidget* parent, std::function<void()> beep)
@@ -18,7 +20,7 @@ EditState TimeEdit::editState() const {
 void TimeEdit::show(const EditState& state) {
     const QString before = text();
     if (state.text != before)
-        setText(state.text);
+        QLineEdit::setText(state.text); // what is shown; the value is the caller's business
     if (state.hasSelection())
         setSelection(state.selectionStart, state.selectionEnd - state.selectionStart);
     else
@@ -27,10 +29,60 @@ void TimeEdit::show(const EditState& state) {
         Q_EMIT textEdited(state.text);
 }
 
-void TimeEdit::apply(const TimeMaskResult& result) {
-    show(result.state);
+void TimeEdit::setText(const QString& text) {
+    m_value = text;
+    QLineEdit::setText(text);
+}
+
+void TimeEdit::typePrintable(QChar c) {
+    const EditState shown = editState();
+    // The mask decides on the value, at the caret and selection the field shows.
+    const auto onValue = [&](int position) { return std::clamp(position, 0, static_cast<int>(m_value.size())); };
+    const EditState value{m_value, onValue(shown.selectionStart), onValue(shown.selectionEnd)};
+    const TimeMaskResult result = m_mask.typeChar(value, c);
+    // What the mask wrote (a colon, the digit, the colon after it; a colon alone before a refused
+    // character) overwrites the shown text at the same places.
+    const int from = value.selectionStart;
+    const int to = result.state.caret();
+    QString text = shown.text;
+    for (int i = from; i < to; ++i) {
+        if (i < text.size())
+            text[i] = result.state.text.at(i);
+        else
+            text.append(result.state.text.at(i));
+    }
+    m_value = result.state.text;
+    show(EditState::at(text, to));
     if (result.beep)
         m_beep();
+}
+
+void TimeEdit::backspace() {
+    const EditState shown = editState();
+    if (shown.hasSelection() || shown.caret() == 0 || shown.caret() > m_value.size()) {
+        m_beep();
+        return;
+    }
+    show(EditState::at(shown.text, shown.caret() - 1));
+}
+
+void TimeEdit::forward(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    // Afterwards the colon is typed when the caret stands before it; it is typed into the value too.
+    const EditState before = editState();
+    const EditState after = m_mask.afterForwarded(before);
+    if (after.caret() != before.caret() && before.caret() < m_value.size())
+        m_value[before.caret()] = after.text.at(before.caret());
+    show(after);
+}
+
+void TimeEdit::typeChar(QChar c, QKeyEvent* event) {
+    if (c == u'\b')
+        backspace();
+    else if (TimeMask::isPrintable(c))
+        typePrintable(c);
+    else if (event != nullptr)
+        forward(event); // paste, copy, undo, Enter … are the edit's own
 }
 
 void TimeEdit::keyPressEvent(QKeyEvent* event) {
@@ -44,7 +96,7 @@ void TimeEdit::keyPressEvent(QKeyEvent* event) {
     }
 
     // Keys with Control, Alt or Meta are commands (paste, copy, undo, select all …), whatever
-    // text the platform gives them: the edit's own, like the control characters below.
+    // text the platform gives them: the edit's own, like the control characters.
     const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     // Backspace arrives as a key with the text "\b" on some platforms and without text on others.
     const QString typed = key == Qt::Key_Backspace ? QStringLiteral("\b") : event->text();
@@ -52,30 +104,21 @@ void TimeEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-
     for (const QChar c : typed) {
-        if (command && c != u'\b') {
-            QLineEdit::keyPressEvent(event);
-            show(m_mask.afterForwarded(editState()));
+        if ((command && c != u'\b') || (!TimeMask::isPrintable(c) && c != u'\b')) {
+            forward(event);
             return;
         }
-        const TimeMaskResult result = m_mask.typeChar(editState(), c);
-        if (result.forward) {
-            // A control character (paste, copy, undo, select all, Enter …) is the edit's own;
-            // afterwards the colon is typed when the caret stands before it.
-            QLineEdit::keyPressEvent(event);
-            show(m_mask.afterForwarded(editState()));
-            return;
-        }
-        apply(result);
+        typeChar(c, event);
     }
     event->accept();
 }
 
 void TimeEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Compositions never reach the edit; a result types its first character.
-    if (!event->commitString().isEmpty())
-        apply(m_mask.inputMethodResult(editState(), event->commitString()));
+    const QString result = event->commitString();
+    if (!result.isEmpty())
+        typeChar(result.front(), nullptr);
     event->accept();
 }
 

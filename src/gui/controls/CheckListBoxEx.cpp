@@ -1,11 +1,9 @@
 #include "gui/controls/CheckListBoxEx.h"
 
-#include "gui/Messages.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/FocusRect.h"
 
 #include <QAbstractItemDelegate>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -134,13 +132,9 @@ int CheckListBoxEx::selectedRow() const {
 void CheckListBoxEx::toggle(int row) {
     int& state = m_states[static_cast<std::size_t>(row)];
     state = state == 0 ? 1 : 0;
-    const int newState = state;
+    const bool on = state != 0;
     viewport()->update(markRect(row));
-    if (QWidget* owner = parentWidget()) {
-        MessageEvent report(WM_CHECKCHANGED, row, newState, this);
-        QCoreApplication::sendEvent(owner, &report);
-    }
-    Q_EMIT checkChanged(row, newState);
+    Q_EMIT checkChanged(row, on);
 }
 
 void CheckListBoxEx::mousePressEvent(QMouseEvent* event) {

@@ -12,9 +12,8 @@ namespace qarlin::gui {
 // A single-column list whose rows each carry a two-state check mark, drawn as a box image at the
 // row's left edge before the row text. One state per row is kept in step with the rows (new rows
 // start ticked). A tap on the box toggles it without touching the selection; Space and Enter
-// toggle the selected row and then reach the list as usual. Every toggle by the user is sent to
-// the parent widget as WM_CHECKCHANGED (sender = this list, wParam = row, lParam = new state) and
-// emitted as checkChanged, in that order; setCheck reports nothing.
+// toggle the selected row and then reach the list as usual. Every toggle by the user is reported
+// as checkChanged (the row and its new state), synchronously; setCheck reports nothing.
 class CheckListBoxEx final : public QListWidget {
     Q_OBJECT
 
@@ -46,7 +45,7 @@ public:
     const QPixmap& clearIcon() const { return m_clearIcon; }
 
 Q_SIGNALS:
-    void checkChanged(int row, int state);
+    void checkChanged(int index, bool on);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

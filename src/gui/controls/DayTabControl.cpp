@@ -1,12 +1,10 @@
 #include "gui/controls/DayTabControl.h"
 
-#include "gui/Messages.h"
 #include "gui/controls/FocusRect.h"
+#include "gui/preview/ProgramListBox.h"
 
 #include "core/schedule/WeekModel.h"
 
-#include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 
@@ -36,24 +34,27 @@ DayTabControl::DayTabControl(const Clock& clock, const ScreenScale& scale, QWidg
 
 DayTabControl::~DayTabControl() = default;
 
-void DayTabControl::hostList(QAbstractItemView* list, int id) {
+void DayTabControl::hostList(ProgramListBox* list) {
     if (list == nullptr)
         return;
     if (list->parentWidget() != this)
         list->setParent(this);
-    const QPointer<QAbstractItemView> sender(list);
-    connect(list, &QAbstractItemView::doubleClicked, this, [this, sender, id] {
-        if (QWidget* owner = parentWidget())
-            QCoreApplication::postEvent(owner, new MessageEvent(UM_COMMAND, id, LBN_DBLCLK, sender.data()));
-    });
-}
-
-bool DayTabControl::event(QEvent* event) {
-    if (event->type() == UM_TOGGLEBOOKING) {
-        static_cast<MessageEvent*>(event)->forwardTo(parentWidget());
-        return true;
-    }
-    return TabCtrlBase::event(event);
+    const QPointer<ProgramListBox> source(list);
+    const auto shown = [source] { return source != nullptr && !source->isHidden(); };
+    connect(
+        list, &ProgramListBox::toggleRequested, this,
+        [this, shown](int row) {
+            if (shown())
+                Q_EMIT toggleRequested(row);
+        },
+        Qt::QueuedConnection);
+    connect(
+        list, &ProgramListBox::rowActivated, this,
+        [this, shown](int row) {
+            if (shown())
+                Q_EMIT rowActivated(row);
+        },
+        Qt::QueuedConnection);
 }
 
 void DayTabControl::doPaint(QPainter& painter) {

@@ -6,19 +6,20 @@
 
 #include <QColor>
 
-class QAbstractItemView;
-
 namespace qarlin::gui {
+
+class ProgramListBox;
 
 // The day tabs of the preview page: light boxes framed in dark blue on a white, framed page area;
 // the selected tab is raised and opens into the page; labels are blue, today's orange (read from
 // the clock at every paint, so the mark moves at the first repaint after midnight; tab 0, the
 // whole week, is never today's).
 //
-// It hosts the programme lists of its page. A list's UM_TOGGLEBOOKING and its double taps (as
-// UM_COMMAND with the list's id and LBN_DBLCLK) are posted on to this control's parent, so the
-// parent handles them after the list's and this control's handlers have returned. Nothing else a
-// list reports goes further.
+// It hosts the programme lists of its page. A list's toggle requests and double taps are passed on
+// as this control's own signals through the event queue, so the page handles them after the
+// list's and this control's handlers have returned. A request that arrives when its list has been
+// hidden meanwhile (another day chosen) is dropped: the row it names is no longer on show.
+// Nothing else a list reports goes further.
 class DayTabControl final : public TabCtrlBase {
     Q_OBJECT
 
@@ -26,8 +27,8 @@ public:
     DayTabControl(const Clock& clock, const ScreenScale& scale, QWidget* parent = nullptr);
     ~DayTabControl() override;
 
-    // Makes `list` a child of this control and passes its double taps on under `id`.
-    void hostList(QAbstractItemView* list, int id);
+    // Makes `list` a child of this control and passes its requests on.
+    void hostList(ProgramListBox* list);
 
     // Today's tab as of the last paint (1 = Monday … 7 = Sunday).
     int paintedTodayTab() const { return m_todayTab; }
@@ -38,8 +39,12 @@ public:
     static constexpr QColor todayLabel{204, 102, 0};
     static constexpr QColor dayLabel{52, 106, 150};
 
+Q_SIGNALS:
+    // From the shown list: Enter or Space on `row` (-1: no row selected), a double tap on `row`.
+    void toggleRequested(int row);
+    void rowActivated(int row);
+
 protected:
-    bool event(QEvent* event) override;
     void doPaint(QPainter& painter) override;
     void drawBackground(QPainter& painter, const QRect& rect) override;
     void drawItemBackground(QPainter& painter, const QRect& rect, bool selected) override;

@@ -4,11 +4,15 @@
 
 #include <QAbstractButton>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qarlin::gui {
 
@@ -45,6 +49,29 @@ bool GradientButton::attach(QAbstractButton* button) {
     button->installEventFilter(this);
     button->update();
     return true;
+}
+
+QFont GradientButton::labelFont() const {
+    // The system's own font, not the page's: sized for this button's screen scale.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (font.pointSizeF() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * m_scale.dpiY() / 72.0))));
+    // Every property set explicitly, so the painter does not fill any in from the button's font.
+    font.setFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    font.setWeight(font.weight());
+    font.setItalic(font.italic());
+    font.setUnderline(font.underline());
+    font.setStrikeOut(font.strikeOut());
+    font.setOverline(font.overline());
+    font.setStretch(font.stretch());
+    font.setLetterSpacing(font.letterSpacingType(), font.letterSpacing());
+    font.setWordSpacing(font.wordSpacing());
+    font.setCapitalization(font.capitalization());
+    font.setStyleHint(font.styleHint(), font.styleStrategy());
+    font.setKerning(font.kerning());
+    font.setFixedPitch(font.fixedPitch());
+    font.setHintingPreference(font.hintingPreference());
+    return font;
 }
 
 void GradientButton::setBackColor(const QColor& color) {
@@ -207,7 +234,7 @@ void GradientButton::paint() {
     }
 
     painter.setPen(Qt::black);
-    painter.setFont(button.font());
+    painter.setFont(labelFont());
     const QRect label = m_pressed ? r.adjusted(2, 2, 0, 0) : r;
     painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, button.text());
 

@@ -3,6 +3,7 @@
 #include "gui/controls/ScreenScale.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -16,7 +17,8 @@ class QWidget;
 namespace qarlin::gui {
 
 // A push button that paints itself: a white-to-lavender gradient inside a thin rounded border, a
-// flat grey face while pushed, a centred label and a focus frame. It either creates its own
+// flat grey face while pushed, a centred label in the system's stock font (whatever font the
+// button inherits) and a focus frame. It either creates its own
 // button or takes over the painting and input of an existing one (a dialog's button); in both
 // cases a click is reported as that button's clicked() signal, as any push button reports it.
 //
@@ -43,6 +45,9 @@ public:
     // button's parent (the dialog's own background) is used.
     void setBackColor(const QColor& color);
     QColor backColor() const;
+
+    // The label's font: the system's general font, sized for the button's screen scale.
+    QFont labelFont() const;
 
     bool isPressed() const { return m_pressed; }
     bool isFocused() const { return m_focused; }

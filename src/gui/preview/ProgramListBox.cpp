@@ -1,12 +1,10 @@
 #include "gui/preview/ProgramListBox.h"
 
-#include "gui/Messages.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/FocusRect.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -100,6 +98,11 @@ ProgramListBox::ProgramListBox(const Clock& clock, const ScreenScale& scale, QWi
         palette.setColor(group, QPalette::Base, background);
     viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
+
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Q_EMIT rowActivated(index.row());
+    });
 }
 
 ProgramListBox::~ProgramListBox() = default;
@@ -201,8 +204,7 @@ void ProgramListBox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (QWidget* owner = parentWidget())
-            QCoreApplication::postEvent(owner, new MessageEvent(UM_TOGGLEBOOKING, 0, 0, this));
+        Q_EMIT toggleRequested(currentSelection());
         break;
     default:
         break;

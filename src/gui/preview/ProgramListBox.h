@@ -20,8 +20,9 @@ class ProgramRowModel;
 // The list of programme rows on a light-yellow background. Each row holds an entry (shared, so a
 // reload of the listings never leaves a row pointing at a freed entry) or nothing for a separator
 // row; rows are drawn straight from their entries: booking mark, optional channel column, time
-// and title. Selection, scrolling and keys are QListView's. Enter and Space first post
-// UM_TOGGLEBOOKING (sender = this list) to the parent widget, then act as usual.
+// and title. Selection, scrolling and keys are QListView's. Enter and Space first ask for the
+// selected row's booking to be toggled (toggleRequested), then act as usual; a double tap on a row
+// reports it (rowActivated).
 class ProgramListBox final : public QListView {
     Q_OBJECT
 
@@ -70,6 +71,12 @@ public:
     static constexpr QColor columnText{0, 51, 153};
     static constexpr QColor untimedTitle{233, 0, 0};
     static constexpr int channelWidthCount = 11;
+
+Q_SIGNALS:
+    // Enter or Space: toggle the booking of `row`, the row selected when the key came (-1: none).
+    void toggleRequested(int row);
+    // A double tap on `row`.
+    void rowActivated(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -175,4 +175,23 @@ TEST_F(ListingLoaderTest, MissingWeekFolderKeepsEveryChannel) {
     EXPECT_EQ(titles(cctv1).size(), 5);
 }
 
+TEST_F(ListingLoaderTest, ReadingApartLeavesTheCatalogUntilTheRowsAreApplied) {
+    loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
+    Channel& cctv2 = *catalog.findChannel(u"CCTV-2");
+    loader.loadChannel(cctv2, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
+    const EntryPtr kept = cctv2.days[1].front();
+    data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
+
+    ListingLoader::LoadedWeek week = loader.readAllListings(catalog);
+    EXPECT_EQ(week.weekUsed, ListingLoader::currentWeekUsed);
+    ASSERT_EQ(week.channels.size(), static_cast<std::size_t>(catalog.channelCount()));
+    ASSERT_TRUE(week.channels[0].has_value()) << "CCTV-1 is the first channel";
+    EXPECT_FALSE(week.channels[1].has_value()) << "no file for CCTV-2";
+    EXPECT_EQ(titles(cctv1).size(), 5) << "nothing applied yet";
+
+    ListingLoader::applyListings(catalog, std::move(week));
+    EXPECT_EQ(titles(cctv1), QStringList({u"星期三"_s, u"本周"_s}));
+    EXPECT_EQ(cctv2.days[1].front(), kept) << "a channel without a file keeps its rows";
+}
+
 } // namespace

@@ -42,6 +42,7 @@ struct TypingCase {
     int caretAfter;
     int beeps;
     QString clipboard = {};
+    QString value = {}; // the field's own value afterwards, when it differs from what it shows
 };
 
 const TypingCase typingCases[] = {
@@ -73,7 +74,8 @@ const TypingCase typingCases[] = {
      u"abc"_s,
      3,
      0,
-     u"abc"_s},
+     u"abc"_s,
+     u"00:00"_s},
     {"PasteThatEndsBeforeTheColonGetsIt",
      u"00:00"_s,
      0,
@@ -81,7 +83,36 @@ const TypingCase typingCases[] = {
      u"12:"_s,
      3,
      0,
-     u"12"_s},
+     u"12"_s,
+     u"00:00"_s},
+    // A paste changes what the field shows, not its value: the range checks read the value.
+    {"RangeChecksReadTheValueNotAPastedText",
+     u"10:00"_s,
+     0,
+     {SelectAll{}, Press{Qt::Key_V, Qt::ControlModifier}, Type{u"5"_s}},
+     u"25:"_s,
+     3,
+     0,
+     u"2"_s,
+     u"15:00"_s},
+    {"APastedHourDigitDoesNotLiftTheLimit",
+     u"20:00"_s,
+     0,
+     {SelectAll{}, Press{Qt::Key_V, Qt::ControlModifier}, Type{u"5"_s}},
+     u"1"_s,
+     1,
+     0,
+     u"1"_s,
+     u"20:00"_s},
+    {"BackspaceBehindTheValueBeeps",
+     u"00:00"_s,
+     0,
+     {SelectAll{}, Press{Qt::Key_V, Qt::ControlModifier}, Press{Qt::Key_Backspace}},
+     u"12:345"_s,
+     6,
+     1,
+     u"12:345"_s,
+     u"00:00"_s},
 };
 
 void PrintTo(const TypingCase& c, std::ostream* out) {
@@ -123,6 +154,7 @@ TEST_P(TimeEditTyping, GivesTheTextAndCaretOfTheMask) {
     EXPECT_EQ(edit->text(), c.text);
     EXPECT_EQ(edit->cursorPosition(), c.caretAfter);
     EXPECT_EQ(beeps, c.beeps);
+    EXPECT_EQ(edit->value(), c.value.isEmpty() ? c.text : c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Typing, TimeEditTyping, testing::ValuesIn(typingCases),

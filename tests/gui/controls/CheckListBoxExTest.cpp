@@ -1,7 +1,5 @@
 #include "gui/controls/CheckListBoxEx.h"
 
-#include "gui/Messages.h"
-#include "gui/probe/MessageRecorder.h"
 #include "gui/probe/WidgetProbe.h"
 
 #include <QSignalSpy>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -150,8 +149,12 @@ protected:
         for (const QString& name : {u"预订1"_s, u"预订2"_s, u"预订3"_s})
             list->addString(name);
         list->setCheck(2, 0);
+        reports = std::make_unique<QSignalSpy>(list, &CheckListBoxEx::checkChanged);
         ASSERT_TRUE(showActive(owner));
     }
+
+    // The (row, on) of every report so far.
+    QList<QVariantList> reported() const { return *reports; }
 
     QPoint boxCentre(int row) const { return list->markRect(row).center(); }
     QPoint textPoint(int row) const {
@@ -160,13 +163,17 @@ protected:
     }
 
     ScreenScale scale;
-    MessageRecorder owner;
+    QWidget owner;
     CheckListBoxEx* list = nullptr;
+    std::unique_ptr<QSignalSpy> reports;
 };
 
 TEST_P(CheckListInteraction, TapOnTheBoxTogglesReportsAndKeepsTheSelection) {
     list->setCurrentRow(0);
-    QSignalSpy spy(list, &CheckListBoxEx::checkChanged);
+    // The report reaches a receiver before the click returns: the state it reads is the new one.
+    std::vector<int> stateSeen;
+    QObject::connect(list, &CheckListBoxEx::checkChanged, &owner,
+                     [&](int row, bool) { stateSeen.push_back(list->check(row)); });
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, boxCentre(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, boxCentre(2));
@@ -174,16 +181,10 @@ TEST_P(CheckListInteraction, TapOnTheBoxTogglesReportsAndKeepsTheSelection) {
     EXPECT_EQ(list->check(1), 0);
     EXPECT_EQ(list->check(2), 1);
     EXPECT_EQ(list->selectedRow(), 0);
-    ASSERT_EQ(owner.messages.size(), 2u);
-    EXPECT_EQ(owner.messages[0].type, WM_CHECKCHANGED);
-    EXPECT_EQ(owner.messages[0].sender, list);
-    EXPECT_EQ(owner.messages[0].wParam, 1);
-    EXPECT_EQ(owner.messages[0].lParam, 0);
-    EXPECT_EQ(owner.messages[1].wParam, 2);
-    EXPECT_EQ(owner.messages[1].lParam, 1);
-    ASSERT_EQ(spy.size(), 2);
-    EXPECT_EQ(spy[0], (QVariantList{1, 0}));
-    EXPECT_EQ(spy[1], (QVariantList{2, 1}));
+    ASSERT_EQ(reports->size(), 2);
+    EXPECT_EQ(reported()[0], (QVariantList{1, false}));
+    EXPECT_EQ(reported()[1], (QVariantList{2, true}));
+    EXPECT_EQ(stateSeen, (std::vector<int>{0, 1}));
 }
 
 TEST_P(CheckListInteraction, TapOnTheTextSelectsAndTogglesNothing) {
@@ -194,7 +195,7 @@ TEST_P(CheckListInteraction, TapOnTheTextSelectsAndTogglesNothing) {
     EXPECT_EQ(list->selectedRow(), 2);
     EXPECT_EQ(list->check(1), 1);
     EXPECT_EQ(list->check(2), 0);
-    EXPECT_TRUE(owner.messages.empty());
+    EXPECT_TRUE(reports->isEmpty());
 }
 
 TEST_P(CheckListInteraction, DoubleTapOnTheBoxTogglesOnceAndTheSecondTapSelects) {
@@ -202,7 +203,7 @@ TEST_P(CheckListInteraction, DoubleTapOnTheBoxTogglesOnceAndTheSecondTapSelects)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, boxCentre(1));
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, boxCentre(1));
     EXPECT_EQ(list->check(1), 0);
-    EXPECT_EQ(owner.messages.size(), 1u);
+    EXPECT_EQ(reports->size(), 1);
     EXPECT_EQ(list->selectedRow(), 1);
 }
 
@@ -216,10 +217,10 @@ TEST_P(CheckListInteraction, SpaceAndEnterToggleTheSelectedRowAndStillReachTheLi
     QTest::keyClick(list, Qt::Key_Enter);
 
     EXPECT_EQ(list->check(1), 0);
-    ASSERT_EQ(owner.messages.size(), 3u);
-    EXPECT_EQ(owner.messages[0].lParam, 0);
-    EXPECT_EQ(owner.messages[1].lParam, 1);
-    EXPECT_EQ(owner.messages[2].lParam, 0);
+    ASSERT_EQ(reports->size(), 3);
+    EXPECT_EQ(reported()[0], (QVariantList{1, false}));
+    EXPECT_EQ(reported()[1], (QVariantList{1, true}));
+    EXPECT_EQ(reported()[2], (QVariantList{1, false}));
     EXPECT_EQ(activated.size(), 2) << "Enter went on to the list";
 }
 
@@ -231,7 +232,7 @@ TEST_P(CheckListInteraction, SpaceWithoutASelectedRowTogglesNothingButTheListSel
 
     QTest::keyClick(list, Qt::Key_Space);
 
-    EXPECT_TRUE(owner.messages.empty());
+    EXPECT_TRUE(reports->isEmpty());
     EXPECT_EQ(list->check(2), 0);
     EXPECT_EQ(list->selectedRow(), 2) << "the key reached the list";
 }
@@ -259,7 +260,7 @@ TEST_P(CheckListInteraction, SetCheckRepaintsOnlyTheBoxAndOnlyOnAChange) {
     QApplication::processEvents();
     EXPECT_GE(counter.paints, 1);
     EXPECT_TRUE(QRegion(list->markRect(0)).contains(counter.painted.boundingRect()));
-    EXPECT_TRUE(owner.messages.empty()) << "setCheck reports nothing";
+    EXPECT_TRUE(reports->isEmpty()) << "setCheck reports nothing";
 }
 
 TEST_P(CheckListInteraction, BoxAndTextSitWhereTheScaleSaysAndShowTheState) {

@@ -1,6 +1,5 @@
 #include "gui/controls/ContainerWindow.h"
 
-#include "gui/Messages.h"
 #include "gui/preview/ProgramListBox.h"
 #include "gui/probe/MessageRecorder.h"
 #include "gui/probe/WidgetProbe.h"
@@ -9,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,11 +93,13 @@ TEST(ContainerWindowTest, KeepsTheListsToggleRequestToItself) {
     container->setFocus();
     ASSERT_TRUE(list->hasFocus());
 
+    QSignalSpy toggles(list, &ProgramListBox::toggleRequested);
     QTest::keyClick(list, Qt::Key_Return);
     QTest::keyClick(list, Qt::Key_Space);
     for (int round = 0; round < 3; ++round)
         QApplication::processEvents();
-    EXPECT_TRUE(page.messages.empty());
+    EXPECT_EQ(toggles.size(), 2) << "the list asked";
+    EXPECT_TRUE(page.messages.empty()) << "and nothing reached the page";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gui/probe/WidgetProbe.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -343,6 +344,24 @@ TEST_P(GradientButtonPainting, DisabledButtonLooksLikeAnEnabledOne) {
     const QImage enabled = renderWidget(*scene.button);
     scene.button->setEnabled(false);
     EXPECT_EQ(renderWidget(*scene.button), enabled);
+}
+
+TEST_P(GradientButtonPainting, LabelIsInTheStockFontWhateverFontTheButtonInherits) {
+    // The same button under a small and a very large page font draws the very same label.
+    ButtonScene small(Form::Created, scale);
+    ButtonScene large(Form::Created, scale);
+    QFont big = scale.dialogFont(30);
+    big.setBold(true);
+    large.dialog.setFont(big);
+    ASSERT_TRUE(showActive(small.dialog));
+    ASSERT_TRUE(showActive(large.dialog));
+    small.other->setFocus();
+    large.other->setFocus();
+    const QImage image = renderWidget(*small.button);
+    EXPECT_TRUE(hasInk(image, image.rect().adjusted(2, 2, -2, -2), GradientButton::gradientTop));
+    EXPECT_EQ(renderWidget(*large.button), image);
+    EXPECT_EQ(small.gradient.labelFont().pixelSize(),
+              qRound(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF() * scale.dpiY() / 72.0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, GradientButtonPainting, testing::Values(96, 192),

@@ -1,9 +1,7 @@
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/PageTabControl.h"
 
-#include "gui/Messages.h"
 #include "gui/preview/ProgramListBox.h"
-#include "gui/probe/MessageRecorder.h"
 #include "gui/probe/WidgetProbe.h"
 
 #include "support/ManualClock.h"
@@ -126,7 +124,7 @@ protected:
 
     ScreenScale scale{GetParam(), GetParam()};
     ManualClock clock{"Asia/Shanghai", u"2011-04-17 20:00"_s};
-    MessageRecorder window;
+    QWidget window;
     DayTabControl* tabs = nullptr;
 };
 
@@ -212,7 +210,7 @@ protected:
             tabs->addTab(label);
         tabs->setGeometry(page.rect());
         list = new ProgramListBox(clock, scale, nullptr);
-        tabs->hostList(list, 703);
+        tabs->hostList(list);
         for (int i = 0; i < 5; ++i)
             list->addEntry(makeEntry(u"1%1:00"_s.arg(i), u"节目 %1"_s.arg(i)));
         ASSERT_TRUE(showActive(page));
@@ -225,40 +223,51 @@ protected:
 
     ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
     ScreenScale scale{96, 96};
-    MessageRecorder page;
+    QWidget page;
     DayTabControl* tabs = nullptr;
     ProgramListBox* list = nullptr;
 };
 
 TEST_F(DayTabHost, PassesToggleRequestsOnAfterTheHandlersReturned) {
     EXPECT_EQ(list->parentWidget(), tabs);
+    QSignalSpy toggles(tabs, &DayTabControl::toggleRequested);
+    list->setCurrentSelection(1);
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_TRUE(page.messages.empty()) << "posted, not sent";
-    // The list posts to the tab control, which posts on to the page.
+    EXPECT_TRUE(toggles.isEmpty()) << "queued, not sent";
     QApplication::processEvents();
-    QApplication::processEvents();
-    ASSERT_EQ(page.messages.size(), 1u);
-    EXPECT_EQ(page.messages[0].type, UM_TOGGLEBOOKING);
-    EXPECT_EQ(page.messages[0].wParam, 0);
-    EXPECT_EQ(page.messages[0].sender, list);
+    ASSERT_EQ(toggles.size(), 1);
+    EXPECT_EQ(toggles.at(0).at(0).toInt(), 1);
 }
 
-TEST_F(DayTabHost, PassesDoubleTapsOnWithTheListsIdAndNothingElse) {
+TEST_F(DayTabHost, PassesDoubleTapsOnAndNothingElse) {
+    QSignalSpy toggles(tabs, &DayTabControl::toggleRequested);
+    QSignalSpy activated(tabs, &DayTabControl::rowActivated);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(3));
     QApplication::processEvents();
-    EXPECT_TRUE(page.messages.empty()) << "selection changes stay with the list";
+    EXPECT_TRUE(activated.isEmpty() && toggles.isEmpty()) << "selection changes stay with the list";
 
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowPoint(3));
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowPoint(3));
-    EXPECT_TRUE(page.messages.empty()) << "posted, not sent";
+    EXPECT_TRUE(activated.isEmpty()) << "queued, not sent";
     QApplication::processEvents();
-    ASSERT_EQ(page.messages.size(), 1u);
-    EXPECT_EQ(page.messages[0].type, UM_COMMAND);
-    EXPECT_EQ(page.messages[0].wParam, 703);
-    EXPECT_EQ(page.messages[0].lParam, LBN_DBLCLK);
-    EXPECT_EQ(page.messages[0].sender, list);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 3);
+    EXPECT_TRUE(toggles.isEmpty());
     EXPECT_EQ(list->currentSelection(), 3);
+}
+
+TEST_F(DayTabHost, DropsARequestWhoseListWasHiddenBeforeItArrived) {
+    QSignalSpy toggles(tabs, &DayTabControl::toggleRequested);
+    QTest::keyClick(list, Qt::Key_Space);
+    list->hide(); // another day was chosen before the request came through
+    QApplication::processEvents();
+    EXPECT_TRUE(toggles.isEmpty());
+    list->show();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(toggles.size(), 1);
 }
 
 TEST_F(DayTabHost, ArrowKeysChangeTheDayButTheWheelDoesNot) {

@@ -1,12 +1,11 @@
 #include "gui/preview/ProgramListBox.h"
 
-#include "gui/Messages.h"
-#include "gui/probe/MessageRecorder.h"
 #include "gui/probe/WidgetProbe.h"
 
 #include "support/ManualClock.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,7 +63,7 @@ protected:
 
     ScreenScale scale{GetParam(), GetParam()};
     ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
-    MessageRecorder page;
+    QWidget page;
     ProgramListBox* list = nullptr;
 };
 
@@ -250,33 +249,43 @@ protected:
     }
 
     ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
-    MessageRecorder page;
+    QWidget page;
     ProgramListBox* list = nullptr;
 };
 
-TEST_F(ProgramListKeys, EnterAndSpacePostAToggleRequestThenActAsUsual) {
+TEST_F(ProgramListKeys, EnterAndSpaceAskForTheSelectedRowThenActAsUsual) {
+    QSignalSpy toggles(list, &ProgramListBox::toggleRequested);
     list->setCurrentSelection(2);
     QTest::keyClick(list, Qt::Key_Return);
     QTest::keyClick(list, Qt::Key_Enter);
     QTest::keyClick(list, Qt::Key_Space);
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_TRUE(page.messages.empty()) << "posted, not sent";
-    QApplication::processEvents();
-    ASSERT_EQ(page.messages.size(), 3u);
-    for (const ReceivedMessage& m : page.messages) {
-        EXPECT_EQ(m.type, UM_TOGGLEBOOKING);
-        EXPECT_EQ(m.wParam, 0);
-        EXPECT_EQ(m.sender, list);
-    }
+    ASSERT_EQ(toggles.size(), 3);
+    for (const QList<QVariant>& request : toggles)
+        EXPECT_EQ(request.at(0).toInt(), 2);
     EXPECT_EQ(list->currentSelection(), 3) << "the keys still reached the list";
 }
 
 TEST_F(ProgramListKeys, EnterWithoutASelectionStillAsks) {
+    QSignalSpy toggles(list, &ProgramListBox::toggleRequested);
     list->selectionModel()->clearSelection();
     ASSERT_EQ(list->currentSelection(), -1);
     QTest::keyClick(list, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_EQ(page.messages.size(), 1u);
+    ASSERT_EQ(toggles.size(), 1);
+    EXPECT_EQ(toggles.at(0).at(0).toInt(), -1);
+}
+
+TEST_F(ProgramListKeys, DoubleTapReportsTheRow) {
+    QSignalSpy activated(list, &ProgramListBox::rowActivated);
+    const QPoint onRow = list->visualRect(list->model()->index(1, 0)).center();
+    const QPoint belowRows(5, list->visualRect(list->model()->index(3, 0)).bottom() + 20);
+    for (const QPoint at : {onRow, belowRows}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(activated.size(), 1) << "only a tap on a row counts";
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 1);
 }
 
 TEST(ProgramListRows, RowsShareTheirEntriesAndSeparatorsHaveNone) {

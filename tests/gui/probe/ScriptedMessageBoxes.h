@@ -44,9 +44,14 @@ public:
         asked.append({caption, prompt, initial});
         if (textAnswers.empty())
             return std::nullopt;
-        std::optional<QString> answer = textAnswers.front();
+        // Taken apart rather than copied: GCC's -O2 flow analysis reports a copied optional
+        // QString as maybe uninitialised.
+        const bool answered = textAnswers.front().has_value();
+        QString text = answered ? *textAnswers.front() : QString();
         textAnswers.pop_front();
-        return answer;
+        if (!answered)
+            return std::nullopt;
+        return text;
     }
 };
 

@@ -1,0 +1,95 @@
+#include "gui/booking/BookedListBoxView.h"
+
+#include "gui/preview/ProgramListBox.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <memory>
+
+namespace qarlin::gui {
+
+BookedListBoxView::BookedListBoxView(ProgramListBox& list, QLabel& countLabel,
+                                     std::function<int(const std::vector<EntryPtr>&)> extent)
+    : m_list(list), m_countLabel(countLabel), m_extent(std::move(extent)) {}
+
+void BookedListBoxView::resetRows() {
+    m_rows.clear();
+    m_pending = false;
+    m_list.resetContent();
+}
+
+void BookedListBoxView::appendRow(const BookedProgram& row) {
+    EntryPtr copy = std::make_shared<BookedProgram>(row);
+    m_rows.push_back(copy);
+    if (!m_pending && m_redraw) {
+        m_list.addEntry(std::move(copy));
+        return;
+    }
+    beginPending();
+}
+
+void BookedListBoxView::beginPending() {
+    if (m_pending)
+        return;
+    // The list still shows what it showed before this batch: its selection and top row are the
+    // starting point that the removals of the batch move.
+    m_pending = true;
+    m_selection = m_list.currentSelection();
+    m_top = m_list.topIndex();
+}
+
+void BookedListBoxView::noteRemoval(int index, int count) {
+    beginPending();
+    if (m_selection >= index + count)
+        m_selection -= count;
+    else if (m_selection >= index)
+        m_selection = -1;
+    if (m_top >= index + count)
+        m_top -= count;
+    else if (m_top > index)
+        m_top = index;
+}
+
+void BookedListBoxView::removeRowAt(int index) {
+    removeRows(index, 1);
+}
+
+void BookedListBoxView::removeRows(int index, int count) {
+    const int size = static_cast<int>(m_rows.size());
+    if (index < 0 || count <= 0 || index >= size)
+        return;
+    count = std::min(count, size - index);
+    m_rows.erase(m_rows.begin() + index, m_rows.begin() + index + count);
+    noteRemoval(index, count);
+    if (m_redraw)
+        show();
+}
+
+void BookedListBoxView::setRedraw(bool on) {
+    m_redraw = on;
+    m_list.setUpdatesEnabled(on);
+    if (on)
+        show();
+}
+
+void BookedListBoxView::rowsAdded() {
+    if (m_extent)
+        m_list.setHorizontalExtent(m_extent(m_rows));
+}
+
+void BookedListBoxView::setCountText(const QString& text) {
+    m_countLabel.setText(text);
+}
+
+void BookedListBoxView::show() {
+    if (!m_pending)
+        return;
+    m_pending = false;
+    m_list.setRows(m_rows);
+    m_list.setCurrentSelection(m_selection);
+    if (!m_rows.empty())
+        m_list.setTopIndex(std::clamp(m_top, 0, static_cast<int>(m_rows.size()) - 1));
+}
+
+} // namespace qarlin::gui

@@ -1,0 +1,425 @@
+#include "gui/preview/PreviewPage.h"
+
+#include "gui/controls/DayTabControl.h"
+#include "gui/controls/TintedTreeView.h"
+#include "gui/preview/ProgramListBox.h"
+
+#include "core/schedule/WeekModel.h"
+#include "core/update/ScheduleStore.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::gui {
+
+namespace {
+
+const QString tabLabels[PreviewPage::tabCount] = {u"周"_s, u"一"_s, u"二"_s, u"三"_s,
+                                                  u"四"_s, u"五"_s, u"六"_s, u"日"_s};
+
+// A channel item keeps its index in catalog order; a group item has none.
+constexpr int channelRole = Qt::UserRole;
+
+} // namespace
+
+PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, const Clock& clock, QWidget* parent)
+    : PreviewPage(catalog, store, clock, ScreenScale::screen(), parent) {}
+
+PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, const Clock& clock,
+                         const ScreenScale& scale, QWidget* parent)
+    : QWidget(parent), m_catalog(catalog), m_store(store), m_clock(clock), m_scale(scale),
+      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)) {
+    setObjectName(u"PreviewPage"_s);
+    setFont(m_scale.dialogFont());
+
+    m_tree->setObjectName(u"channelTree"_s);
+    m_tree->setHeaderHidden(true);
+    m_tree->setFrameShape(QFrame::NoFrame); // the page draws the tree's frame
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setRootIsDecorated(true);
+    // The indent is 2, raised to what the expand buttons need (a narrower one would hide them).
+    m_tree->setIndentation(std::max(treeIndent, m_scale.scaleX(12)));
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    fillTree();
+
+    m_tabs->setObjectName(u"dayTabs"_s);
+    m_tabs->setMinTabWidth(minTabWidth);
+    for (const QString& label : tabLabels)
+        m_tabs->addTab(label);
+    for (int tab = 0; tab < tabCount; ++tab) {
+        auto* list = new ProgramListBox(clock, m_scale, m_tabs);
+        list->setObjectName(u"programList%1"_s.arg(tab));
+        list->hide();
+        m_tabs->hostList(list);
+        m_lists[static_cast<std::size_t>(tab)] = list;
+    }
+    setFocusProxy(m_tree); // the page's first tab stop
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &PreviewPage::onDayTabChosen);
+    connect(m_tabs, &DayTabControl::toggleRequested, this, &PreviewPage::onListRequest);
+    connect(m_tabs, &DayTabControl::rowActivated, this, &PreviewPage::onListRequest);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &PreviewPage::onTreeSelectionChanged);
+}
+
+PreviewPage::~PreviewPage() = default;
+
+void PreviewPage::fillTree() {
+    int index = 0;
+    for (ChannelGroup& group : m_catalog.groups()) {
+        auto* groupItem = new QTreeWidgetItem(m_tree, QStringList{group.name});
+        for (Channel& channel : group.channels) {
+            auto* item = new QTreeWidgetItem(groupItem, QStringList{channel.displayName});
+            item->setData(0, channelRole, index++);
+            m_channels.push_back({&channel, item});
+        }
+    }
+}
+
+void PreviewPage::initialise() {
+    selectTab(WeekModel(m_clock).todayTab());
+    QTreeWidgetItem* first = m_tree->topLevelItem(0);
+    if (first == nullptr)
+        return;
+    first->setExpanded(true);
+    if (QTreeWidgetItem* channel = first->child(0))
+        m_tree->setCurrentItem(channel); // fills today's list
+}
+
+ProgramListBox* PreviewPage::programList(int tab) const {
+    return tab >= 0 && tab < tabCount ? m_lists[static_cast<std::size_t>(tab)] : nullptr;
+}
+
+int PreviewPage::selectedTab() const {
+    return std::clamp(m_tabs->currentIndex(), 0, tabCount - 1);
+}
+
+const Channel* PreviewPage::currentChannel() const {
+    return m_currentChannel >= 0 ? m_channels[static_cast<std::size_t>(m_currentChannel)].channel : nullptr;
+}
+
+// ---- layout and frame -----------------------------------------------------------------------
+
+void PreviewPage::resizeEvent(QResizeEvent*) {
+    layOut();
+}
+
+void PreviewPage::layOut() {
+    const int w = width();
+    const int h = height();
+    const int q = (h * 4) / 10;
+    const ScreenScale& s = m_scale;
+    m_tree->setGeometry(s.scaleX(1), s.scaleY(1), w - s.scaleX(2), q - s.scaleY(1));
+    m_tabs->setGeometry(s.scaleX(1), q + s.scaleY(1) + s.scaleY(2), w - s.scaleX(2),
+                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1));
+    layOutLists();
+    update();
+}
+
+void PreviewPage::layOutLists() {
+    // The page area under the tab row, inside the tab control's frame.
+    const int top = m_tabs->tabRowBottom();
+    const int inset = m_scale.scaleX(1);
+    const QRect area(inset, top, m_tabs->width() - 2 * inset, m_tabs->height() - top - inset);
+    for (ProgramListBox* list : m_lists)
+        list->setGeometry(area);
+}
+
+void PreviewPage::paintEvent(QPaintEvent*) {
+    // A one-pixel outline just outside the tree.
+    const QRect r = m_tree->geometry().adjusted(-1, -1, 1, 1);
+    QPainter painter(this);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), treeFrameColor);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), treeFrameColor);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), treeFrameColor);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), treeFrameColor);
+}
+
+// ---- filling the lists ----------------------------------------------------------------------
+
+void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
+    if (channel == nullptr)
+        return;
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(day < 0 ? weekTab : WeekModel::tabIndex(day))];
+    list.setUpdatesEnabled(false);
+    std::vector<EntryPtr> rows;
+    if (day < 0) {
+        std::size_t size = 0;
+        for (const DayList& rowsOfDay : channel->days)
+            size += rowsOfDay.size() + 1;
+        rows.reserve(size);
+        for (int d = 0; d < daysPerWeek; ++d) {
+            const DayList& rowsOfDay = channel->days[static_cast<std::size_t>(d)];
+            rows.insert(rows.end(), rowsOfDay.begin(), rowsOfDay.end());
+            // A separator after each day that had rows, but none after Sunday.
+            if (!rowsOfDay.empty() && d < daysPerWeek - 1)
+                rows.push_back(nullptr);
+        }
+    } else {
+        rows = channel->days[static_cast<std::size_t>(day)];
+    }
+    const QFontMetrics metrics = list.fontMetrics();
+    int widest = 0;
+    for (const EntryPtr& entry : rows)
+        if (entry != nullptr)
+            widest = std::max(widest, metrics.horizontalAdvance(entry->title));
+    const bool dayHasRows = !rows.empty();
+    list.setRows(std::move(rows));
+
+    if (scroll && (day < 0 || (dayHasRows && WeekModel::tabIndex(day) == WeekModel(m_clock).todayTab())))
+        scrollToCurrent(list);
+    const ScreenScale& s = m_scale;
+    list.setHorizontalExtent(widest + s.scaleX(1) + s.scaleX(14) + s.scaleX(2) + s.scaleX(58));
+    list.setUpdatesEnabled(true);
+    m_currentChannel = channelIndexOf(channel);
+    m_currentDay = day;
+}
+
+void PreviewPage::scrollToCurrent(ProgramListBox& list) const {
+    const int top = WeekModel::currentTopRow(
+        list.count(), [&list](int row) { return list.entryAt(row); }, m_clock.nowSecs());
+    if (top >= 0)
+        list.setTopIndex(top);
+}
+
+void PreviewPage::emptyListsExcept(int tab) {
+    for (int t = 0; t < tabCount; ++t)
+        if (t != tab)
+            m_lists[static_cast<std::size_t>(t)]->resetContent();
+}
+
+// The page itself selects a tab: no refill, just the previous list hidden and the tab's shown.
+void PreviewPage::selectTab(int tab) {
+    if (tab < 0 || tab >= tabCount || tab == m_tabs->currentIndex())
+        return;
+    m_selectingTab = true;
+    m_tabs->setCurrentIndex(tab);
+    m_selectingTab = false;
+    if (ProgramListBox* shown = programList(m_shownTab))
+        shown->hide();
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(tab)];
+    list.show();
+    m_shownTab = tab;
+    // Rows in a list are always the current channel's, so the shown list's day is the current one.
+    if (list.count() > 0)
+        m_currentDay = WeekModel::dayIndex(tab);
+}
+
+void PreviewPage::onDayTabChosen(int tab) {
+    if (m_selectingTab || tab < 0)
+        return;
+    for (ProgramListBox* list : m_lists)
+        list->hide();
+    m_shownTab = -1;
+    QTreeWidgetItem* item = selectedItem();
+    if (item == nullptr)
+        return;
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(tab)];
+    if (list.count() == 0)
+        fillList(channelOf(item), WeekModel::dayIndex(tab), true);
+    else
+        m_currentDay = WeekModel::dayIndex(tab);
+    list.show();
+    m_shownTab = tab;
+}
+
+void PreviewPage::onTreeSelectionChanged() {
+    QTreeWidgetItem* item = selectedItem();
+    if (item == nullptr)
+        return;
+    const int tab = selectedTab();
+    emptyListsExcept(tab);
+    fillList(channelOf(item), WeekModel::dayIndex(tab), true);
+    // A channel chosen while no list was shown (the tree had lost its selection) shows its rows.
+    if (m_shownTab != tab) {
+        m_lists[static_cast<std::size_t>(tab)]->show();
+        m_shownTab = tab;
+    }
+}
+
+// ---- reload ---------------------------------------------------------------------------------
+
+PreviewPage::PendingListings PreviewPage::loadListings() const {
+    return {ListingLoader(m_store, m_clock.timeZone()).readAllListings(m_catalog)};
+}
+
+void PreviewPage::reloadListings(PendingListings listings) {
+    const bool nextWeek = listings.week.weekUsed == ListingLoader::nextWeekUsed;
+    ListingLoader::applyListings(m_catalog, std::move(listings.week));
+    if (nextWeek)
+        selectTab(WeekModel::tabIndex(0));
+
+    // Every list is refilled or emptied: none may keep a row the reload replaced. Without a
+    // selected channel (a group item, or none) the shown list is refilled from the channel whose
+    // rows it held.
+    const int tab = selectedTab();
+    const Channel* channel = channelOf(selectedItem());
+    if (channel == nullptr)
+        channel = currentChannel();
+    emptyListsExcept(tab);
+    if (channel != nullptr)
+        fillList(channel, WeekModel::dayIndex(tab), true);
+    else
+        m_lists[static_cast<std::size_t>(tab)]->resetContent();
+}
+
+void PreviewPage::reloadListings() {
+    reloadListings(loadListings());
+}
+
+// ---- bookings -------------------------------------------------------------------------------
+
+void PreviewPage::book() {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    changeBooking(list, list.currentSelection(), Booking::Book);
+}
+
+void PreviewPage::unbook() {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    changeBooking(list, list.currentSelection(), Booking::Unbook);
+}
+
+void PreviewPage::toggleBooking() {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    changeBooking(list, list.currentSelection(), Booking::Toggle);
+}
+
+// A list's Enter, Space or double tap arrives after the event that caused it. It names the row
+// selected then; when the selection has moved since, the request is about a row no longer chosen.
+void PreviewPage::onListRequest(int row) {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    if (row == list.currentSelection())
+        changeBooking(list, row, Booking::Toggle);
+}
+
+void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
+    const EntryPtr entry = list.sharedEntryAt(row);
+    if (entry == nullptr || !entry->isBookable() || entry->bookedByRule != 0)
+        return;
+    const bool booked = entry->booked == 1;
+    if ((change == Booking::Book && booked) || (change == Booking::Unbook && !booked))
+        return;
+    entry->booked = booked ? 0 : 1;
+    m_bookingsChanged = true;
+    list.viewport()->update(list.markCell(row));
+}
+
+void PreviewPage::repaintBookingMarks() {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    const int markStrip = m_scale.scaleX(1) + m_scale.scaleX(14) + m_scale.scaleX(2);
+    const int position = list.horizontalPosition();
+    if (position < markStrip)
+        list.viewport()->update(QRect(0, 0, markStrip - position, list.viewport()->height()));
+}
+
+// ---- moving between bookings ----------------------------------------------------------------
+
+void PreviewPage::previousBooking() {
+    findBooking(false);
+}
+
+void PreviewPage::nextBooking() {
+    findBooking(true);
+}
+
+void PreviewPage::findBooking(bool forward) {
+    const int tab = selectedTab();
+    ProgramListBox& shown = *m_lists[static_cast<std::size_t>(tab)];
+    const int selection = shown.currentSelection();
+    const int rowCount = shown.count();
+    const auto isSeparator = [&](int row) { return row >= 0 && row < rowCount && shown.entryAt(row) == nullptr; };
+    int start = 0;
+    if (forward) {
+        start = selection >= 0 ? selection + 1 : 0;
+        if (isSeparator(start))
+            return;
+    } else {
+        start = selection >= 0 ? selection : rowCount;
+        if (isSeparator(start - 1))
+            return;
+    }
+    if (m_currentChannel < 0)
+        return;
+
+    const int channels = static_cast<int>(m_channels.size());
+    const int step = forward ? 1 : -1;
+    for (int k = m_currentChannel; k >= 0 && k < channels; k += step) {
+        const Channel& channel = *m_channels[static_cast<std::size_t>(k)].channel;
+        const bool isCurrent = k == m_currentChannel;
+        for (int n = 0; n < daysPerWeek; ++n) {
+            const int day = forward ? n : daysPerWeek - 1 - n;
+            if (isCurrent && (forward ? day < m_currentDay : day > m_currentDay))
+                continue;
+            const DayList& rows = channel.days[static_cast<std::size_t>(day)];
+            const int size = static_cast<int>(rows.size());
+            for (int m = 0; m < size; ++m) {
+                const int i = forward ? m : size - 1 - m;
+                if ((rows[static_cast<std::size_t>(i)]->booked & 1) == 0)
+                    continue;
+                // In the shown list itself only rows beyond the selection count.
+                if (isCurrent && day == m_currentDay && tab == WeekModel::tabIndex(day)) {
+                    if (forward ? i >= start : i <= start - 1) {
+                        shown.setCurrentSelection(i);
+                        return;
+                    }
+                    continue;
+                }
+                QTreeWidgetItem* item = m_channels[static_cast<std::size_t>(k)].item;
+                if (QTreeWidgetItem* group = item->parent())
+                    group->setExpanded(true);
+                m_tree->setCurrentItem(item);
+                m_tree->scrollToItem(item);
+                fillList(&channel, day, false);
+                ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
+                if (i >= 3)
+                    list.setTopIndex(i - 3);
+                selectTab(WeekModel::tabIndex(day));
+                list.setCurrentSelection(i);
+                return;
+            }
+        }
+    }
+}
+
+void PreviewPage::showCurrentProgramme() {
+    const int today = WeekModel(m_clock).todayTab();
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(today)];
+    if (today != selectedTab()) {
+        QTreeWidgetItem* item = selectedItem();
+        if (list.count() == 0 && item != nullptr)
+            fillList(channelOf(item), WeekModel::dayIndex(today), true);
+        selectTab(today);
+    }
+    scrollToCurrent(list);
+    if (list.count() > 0)
+        list.setCurrentSelection(list.topIndex());
+}
+
+// ---- tree -----------------------------------------------------------------------------------
+
+QTreeWidgetItem* PreviewPage::selectedItem() const {
+    const QList<QTreeWidgetItem*> items = m_tree->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+Channel* PreviewPage::channelOf(const QTreeWidgetItem* item) const {
+    if (item == nullptr)
+        return nullptr;
+    const QVariant index = item->data(0, channelRole);
+    return index.isValid() ? m_channels[index.toUInt()].channel : nullptr;
+}
+
+int PreviewPage::channelIndexOf(const Channel* channel) const {
+    for (std::size_t k = 0; k < m_channels.size(); ++k)
+        if (m_channels[k].channel == channel)
+            return static_cast<int>(k);
+    return -1;
+}
+
+} // namespace qarlin::gui

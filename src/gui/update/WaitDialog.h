@@ -1,0 +1,102 @@
+#pragma once
+
+#include "gui/controls/ScreenScale.h"
+
+#include "core/update/HttpDownloader.h"
+
+#include <QBasicTimer>
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace qarlin {
+class ScheduleStore;
+class UpdateService;
+} // namespace qarlin
+
+namespace qarlin::gui {
+
+// The modal "please wait" box of an update run: a status line and a striped bar that moves every
+// 200 ms. It owns the run's UpdateService: in mode 1 the service downloads and installs a week
+// first; then (in both modes) `reloadOnWorker` runs on the service's reload worker and
+// `finishOnGui` on the GUI thread after it, before the dialog closes.
+//
+// exec() returns Accepted when the run ended by itself (updateResult() 1 success, 0 failure) and
+// Rejected when the user cancelled the download (Escape or the window's close). Cancelling
+// destroys the service at once, which stops the download; no report of it arrives afterwards.
+// While the reload runs, Escape and close are ignored: the reload cannot be stopped half-way.
+class WaitDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Stage { Starting, Downloading, Reloading, Ended };
+
+    static constexpr int statusLabelId = 1017;
+    static constexpr int animationPeriodMs = 200;
+    static constexpr QColor barFrameColour{123, 145, 100};
+    static constexpr QColor stripeColour{255, 126, 41};
+
+    // mode 1: download and install first, 0: reload only.
+    WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
+               std::function<void()> reloadOnWorker, std::function<void()> finishOnGui, QWidget* owner,
+               const ScreenScale& scale = ScreenScale::screen());
+    ~WaitDialog() override;
+
+    // 1 success, 0 failure (the frame shows the failure box).
+    int updateResult() const { return m_result; }
+    Stage stage() const { return m_stage; }
+    QString statusText() const;
+
+    // The stripes' offset: 0, 2 … 12. stepAnimation() is the timer's step.
+    int animationPhase() const { return m_phase; }
+    void stepAnimation();
+    // The bar's frame in the dialog's coordinates.
+    QRect barRect() const;
+
+Q_SIGNALS:
+    // Every new text of the status line, in order.
+    void statusShown(const QString& text);
+
+public:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    class Forwarder;
+
+    void start();
+    void showStatus(const QString& text);
+    void downloadDone(bool ok);
+    void beginReload();
+    void reloadDone(bool ok);
+    void finish(int code, int result);
+    const QImage& stripes();
+
+    ScreenScale m_scale;
+    int m_mode = 0;
+    std::function<void()> m_reloadOnWorker;
+    std::function<void()> m_finishOnGui;
+    QLabel* m_status = nullptr;
+    QBasicTimer m_animation;
+    QImage m_stripes; // the pattern at the bar's scale, made on first paint
+    int m_phase = 0;
+    int m_result = 0;
+    Stage m_stage = Stage::Starting;
+    bool m_started = false;
+    std::unique_ptr<Forwarder> m_forwarder;
+    // Declared last, destroyed first: its workers report through m_forwarder.
+    std::unique_ptr<UpdateService> m_service;
+};
+
+} // namespace qarlin::gui

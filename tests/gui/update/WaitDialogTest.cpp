@@ -1,0 +1,383 @@
+#include "gui/update/WaitDialog.h"
+
+#include "ScheduleArchiveBuilder.h"
+#include "ScheduleServer.h"
+#include "core/update/ScheduleStore.h"
+#include "core/update/UpdateService.h"
+#include "gui/controls/DialogUnits.h"
+#include "gui/probe/WidgetProbe.h"
+#include "support/ManualClock.h"
+#include "support/TempDataFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+using namespace qarlin;
+using namespace qarlin::gui;
+using namespace qarlin::test;
+using namespace qarlin::tools;
+
+namespace {
+
+const QString waiting = QString::fromUtf16(UpdateService::waitingText);
+const QString reloading = QString::fromUtf16(UpdateService::reloadingText);
+
+// A gate the reload worker waits at until the test opens it; opened at the latest when the test
+// ends, so a failing test never leaves the worker (and the dialog's destructor) waiting.
+class Gate final {
+public:
+    ~Gate() { open(); }
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    void open() {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// What the two stage callbacks saw.
+struct Calls {
+    std::atomic<int> reloads{0};
+    std::atomic<bool> reloadOffGui{false};
+    int finishes = 0;
+    bool finishOnGui = false;
+    bool finishAfterReload = false;
+};
+
+class WaitDialogTest : public ::testing::Test {
+protected:
+    // A week of Monday 2011-4-11: 01.txt with the date line and one member of `padding` random
+    // bytes, so the transfer takes several reads and can be held half-way.
+    static QByteArray weekArchive(int padding = 0) {
+        const TempDataFolder source;
+        source.write(u"01.txt"_s, "2011/4/11\n星期一\n08:00 新闻联播\n09:30 今日说法\n");
+        source.write(u"02.txt"_s, "星期一\n08:00 朝闻天下\n");
+        if (padding > 0) {
+            QByteArray noise(padding, Qt::Uninitialized);
+            QRandomGenerator generator(20110411);
+            for (char& byte : noise)
+                byte = static_cast<char>(generator.bounded(256));
+            source.write(u"padding.bin"_s, noise);
+        }
+        return ScheduleArchiveBuilder::buildInMemory(source.path());
+    }
+
+    void serve(ServeOptions options) {
+        m_server = std::make_unique<ScheduleServer>(std::move(options));
+        ASSERT_TRUE(m_server->listen(0)) << m_server->errorString().toStdString();
+    }
+
+    std::unique_ptr<WaitDialog> makeDialog(int mode, const QString& url, Gate* gate = nullptr) {
+        QThread* gui = QThread::currentThread();
+        auto reload = [this, gui, gate] {
+            m_calls.reloadOffGui = QThread::currentThread() != gui;
+            if (gate != nullptr)
+                gate->wait();
+            ++m_calls.reloads;
+        };
+        auto finish = [this, gui] {
+            ++m_calls.finishes;
+            m_calls.finishOnGui = QThread::currentThread() == gui;
+            m_calls.finishAfterReload = m_calls.reloads.load() == 1;
+        };
+        auto dialog = std::make_unique<WaitDialog>(m_store, url, DownloadOptions{}, mode, reload, finish, &m_owner);
+        QObject::connect(dialog.get(), &WaitDialog::statusShown, dialog.get(),
+                         [this](const QString& text) { m_texts << text; });
+        return dialog;
+    }
+
+    // Opens the dialog (modal, not blocking the test) and waits until it ends.
+    static int runToEnd(WaitDialog& dialog) {
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        if (finished.isEmpty() && !finished.wait(30000))
+            return -1;
+        return finished.first().first().toInt();
+    }
+
+    QString installedWeek() const { return m_store.programsFolder() + u"/2011-4-11"_s; }
+
+    TempDataFolder m_data;
+    ManualClock m_clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
+    ScheduleStore m_store{m_data.path(), m_clock};
+    std::unique_ptr<ScheduleServer> m_server;
+    QWidget m_owner;
+    Calls m_calls;
+    QStringList m_texts;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Whole runs.
+
+TEST_F(WaitDialogTest, DownloadInstallsTheWeekReloadsOnAWorkerAndFinishesOnTheGuiThread) {
+    ServeOptions options;
+    options.archive = weekArchive();
+    serve(options);
+    auto dialog = makeDialog(1, m_server->url());
+    EXPECT_EQ(dialog->statusText(), waiting);
+    EXPECT_EQ(dialog->findChild<QLabel*>(u"status1017"_s)->text(), waiting);
+
+    // The modal run as the frame does it; a run that never ends fails instead of hanging.
+    QTimer::singleShot(30000, dialog.get(), [&] { dialog->done(99); });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog->updateResult(), 1);
+    EXPECT_EQ(dialog->stage(), WaitDialog::Stage::Ended);
+    EXPECT_TRUE(QFileInfo::exists(installedWeek() + u"/01.txt"_s));
+
+    EXPECT_EQ(m_calls.reloads.load(), 1);
+    EXPECT_TRUE(m_calls.reloadOffGui.load());
+    EXPECT_EQ(m_calls.finishes, 1);
+    EXPECT_TRUE(m_calls.finishOnGui);
+    EXPECT_TRUE(m_calls.finishAfterReload);
+
+    ASSERT_GE(m_texts.size(), 4);
+    EXPECT_EQ(m_texts.mid(0, 2), (QStringList{u"正在打开网络功能..."_s, u"正在连接服务器..."_s}));
+    EXPECT_TRUE(m_texts.contains(u"正在获取节目信息(100%)..."_s)) << m_texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(m_texts.last(), reloading);
+    EXPECT_EQ(dialog->statusText(), reloading);
+}
+
+TEST_F(WaitDialogTest, ReloadOnlyRunTouchesNoNetwork) {
+    auto dialog = makeDialog(0, u"http://127.0.0.1:1/download/showtime.zip"_s);
+    EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog->updateResult(), 1);
+    EXPECT_EQ(m_texts, QStringList{reloading});
+    EXPECT_EQ(m_calls.reloads.load(), 1);
+    EXPECT_EQ(m_calls.finishes, 1);
+    EXPECT_TRUE(m_calls.finishOnGui && m_calls.finishAfterReload);
+}
+
+enum class Fault { CutHalfWay, NobodyListens, NoAddress };
+
+struct FailedRun {
+    const char* label;
+    Fault fault;
+};
+
+// A loopback address on a port that was free a moment ago.
+QString closedUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(port);
+}
+
+void PrintTo(const FailedRun& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class FailedRuns : public WaitDialogTest, public ::testing::WithParamInterface<FailedRun> {};
+
+TEST_P(FailedRuns, EndNormallyWithResultZeroAndNoReload) {
+    QString url; // NoAddress: the download cannot even start
+    if (GetParam().fault == Fault::CutHalfWay) {
+        ServeOptions options;
+        options.archive = weekArchive(20000);
+        options.truncateAfter = 10000;
+        serve(options);
+        url = m_server->url();
+    } else if (GetParam().fault == Fault::NobodyListens) {
+        url = closedUrl();
+    }
+    auto dialog = makeDialog(1, url);
+    EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted) << "a failure is no cancel: the frame reports it";
+    EXPECT_EQ(dialog->updateResult(), 0);
+    EXPECT_EQ(m_calls.reloads.load(), 0);
+    EXPECT_EQ(m_calls.finishes, 0);
+    EXPECT_FALSE(m_texts.contains(reloading));
+    EXPECT_FALSE(QFileInfo::exists(installedWeek()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedRuns,
+                         ::testing::Values(FailedRun{"CutHalfWay", Fault::CutHalfWay},
+                                           FailedRun{"NobodyListens", Fault::NobodyListens},
+                                           FailedRun{"NoAddress", Fault::NoAddress}),
+                         [](const ::testing::TestParamInfo<FailedRun>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------------------------
+// Cancelling.
+
+enum class Cancel { Escape, WindowClose };
+
+class CancelledDownloads : public WaitDialogTest, public ::testing::WithParamInterface<Cancel> {};
+
+TEST_P(CancelledDownloads, EndAsRejectedAtOnceAndReportNothingLater) {
+    ServeOptions options;
+    options.archive = weekArchive(300000);
+    options.stallAfter = 60000;
+    serve(options);
+    auto dialog = makeDialog(1, m_server->url());
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    dialog->open();
+    // Held half-way by the server: some bytes came, the rest never comes.
+    const auto partway = [&] {
+        return !m_texts.isEmpty() && m_texts.last().startsWith(u"正在获取节目信息("_s) &&
+               m_texts.last() != u"正在获取节目信息(0%)..."_s;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(partway, 30000)) << m_texts.join(u" | "_s).toStdString();
+    ASSERT_EQ(dialog->stage(), WaitDialog::Stage::Downloading);
+
+    QElapsedTimer cancelling;
+    cancelling.start();
+    if (GetParam() == Cancel::Escape)
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    else
+        EXPECT_TRUE(dialog->close());
+    EXPECT_LT(cancelling.elapsed(), 5000) << "the download is stopped, not waited out";
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->stage(), WaitDialog::Stage::Ended);
+
+    // Nothing of the stopped run arrives afterwards, neither in the dialog nor once it is gone.
+    const qsizetype texts = m_texts.size();
+    QTest::qWait(300);
+    EXPECT_EQ(m_texts.size(), texts);
+    EXPECT_EQ(finished.size(), 1);
+    dialog.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(m_calls.reloads.load(), 0);
+    EXPECT_EQ(m_calls.finishes, 0);
+    EXPECT_FALSE(QFileInfo::exists(installedWeek()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CancelledDownloads, ::testing::Values(Cancel::Escape, Cancel::WindowClose),
+                         [](const ::testing::TestParamInfo<Cancel>& info) {
+                             return info.param == Cancel::Escape ? "Escape" : "WindowClose";
+                         });
+
+TEST_F(WaitDialogTest, EscapeAndCloseAreIgnoredWhileTheReloadRuns) {
+    Gate gate;
+    auto dialog = makeDialog(0, QString(), &gate);
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    dialog->open();
+    ASSERT_EQ(dialog->stage(), WaitDialog::Stage::Reloading);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->close());
+    dialog->reject();
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(finished.isEmpty());
+
+    gate.open();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.first().first().toInt(), QDialog::Accepted);
+    EXPECT_EQ(dialog->updateResult(), 1);
+    EXPECT_EQ(m_calls.finishes, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look and place.
+
+TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
+    const ScreenScale scale = ScreenScale::screen();
+    const DialogUnits units(scale.dialogFont(9));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    m_owner.setGeometry(area.left() + 40, area.top() + 30, 500, 400);
+
+    for (const bool ownerShown : {true, false}) {
+        m_owner.setVisible(ownerShown);
+        auto dialog = makeDialog(0, QString());
+        EXPECT_EQ(dialog->size(), units.size(132, 36));
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        ASSERT_EQ(runToEnd(*dialog), QDialog::Accepted);
+        const QPoint expected = ownerShown ? m_owner.frameGeometry().center() : area.center();
+        const QPoint centre = dialog->frameGeometry().center();
+        EXPECT_LE((centre - expected).manhattanLength(), 2) << "owner shown: " << ownerShown;
+    }
+}
+
+TEST_F(WaitDialogTest, TheTimerStepsThePhaseThroughZeroToTwelveEvery200Ms) {
+    Gate gate;
+    auto dialog = makeDialog(0, QString(), &gate);
+    EXPECT_EQ(dialog->animationPhase(), 0);
+    dialog->open();
+    QList<int> phases{dialog->animationPhase()};
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (phases.size() < 9 && elapsed.elapsed() < 10000) {
+        QTest::qWait(20);
+        if (dialog->animationPhase() != phases.last())
+            phases << dialog->animationPhase();
+    }
+    EXPECT_EQ(phases, (QList<int>{0, 2, 4, 6, 8, 10, 12, 0, 2}));
+    EXPECT_GE(elapsed.elapsed(), 7 * WaitDialog::animationPeriodMs);
+    gate.open();
+    EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
+}
+
+TEST_F(WaitDialogTest, BarIsFramedStripedAndMovesTwoPixelsRightPerStep) {
+    auto dialog = makeDialog(0, QString());
+    const QRect bar = dialog->barRect();
+    const QRect inner = bar.adjusted(1, 1, -1, -1);
+    EXPECT_EQ(bar, QRect(11, 30, 177, 11)) << "96 dpi";
+
+    QList<QImage> frames;
+    for (int step = 0; step <= 7; ++step) {
+        frames << renderWidget(*dialog);
+        dialog->stepAnimation();
+    }
+    EXPECT_EQ(dialog->animationPhase(), 2) << "seven steps after 0 wrap to 0, the eighth gives 2";
+    EXPECT_EQ(frames[7], frames[0]) << "phase 0 again after 12";
+
+    const QImage& first = frames[0];
+    const QColor frameColour = WaitDialog::barFrameColour;
+    EXPECT_EQ(countColour(first, QRect(bar.left(), bar.top(), bar.width(), 1), frameColour), bar.width());
+    EXPECT_EQ(countColour(first, QRect(bar.left(), bar.bottom(), bar.width(), 1), frameColour), bar.width());
+    EXPECT_EQ(countColour(first, QRect(bar.left(), bar.top(), 1, bar.height()), frameColour), bar.height());
+    EXPECT_EQ(countColour(first, QRect(bar.right(), bar.top(), 1, bar.height()), frameColour), bar.height());
+    const int orange = countColour(first, inner, WaitDialog::stripeColour);
+    const int white = countColour(first, inner, Qt::white);
+    EXPECT_GT(orange, inner.width() * inner.height() / 5) << "stripes";
+    EXPECT_GT(white, inner.width() * inner.height() / 5) << "and white between them";
+    EXPECT_EQ(countColour(first, inner, frameColour), 0) << "the frame stays outside the stripes";
+
+    // Each step shifts the stripes two columns to the right.
+    for (int step = 0; step < 6; ++step) {
+        const QImage& before = frames[step];
+        const QImage& after = frames[step + 1];
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left() + 2; x <= inner.right(); ++x)
+                ASSERT_EQ(after.pixel(x, y), before.pixel(x - 2, y)) << "step " << step << " at " << x << "," << y;
+    }
+    // Outside the bar nothing moves.
+    EXPECT_EQ(frames[3].copy(0, 0, dialog->width(), bar.top()), frames[0].copy(0, 0, dialog->width(), bar.top()));
+}
+
+TEST_F(WaitDialogTest, StatusLineShowsInTheDialogFontAboveTheBar) {
+    auto dialog = makeDialog(0, QString());
+    auto* status = dialog->findChild<QLabel*>(u"status1017"_s);
+    ASSERT_NE(status, nullptr);
+    const DialogUnits units(dialog->font());
+    EXPECT_EQ(status->geometry(), units.rect(7, 7, 112, 8));
+    EXPECT_LT(status->geometry().bottom(), dialog->barRect().top());
+    const QImage image = renderWidget(*dialog);
+    EXPECT_TRUE(hasInk(image, status->geometry(), image.pixelColor(status->geometry().topLeft())));
+}
+
+} // namespace
