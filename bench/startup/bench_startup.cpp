@@ -106,10 +106,12 @@ void PreviewShowsWeek(benchmark::State& state) {
                {QStringLiteral("week"), data().dataFolder, data().settingsFile}, "week");
 }
 
-// Only a download needs these (libcurl with its TLS and protocol libraries, minizip).
-bool onlyForDownloads(const QString& library) {
-    static const char* const prefixes[] = {"libcurl", "libminizip", "libnghttp2", "libssh2",  "librtmp",
-                                           "libldap", "liblber",    "libpsl",     "libbrotli"};
+// Libraries the start has no use for: a download's (libcurl with its protocol libraries,
+// minizip) and the image format plugins of formats the program has no image in.
+bool unusedByTheStart(const QString& library) {
+    static const char* const prefixes[] = {"libcurl",  "libminizip", "libnghttp2", "libssh2", "librtmp", "libldap",
+                                           "liblber",  "libpsl",     "libqjpeg",   "libjpeg", "libqgif", "libqico",
+                                           "libqwebp", "libqtiff",   "libqicns",   "libqtga", "libqwbmp"};
     for (const char* prefix : prefixes)
         if (library.startsWith(QLatin1StringView(prefix)))
             return true;
@@ -132,7 +134,7 @@ void reportLibraries() {
         if (bareSet.contains(library))
             continue;
         extra.append(library);
-        if (onlyForDownloads(library))
+        if (unusedByTheStart(library))
             unused.append(library);
     }
     std::printf("libraries at the first paint beyond a bare window (%lld): %s\n", static_cast<long long>(extra.size()),

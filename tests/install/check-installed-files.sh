@@ -37,4 +37,11 @@ grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
 grep -q "<svg" "$icon" || fail "the icon is no SVG"
+
+# Only a download needs libcurl and minizip: the program opens them then, not at start.
+needed=$(readelf -d "$prefix/bin/qarlin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "cannot read the libraries bin/qarlin needs"
+if grep -E '^lib(curl|minizip)' <<<"$needed"; then
+    fail "bin/qarlin loads the download libraries at start"
+fi
 echo "check-installed-files: all in place and valid"
