@@ -3,7 +3,8 @@
 # comes from qarlin-schedule-server on 127.0.0.1, waits for the window "卡林", checks a screenshot
 # (page tabs drawn, command bar at the bottom), starts a second qarlin (ends with 1, the first is
 # raised), books a programme with keys and clicks, leaves through the exit question with keys, and
-# expects exit status 0 and the booking in tv.qdx. Every process here ends by itself.
+# expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never answers,
+# a start shows a message box and ends with 1. Every process here ends by itself.
 #
 #   desktop-window.sh BUILD_DIR SCREENSHOT_DIR DEMO_SERVER_SH
 set -euo pipefail
@@ -37,6 +38,7 @@ fail() {
 source "$helpers"
 cleanup() {
     [ -n "$first" ] && kill "$first" 2>/dev/null
+    [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
     stop_demo_server
     [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
     wait 2>/dev/null
@@ -159,3 +161,30 @@ log "qarlin ended with 0"
 grep -q '<user><week date="[0-9-]*"><channel name="CCTV-1"><program weekday=' "$data/tv.qdx" ||
     fail "tv.qdx holds no booking of CCTV-1: $(cat "$data/tv.qdx" 2>/dev/null)"
 log "tv.qdx: $(cat "$data/tv.qdx")"
+
+# A live holder of the data folder's lock that never answers (started, never listening): no
+# program starts beside it; a message box says so, and the start ends with 1.
+"$build/tests/cli/qarlin-test-lock-holder" "$data/Qarlin.lock" >"$work/holder.log" 2>&1 &
+holder=$!
+for _ in $(seq 1 100); do
+    grep -q locked "$work/holder.log" && break
+    sleep 0.1
+done
+grep -q locked "$work/holder.log" || fail "the lock holder did not take the lock"
+timeout -k 5 60 "${qarlin[@]}" >"$work/silent.log" 2>&1 &
+first=$!
+box=""
+for _ in $(seq 1 100); do
+    box=$(xdotool search --onlyvisible --name '^卡林$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no message box beside a silent holder"
+eval "$(xdotool getwindowgeometry --shell "$box")"
+[ "$HEIGHT" -lt 300 ] || fail "a frame started beside a silent holder"
+import -window root "$shots/silent-holder.png"
+xdotool windowactivate --sync "$box" key Return
+status=0
+wait "$first" || status=$?
+first=""
+[ "$status" -eq 1 ] || fail "the start beside a silent holder ended with $status, not 1"
+log "beside a silent holder: message box, exit 1"

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 using namespace qarlin;
@@ -25,12 +28,22 @@ QString dataFolderFromCommandLine() {
     return DataFolder::resolve(parser.value(dataDir));
 }
 
+// Qt's own texts (the standard buttons of a message box) in Chinese like the program's, whatever
+// the session's language; English where the translations are not installed.
+void loadQtTranslations(QTranslator& translator) {
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QARLIN_APP_ID));
+    QTranslator qtTexts;
+    loadQtTranslations(qtTexts);
     const QString dataFolder = dataFolderFromCommandLine();
 
     // Declared before the program, so the lock is let go only after "tv.qdx" has been saved.
