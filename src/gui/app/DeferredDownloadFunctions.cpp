@@ -2,13 +2,14 @@
 // the desktop program itself: each opens its library on first use (DeferredLibrary) and calls the
 // real function, so neither library is loaded before a download starts. A function that cannot
 // be found fails the way the library reports a failure.
+// When a new libcurl or minizip function is called, it is added here (and the install test,
+// which checks that qarlin does not need either library at start, says so).
 #define CURL_DISABLE_TYPECHECK // the functions themselves, not the type-checking macros
 #include <curl/curl.h>
 #include <unzip.h>
 
 #include "gui/app/DeferredLibrary.h"
 
-#include <cstdarg>
 #include <type_traits>
 
 using qarlin::gui::DeferredLibrary;
@@ -51,38 +52,16 @@ void curl_easy_cleanup(CURL* handle) {
         f(handle);
 }
 
-// The option's number tells the type of its one argument, as in libcurl itself.
-CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    const auto f = real<&curl_easy_setopt>(curl(), "curl_easy_setopt");
-    if (f == nullptr)
-        return CURLE_FAILED_INIT;
-    va_list arguments;
-    va_start(arguments, option);
-    CURLcode result = CURLE_OK;
-    if (option < CURLOPTTYPE_OBJECTPOINT)
-        result = f(handle, option, va_arg(arguments, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-        result = f(handle, option, va_arg(arguments, void*));
-    else if (option < CURLOPTTYPE_OFF_T)
-        result = f(handle, option, va_arg(arguments, void (*)()));
-    else if (option < CURLOPTTYPE_BLOB)
-        result = f(handle, option, va_arg(arguments, curl_off_t));
-    else
-        result = f(handle, option, va_arg(arguments, void*));
-    va_end(arguments);
-    return result;
+// The two variadic functions are defined in C (DeferredVariadicFunctions.c), where their named
+// enum parameters may start the argument list; they call the real ones through these.
+using SetOption = CURLcode(CURL*, CURLoption, ...);
+SetOption* qarlin_real_curl_easy_setopt() {
+    return real<&curl_easy_setopt>(curl(), "curl_easy_setopt");
 }
 
-// Every information item is returned through a pointer.
-CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-    const auto f = real<&curl_easy_getinfo>(curl(), "curl_easy_getinfo");
-    if (f == nullptr)
-        return CURLE_FAILED_INIT;
-    va_list arguments;
-    va_start(arguments, info);
-    const CURLcode result = f(handle, info, va_arg(arguments, void*));
-    va_end(arguments);
-    return result;
+using GetInfo = CURLcode(CURL*, CURLINFO, ...);
+GetInfo* qarlin_real_curl_easy_getinfo() {
+    return real<&curl_easy_getinfo>(curl(), "curl_easy_getinfo");
 }
 
 curl_slist* curl_slist_append(curl_slist* list, const char* text) {
