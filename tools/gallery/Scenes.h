@@ -5,6 +5,8 @@
 
 namespace qarlin::gui::gallery {
 
+// The listings page filled with a sample week (PreviewPageScenes.cpp).
+void renderPreviewPage(Gallery& gallery, const ScreenScale& scale);
 // The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
 

@@ -262,6 +262,7 @@ int main(int argc, char** argv) {
         renderDayTabs(gallery, scale, sunday, u"day-tabs-sunday"_s);
         renderTree(gallery, scale);
         renderTimeEdit(gallery, scale);
+        renderPreviewPage(gallery, scale);
         renderMainFrame(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
