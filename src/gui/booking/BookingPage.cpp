@@ -160,6 +160,9 @@ void BookingPage::createControls() {
 
     m_container = new ContainerWindow(this);
     m_container->setObjectName(objectNameFor(ContainerId));
+    // The list inside is the tab stop: a container in the tab chain before its own list would
+    // send Shift+Tab from the list straight back into it.
+    m_container->setFocusPolicy(Qt::NoFocus);
     m_bookedListBox = new ProgramListBox(m_bookedList.clock(), m_scale, m_container);
     m_bookedListBox->setObjectName(objectNameFor(BookedListId));
     m_bookedListBox->setFocusPolicy(Qt::StrongFocus);
