@@ -2,7 +2,7 @@
 
 #include "gui/BookingsChangedFlag.h"
 #include "gui/booking/BookedListBoxView.h"
-#include "gui/controls/DialogUnits.h"
+#include "gui/booking/DialogUnits.h"
 #include "gui/controls/ScreenScale.h"
 
 #include "core/booking/BookingPages.h"

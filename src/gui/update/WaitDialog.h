@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QLabel;
 
@@ -74,6 +76,15 @@ protected:
 
 private:
     class Forwarder;
+    // One observer call, copied for the GUI thread.
+    struct Report {
+        enum Kind { Status, DownloadDone, ReloadDone } kind;
+        QString text;
+        bool ok;
+    };
+
+    void enqueue(Report report); // any thread
+    Q_INVOKABLE void takeReports();
 
     void start();
     void showStatus(const QString& text);
@@ -94,6 +105,8 @@ private:
     int m_result = 0;
     Stage m_stage = Stage::Starting;
     bool m_started = false;
+    std::mutex m_reportsMutex;
+    std::vector<Report> m_reports; // filled by the workers, emptied by takeReports
     std::unique_ptr<Forwarder> m_forwarder;
     // Declared last, destroyed first: its workers report through m_forwarder.
     std::unique_ptr<UpdateService> m_service;

@@ -4,7 +4,7 @@
 #include "ScheduleServer.h"
 #include "core/update/ScheduleStore.h"
 #include "core/update/UpdateService.h"
-#include "gui/controls/DialogUnits.h"
+#include "gui/booking/DialogUnits.h"
 #include "gui/probe/WidgetProbe.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
@@ -32,6 +32,15 @@ using namespace qarlin;
 using namespace qarlin::gui;
 using namespace qarlin::test;
 using namespace qarlin::tools;
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's own locks are futexes inside an uninstrumented library, invisible to ThreadSanitizer, so
+// what Qt does inside its event queue is left to Qt. The dialog's own hand-over from the workers
+// goes through a std::mutex, which ThreadSanitizer sees.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Core.so.6\n";
+}
+#endif
 
 namespace {
 
@@ -303,7 +312,7 @@ TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
     for (const bool ownerShown : {true, false}) {
         m_owner.setVisible(ownerShown);
         auto dialog = makeDialog(0, QString());
-        EXPECT_EQ(dialog->size(), units.size(132, 36));
+        EXPECT_EQ(dialog->size(), QSize(units.x(132), units.y(36)));
         EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         ASSERT_EQ(runToEnd(*dialog), QDialog::Accepted);
         const QPoint expected = ownerShown ? m_owner.frameGeometry().center() : area.center();
