@@ -97,6 +97,18 @@ protected:
     }
 };
 
+TEST_F(MainFrameTest, TabsAndButtonImagesFollowTheScreenScale) {
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        scale = ScreenScale(dpi, dpi);
+        build();
+        EXPECT_EQ(frame().pageTabs().itemRect(1).size(), QSize(scale.scaleX(118), scale.scaleY(28)));
+        EXPECT_EQ(frame().commandBar().iconSize(), QSize(scale.scaleX(16), scale.scaleY(16)));
+        EXPECT_EQ(frame().font().pixelSize(), scale.dialogFont().pixelSize());
+        destroy();
+    }
+}
+
 TEST_F(MainFrameTest, CreationBuildsBarTabsPagesTrayAndLoadsTheRules) {
     writeBookings(bookingsXml(u"2011-4-11"_s, {}, u"晚间"_s));
     build();
@@ -183,6 +195,17 @@ TEST_F(MainFrameTest, EveryUpdateOutcomeReloadsTheBookingsAndOnlyAFailureIsRepor
         }
         frame().bookingPage().setFocus();
     }
+}
+
+TEST_F(MainFrameTest, AnUpdateLeavesTheFocusOnTheBookingPageWhileThatIsShown) {
+    buildStarted();
+    switchTo(1);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(frame().bookingPage().isAncestorOf(focused));
+    frame().runCommand(Command::UpdateListings);
+    ASSERT_TRUE(waitForUpdates(2));
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    EXPECT_NE(frame().focusWidget(), frame().previewPage().channelTree());
 }
 
 TEST_F(MainFrameTest, AnUpdateRequestedDuringARunIsCarriedOutOnceAfterIt) {
