@@ -429,6 +429,26 @@ TEST_F(MainFrameTest, ExitConfirmationFromTheMenuAndFromTheWindowManager) {
     }
 }
 
+TEST_F(MainFrameTest, NoUpdateStartsOnceTheExitWasConfirmed) {
+    buildStarted();
+    frame().postUpdate(1); // queued before the answer, as a weekly check could be
+    dialogs.exitAnswers = {QDialog::Accepted};
+    frame().runCommand(Command::Exit);
+    settle();
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_EQ(dialogs.updateModes.size(), 1u);
+}
+
+TEST_F(MainFrameTest, AReminderNoNotificationServiceTookIsShownByTheFrame) {
+    build();
+    frame().showReminder(u"卡林"_s, u"CCTV-1 周三 19:00 新闻联播"_s);
+    // The offscreen platform has no tray host: a message box tells it.
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].caption, u"卡林"_s);
+    EXPECT_EQ(boxes.shown[0].text, u"CCTV-1 周三 19:00 新闻联播"_s);
+    EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Information);
+}
+
 TEST_F(MainFrameTest, TrayClickAndActivationBringTheMinimisedFrameBack) {
     build();
     ASSERT_TRUE(qarlin::test::showActive(frame()));
