@@ -141,18 +141,24 @@ QString Session::noListingsHint() const {
 bool Session::lockForWriting(int waitMs) {
     if (m_lock != nullptr && m_lock->isLocked())
         return true;
-    m_lock = std::make_unique<InstanceLock>();
+    // The lock lives beside "tv.qdx", so the folder must be there first.
+    if (!QDir().mkpath(m_dataFolder)) {
+        m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
+        return false;
+    }
+    m_lock = std::make_unique<InstanceLock>(InstanceLock::lockFilePath(m_dataFolder));
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QDeadlineTimer deadline(waitMs);
     std::optional<InstanceLock::Holder> holder;
     for (;;) {
         if (m_lock->tryLock(0))
             return true;
-        if (m_lock->error() == QLockFile::PermissionError || m_lock->error() == QLockFile::UnknownError) {
-            m_console.error(u"cannot create the lock file "_s + m_lock->path() + u'.');
+        if (m_lock->error() == InstanceLock::Error::FileError) {
+            m_console.error(u"cannot open or lock the lock file "_s + m_lock->path() + u'.');
             return false;
         }
-        holder = m_lock->holder();
+        if (std::optional<InstanceLock::Holder> now = m_lock->holder())
+            holder = std::move(now);
         if (holder && holder->program != self) {
             m_console.error(u"Qarlin is running (process "_s + QString::number(holder->pid) +
                             u") and writes tv.qdx from its own memory when it ends, so this change would be "
@@ -165,8 +171,10 @@ bool Session::lockForWriting(int waitMs) {
             break;
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
     }
-    m_console.error(u"another qarlin-cli (process "_s + QString::number(holder ? holder->pid : 0) +
-                    u") is still changing the bookings; try again when it has finished."_s);
+    const QString who = holder ? u"another "_s + holder->program + u" (process "_s + QString::number(holder->pid) + u')'
+                               : u"another program"_s;
+    m_console.error(who + u" is still changing the bookings in "_s + m_dataFolder +
+                    u"; try again when it has finished."_s);
     return false;
 }
 

@@ -72,10 +72,11 @@ public:
     // booked list rebuilt); false after printing why.
     bool saveBookings();
 
-    // Takes the instance lock before the store or "tv.qdx" is changed, and keeps it for the
-    // session's life. The desktop program writes "tv.qdx" from its memory when it ends, so while
-    // it holds the lock this refuses at once; another qarlin-cli writer is waited for (up to
-    // `waitMs`). False after the reason was printed.
+    // Takes the instance lock ("Qarlin.lock" in the data folder, created when missing) before the
+    // store or "tv.qdx" is changed, and keeps it for the session's life. The desktop program
+    // writes "tv.qdx" from its memory when it ends, so while it holds the lock this refuses at
+    // once; another qarlin-cli writer is waited for (up to `waitMs`). False after the reason
+    // (with the holder's process) was printed.
     bool lockForWriting(int waitMs = 30000);
 
 private:

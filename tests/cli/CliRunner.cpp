@@ -41,6 +41,8 @@ void CliRunner::prepare(QProcess& process) const {
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     process.setProcessEnvironment(environment);
     process.setProgram(program());
+    if (m_childSetup)
+        process.setChildProcessModifier(m_childSetup);
 }
 
 CliRun CliRunner::run(const QStringList& arguments, int timeoutMs) const {

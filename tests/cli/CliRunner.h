@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -26,8 +27,8 @@ struct CliRun {
     QJsonDocument json() const;
 };
 
-// Runs the built qarlin-cli as a user would, with its own runtime folder (so the instance lock
-// of one test never meets another's), without the user's QARLIN_DATA_DIR, proxies or session bus.
+// Runs the built qarlin-cli as a user would, with its own runtime folder, without the user's
+// QARLIN_DATA_DIR, proxies or session bus.
 class CliRunner final {
 public:
     CliRunner();
@@ -35,7 +36,8 @@ public:
     static QString program();
     // The runtime folder the runs see as XDG_RUNTIME_DIR.
     QString runtimeFolder() const { return m_runtime.path(); }
-    QString lockFilePath() const { return runtimeFolder() + QStringLiteral("/Qarlin.lock"); }
+    // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
+    void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
 
     // Runs to completion (killed after `timeoutMs`).
     CliRun run(const QStringList& arguments, int timeoutMs = 60000) const;
@@ -47,6 +49,7 @@ private:
     void prepare(QProcess& process) const;
 
     QTemporaryDir m_runtime;
+    std::function<void()> m_childSetup;
 };
 
 } // namespace qarlin::test

@@ -2,11 +2,13 @@
 #include "core/platform/InstanceLock.h"
 
 #include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,7 +21,7 @@ namespace {
 
 class CliInstanceLock : public ::testing::Test {
 protected:
-    QString lockPath() const { return folder.filePath(u"Qarlin.lock"_s); }
+    QString lockPath() const { return InstanceLock::lockFilePath(folder.path()); }
 
     TempDataFolder folder;
 };
@@ -35,43 +37,109 @@ TEST_F(CliInstanceLock, ALiveHolderKeepsItsLockHowEverOld) {
 
     InstanceLock writer(lockPath());
     EXPECT_FALSE(writer.tryLock(300));
-    EXPECT_TRUE(QFileInfo::exists(lockPath()));
+    EXPECT_EQ(writer.error(), InstanceLock::Error::Held);
     const auto holder = writer.holder();
     ASSERT_TRUE(holder.has_value());
     EXPECT_EQ(holder->pid, QCoreApplication::applicationPid());
     EXPECT_EQ(holder->program, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 
     desktop.unlock();
+    EXPECT_EQ(writer.holder(), std::nullopt);
     EXPECT_TRUE(writer.tryLock());
     EXPECT_FALSE(InstanceLock(lockPath()).holder() == std::nullopt);
+    // The file stays for the next holder: removing it would let two writers lock two files.
+    writer.unlock();
+    EXPECT_TRUE(QFileInfo::exists(lockPath()));
+    EXPECT_EQ(InstanceLock(lockPath()).holder(), std::nullopt);
 }
 
-TEST_F(CliInstanceLock, TheLockOfADeadProcessIsTakenOver) {
-    QProcess gone;
-    gone.start(u"true"_s, {});
-    ASSERT_TRUE(gone.waitForFinished(10000));
-    const qint64 deadPid = gone.processId() != 0 ? gone.processId() : 999999;
-    folder.write(u"Qarlin.lock"_s,
-                 QByteArray::number(deadPid) + "\nqarlin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+// Whatever a holder that is gone left in the file, nobody holds the lock: it is free at once.
+struct LeftoverCase {
+    const char* name;
+    QByteArray content;
+};
+
+class LeftoverLockFile : public CliInstanceLock, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverLockFile, NeverBlocks) {
+    folder.write(u"Qarlin.lock"_s, GetParam().content);
+    InstanceLock lock(lockPath());
+    EXPECT_EQ(lock.holder(), std::nullopt);
+    ASSERT_TRUE(lock.tryLock(0));
+    ASSERT_TRUE(lock.holder().has_value());
+    EXPECT_EQ(lock.holder()->pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(InstanceLock(lockPath()).holder()->pid, QCoreApplication::applicationPid());
+}
+
+const LeftoverCase leftoverCases[] = {
+    // Killed between creating the file and writing its name into it.
+    {"Empty", QByteArray()},
+    {"DeadProcess", QByteArray("999999\nqarlin-cli\n")},
+    // A pid that lives (it was reused, or is init itself) proves nothing.
+    {"LiveUnrelatedProcess", QByteArray("1\nqarlin\n")},
+    {"OlderFormatWithHostName", QByteArray("1\nqarlin\nsomehost\n")},
+    {"Garbage", QByteArray("\xff\xfe garbage\n", 12)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LeftoverLockFile, ::testing::ValuesIn(leftoverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliInstanceLock, AHolderKilledWithSigkillFreesTheLockAtOnce) {
+    QProcess holderProcess;
+    holderProcess.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {lockPath()});
+    ASSERT_TRUE(holderProcess.waitForReadyRead(30000));
+    ASSERT_EQ(holderProcess.readAllStandardOutput(), QByteArray("locked\n"));
 
     InstanceLock lock(lockPath());
-    EXPECT_TRUE(lock.tryLock());
-    EXPECT_EQ(lock.holder()->pid, QCoreApplication::applicationPid());
+    EXPECT_FALSE(lock.tryLock(0));
+    const auto holder = lock.holder();
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->pid, holderProcess.processId());
+    EXPECT_EQ(holder->program, u"qarlin-test-lock-holder"_s);
+
+    holderProcess.kill();
+    ASSERT_TRUE(holderProcess.waitForFinished(10000));
+    EXPECT_EQ(lock.holder(), std::nullopt);
+    EXPECT_TRUE(lock.tryLock(0));
 }
 
-TEST_F(CliInstanceLock, LivesInTheUsersRuntimeFolder) {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
-    EXPECT_EQ(InstanceLock::lockFilePath(), folder.path() + u"/Qarlin.lock"_s);
-    EXPECT_EQ(InstanceLock::serverName(), folder.path() + u"/Qarlin"_s);
+TEST_F(CliInstanceLock, AMissingDataFolderIsMadeOneThatCannotBeIsAFileError) {
+    InstanceLock fresh(folder.filePath(u"new/data/Qarlin.lock"_s));
+    EXPECT_TRUE(fresh.tryLock(0));
+    EXPECT_TRUE(QFileInfo(folder.filePath(u"new/data"_s)).isDir());
 
-    // Without a runtime folder the lock goes to a private folder of this user.
+    // The data folder's place is taken by a file.
+    folder.write(u"plain"_s, "x");
+    InstanceLock lock(folder.filePath(u"plain/Qarlin.lock"_s));
+    EXPECT_FALSE(lock.tryLock(1000));
+    EXPECT_EQ(lock.error(), InstanceLock::Error::FileError);
+    EXPECT_FALSE(lock.isLocked());
+}
+
+TEST_F(CliInstanceLock, LivesInTheDataFolderItsServerInTheRuntimeFolder) {
+    EXPECT_EQ(InstanceLock::lockFilePath(folder.path()), folder.path() + u"/Qarlin.lock"_s);
+
+    const TempDataFolder runtime;
+    const TempDataFolder other;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString server = InstanceLock::serverName(folder.path());
+    EXPECT_EQ(QFileInfo(server).absolutePath(), runtime.path());
+    // One name per data folder, however the folder is spelt.
+    EXPECT_NE(server, InstanceLock::serverName(other.path()));
+    EXPECT_EQ(server, InstanceLock::serverName(folder.path() + u"/"_s));
+    EXPECT_EQ(server, InstanceLock::serverName(folder.path() + u"/./x/.."_s));
+    EXPECT_EQ(server, InstanceLock::serverName(QDir::current().relativeFilePath(folder.path())));
+    // A socket path must stay short.
+    EXPECT_LT(server.toUtf8().size() - runtime.path().toUtf8().size(), 32);
+
+    // Without a runtime folder the server goes to a private folder of this user.
     qunsetenv("XDG_RUNTIME_DIR");
     const QFileInfo fallback(InstanceLock::runtimeFolder());
     EXPECT_TRUE(fallback.isDir());
     EXPECT_EQ(fallback.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
-    EXPECT_EQ(InstanceLock::lockFilePath(), fallback.filePath() + u"/Qarlin.lock"_s);
+    EXPECT_EQ(QFileInfo(InstanceLock::serverName(folder.path())).absolutePath(), fallback.absoluteFilePath());
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 

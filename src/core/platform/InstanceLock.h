@@ -1,21 +1,22 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 #include <optional>
 
 namespace qarlin {
 
-// The per-user lock named "Qarlin" that says a Qarlin program owns the bookings right now.
+// The lock "Qarlin.lock" in the data folder that says a Qarlin program owns the bookings there.
 //
 // The desktop program holds it for its whole life (it keeps the bookings in memory and writes
 // "tv.qdx" when it ends); qarlin-cli holds it only while it changes the store or the bookings.
-// Both find it at the same place: lockFilePath(), i.e. "Qarlin.lock" in the user's runtime
-// folder ($XDG_RUNTIME_DIR, else a private "qarlin-<uid>" folder in the temporary folder). The
-// desktop program's local server for second starts lives beside it (serverName()).
+// Living beside "tv.qdx", it serialises every writer of that folder whatever runtime folder the
+// writer sees (cron, sudo and su beside a desktop session).
 //
-// A lock whose process has died is taken over; a live holder's lock never goes stale by age.
+// It is an flock() lock on the open file: the kernel drops it when the holder's descriptor
+// closes, also when the holder is killed, so a dead holder never blocks anyone. The file itself
+// stays (removing it would let two writers lock two different files); the holder writes its pid
+// and program name into it so that others can say who holds a live lock.
 class InstanceLock final {
 public:
     struct Holder {
@@ -24,31 +25,42 @@ public:
         QString program;
     };
 
-    // The user's runtime folder, created (0700) when it is missing.
+    // The user's runtime folder ($XDG_RUNTIME_DIR, else a private "qarlin-<uid>" folder in the
+    // temporary folder), created (0700) when it is missing.
     static QString runtimeFolder();
-    static QString lockFilePath();
-    // Full path of the desktop program's QLocalServer socket.
-    static QString serverName();
+    // <dataFolder>/Qarlin.lock
+    static QString lockFilePath(const QString& dataFolder);
+    // Full path of the desktop program's QLocalServer socket for `dataFolder`: in the runtime
+    // folder, one name per data folder.
+    static QString serverName(const QString& dataFolder);
 
-    explicit InstanceLock(const QString& path = lockFilePath());
+    explicit InstanceLock(const QString& path);
+    ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock, waiting up to `timeoutMs` for a live holder to let go (0: do not wait).
-    bool tryLock(int timeoutMs = 0);
-    void unlock() { m_file.unlock(); }
-    bool isLocked() const { return m_file.isLocked(); }
-    // Why the last tryLock failed (LockFailedError: someone else holds it).
-    QLockFile::LockError error() const { return m_file.error(); }
+    enum class Error { None, Held, FileError };
 
-    // Who holds the lock now; nothing when it is free or unreadable.
+    // Takes the lock, waiting up to `timeoutMs` for a live holder to let go (0: do not wait).
+    // Creates the lock file, and the folder it lies in, when they are missing.
+    bool tryLock(int timeoutMs = 0);
+    void unlock();
+    bool isLocked() const { return m_fd >= 0; }
+    // Why the last tryLock failed: Held (someone else holds it) or FileError (the file or its
+    // folder cannot be opened or created).
+    Error error() const { return m_error; }
+
+    // Who holds the lock now; nothing when it is free or the holder has not written its name yet.
     std::optional<Holder> holder() const;
 
     const QString& path() const { return m_path; }
 
 private:
+    bool tryOnce();
+
     QString m_path;
-    QLockFile m_file;
+    int m_fd = -1;
+    Error m_error = Error::None;
 };
 
 } // namespace qarlin

@@ -79,6 +79,10 @@ TEST(PreviewPageStart, TodaysTabFirstChannelAndAnEmptyListUntilTheFirstReload) {
     EXPECT_EQ(scene.list(3).count(), 15);
     EXPECT_EQ(page.currentChannel(), &scene.channel(cctv1));
     EXPECT_EQ(page.currentDay(), wednesday);
+
+    scene.list(3).setFocus();
+    page.setFocus();
+    EXPECT_TRUE(tree.hasFocus()) << "the page's focus goes to its first tab stop";
 }
 
 TEST(PreviewPageStart, TodaysTabFollowsTheWeekday) {
@@ -249,6 +253,16 @@ TEST_F(PreviewPageTest, HorizontalExtentIsTheWidestTitleAndTheFixedColumns) {
     for (int row = 0; row < list.count(); ++row)
         ASSERT_LE(metrics.horizontalAdvance(list.entryAt(row)->title), widest);
     EXPECT_EQ(list.horizontalExtent(), widest + 1 + 14 + 2 + 58);
+
+    // A larger font measures anew.
+    QFont larger = page().font();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    page().setFont(larger);
+    scene.choose(cctv2);
+    scene.choose(cctv1);
+    const int wider = list.fontMetrics().horizontalAdvance(u"以上节目如有变动，以当天播出为准"_s);
+    ASSERT_GT(wider, widest);
+    EXPECT_EQ(list.horizontalExtent(), wider + 1 + 14 + 2 + 58);
 }
 
 TEST_F(PreviewPageTest, ADayTabFillsItsListOnceAndKeepsItUntilTheChannelChanges) {
