@@ -7,6 +7,8 @@ namespace qarlin::gui::gallery {
 
 // The listings page filled with a sample week (PreviewPageScenes.cpp).
 void renderPreviewPage(Gallery& gallery, const ScreenScale& scale);
+// The booking page with a few rules and the booked list of a sample week (BookingPageScenes.cpp).
+void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 // The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
 

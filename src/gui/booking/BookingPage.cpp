@@ -113,7 +113,8 @@ void BookingPage::createControls() {
     m_placed.push_back(
         {m_ruleList, QRect(m_scale.scaleX(2), m_scale.scaleY(17), m_scale.scaleX(85), m_scale.scaleY(88)), false});
 
-    addLabel(u"节目名称:"_s, 0, du.rect(61, 1, 62, 8), false);
+    // The field's label goes with its field to the right edge, so it always stands above it.
+    addLabel(u"节目名称:"_s, 0, du.rect(61, 1, 62, 8), true);
     m_programEdit = new QLineEdit(this);
     m_programEdit->setObjectName(objectNameFor(ProgramEditId));
     place(m_programEdit, du.rect(61, 11, 92, 13), true);

@@ -52,7 +52,7 @@ class BookingPage final : public QWidget, public BookingPages {
     Q_OBJECT
 
 public:
-    // Control ids of the page, as object names carry them too.
+    // Control ids of the page; each control's object name is "control" + its id ("control1006").
     enum ControlId {
         RulesLabelId = 1025,
         RuleListId = 1006,

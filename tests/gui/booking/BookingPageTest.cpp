@@ -4,9 +4,12 @@
 #include "gui/controls/CheckListBoxEx.h"
 #include "gui/controls/ContainerWindow.h"
 #include "gui/preview/ProgramListBox.h"
+
+#include "core/booking/BookingsFile.h"
 #include "gui/probe/WidgetProbe.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -591,6 +594,29 @@ TEST_F(BookingPageTest, TheBookedListCanBeScrolledOverItsWidestRow) {
               widest + s.scaleX(1) + s.scaleX(14) + s.scaleX(2) + s.scaleX(5) + s.scaleX(86));
 }
 
+TEST_F(BookingPageTest, TheBookingsFileSavesPendingEditsAndLoadsTheRulesBack) {
+    const BookingsFile file(world.store);
+    page.setRules({rule(u"晚间"_s, u"新闻"_s), rule(u"体育"_s, u"体育"_s, {}, {}, u"CCTV-5"_s, 0)});
+    clickRule(1);
+    typeProgram(u"足球"_s);
+    world.flag.changed = true;
+
+    EXPECT_EQ(file.saveIfModified(true, world.catalog, page), BookingsFile::SaveOutcome::Saved);
+    EXPECT_FALSE(page.ruleEditMark());
+    EXPECT_FALSE(page.modifiedMark());
+    EXPECT_FALSE(world.flag.changed) << "the listings' mark is cleared through the page";
+    EXPECT_EQ(page.countLabel()->text(), u"(共4个节目)"_s) << "the save with refresh rebuilt the list";
+    EXPECT_EQ(file.saveIfModified(true, world.catalog, page), BookingsFile::SaveOutcome::NothingToSave);
+
+    BookingPageWorld other;
+    ASSERT_TRUE(QFile::copy(file.filePath(), BookingsFile(other.store).filePath()));
+    ASSERT_TRUE(BookingsFile(other.store).loadBookings(BookingsFile::RulePart, other.catalog, *other.page));
+    EXPECT_EQ(other.page->getRules(),
+              (RuleList{rule(u"晚间"_s, u"新闻"_s), rule(u"体育"_s, u"足球"_s, {}, {}, u"CCTV-5"_s, 0)}));
+    EXPECT_EQ(itemTexts(*other.page->ruleList()), (QStringList{u"晚间"_s, u"体育"_s}));
+    EXPECT_EQ(other.page->ruleList()->check(1), 0);
+}
+
 // ---- layout and painting, at both scales --------------------------------------------------------
 
 class BookingPageAtScale : public ::testing::TestWithParam<int> {
@@ -643,6 +669,13 @@ TEST_P(BookingPageAtScale, ResizingKeepsTheFieldsAtTheRightEdgeAndStretchesTheRu
         QWidget* w = page.findChild<QWidget*>(name);
         EXPECT_EQ(w->geometry(), before[w]) << name.toStdString();
     }
+    // The programme field's label stays above its field.
+    const auto* programLabel = page.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLabel* label : page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->text() == u"节目名称:"_s)
+            programLabel = label;
+    ASSERT_EQ(programLabel->text(), u"节目名称:"_s);
+    EXPECT_EQ(programLabel->geometry().left(), page.programEdit()->geometry().left());
     EXPECT_EQ(page.ruleList()->geometry(), before[page.ruleList()].adjusted(0, 0, scale.scaleX(100), 0));
     const QRect container = page.bookedContainer()->geometry();
     EXPECT_EQ(container.top(), before[page.bookedContainer()].top());
