@@ -214,8 +214,7 @@ TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
     ASSERT_TRUE(desktop.tryLock());
 
     for (const QStringList& write : {QStringList{u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s},
-                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s},
-                                     QStringList{u"update"_s, u"--reload-only"_s}}) {
+                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s}}) {
         const CliRun refused = cli(write);
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_TRUE(refused.errText().contains(u"Qarlin is running"_s)) << refused.errText().toStdString();
@@ -224,6 +223,8 @@ TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
     }
     EXPECT_EQ(cli({u"listings"_s, u"CCTV-1"_s}).exitCode, 0);
     EXPECT_EQ(cli({u"booked"_s}).exitCode, 0);
+    // A reload writes nothing, so it needs no lock.
+    EXPECT_EQ(cli({u"update"_s, u"--reload-only"_s}).exitCode, 0);
 
     desktop.unlock();
     EXPECT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);

@@ -265,6 +265,7 @@ int main(int argc, char** argv) {
         renderTimeEdit(gallery, scale);
         renderPreviewPage(gallery, scale);
         renderBookingPage(gallery, scale);
+        renderDialogs(gallery, scale);
         renderMainFrame(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;

@@ -71,6 +71,9 @@ WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadO
                  std::max(units.y(36), bar.bottom() + 1 + m_scale.scaleY(barLeft)));
 
     m_service->setObserver(m_forwarder.get());
+    // An update that downloads is one the user (or the week's start) asked for: a fresh archive
+    // replaces a week already installed.
+    m_service->setReplaceInstalledWeek(m_mode != 0);
 }
 
 WaitDialog::~WaitDialog() {
@@ -96,6 +99,8 @@ void WaitDialog::showEvent(QShowEvent* event) {
 }
 
 void WaitDialog::start() {
+    if (m_stage != Stage::Starting)
+        return; // cancelled before it was shown
     m_animation.start(animationPeriodMs, this);
     if (m_mode == 0) {
         beginReload();

@@ -34,6 +34,7 @@ namespace qarlin::gui {
 // Rejected when the user cancelled the download (Escape or the window's close). Cancelling
 // destroys the service at once, which stops the download; no report of it arrives afterwards.
 // While the reload runs, Escape and close are ignored: the reload cannot be stopped half-way.
+// One run per dialog: the frame makes a new one for every update.
 class WaitDialog final : public QDialog {
     Q_OBJECT
 

@@ -170,6 +170,19 @@ TEST_F(WaitDialogTest, DownloadInstallsTheWeekReloadsOnAWorkerAndFinishesOnTheGu
     EXPECT_EQ(dialog->statusText(), reloading);
 }
 
+TEST_F(WaitDialogTest, ADownloadReplacesTheWeekAlreadyInstalled) {
+    m_data.write(u"programs/2011-4-11/01.txt"_s, "2011/4/11\n星期一\n07:00 旧节目\n");
+    m_data.write(u"programs/2011-4-11/99.txt"_s, "stale");
+    ServeOptions options;
+    options.archive = weekArchive();
+    serve(options);
+    auto dialog = makeDialog(1, m_server->url());
+    EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog->updateResult(), 1);
+    EXPECT_TRUE(readFile(installedWeek() + u"/01.txt"_s).contains("新闻联播"));
+    EXPECT_FALSE(QFileInfo::exists(installedWeek() + u"/99.txt"_s));
+}
+
 TEST_F(WaitDialogTest, ReloadOnlyRunTouchesNoNetwork) {
     auto dialog = makeDialog(0, u"http://127.0.0.1:1/download/showtime.zip"_s);
     EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
