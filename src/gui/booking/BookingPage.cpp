@@ -144,6 +144,7 @@ void BookingPage::createControls() {
     const std::array<QString, 4> texts{u"添加"_s, u"删除"_s, u"改名"_s, u"应用"_s};
     const std::array<int, 4> ids{AddButtonId, DeleteButtonId, RenameButtonId, ApplyButtonId};
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        // The painter of each button; the page owns it as it owns the button.
         auto* gradient = new GradientButton(m_scale, this);
         gradient->setBackColor(upperColor);
         const int left = 61 + 23 * static_cast<int>(i);
@@ -151,7 +152,6 @@ void BookingPage::createControls() {
         button->setObjectName(objectNameFor(ids[i]));
         button->setFocusPolicy(Qt::StrongFocus);
         m_placed.push_back({button, button->geometry(), true});
-        m_gradients[i] = gradient;
         m_buttons[i] = button;
     }
 

@@ -30,7 +30,6 @@ namespace qarlin::gui {
 
 class CheckListBoxEx;
 class ContainerWindow;
-class GradientButton;
 class MessageBoxes;
 class ProgramListBox;
 class TimeEdit;
@@ -176,7 +175,6 @@ private:
     TimeEdit* m_fromEdit = nullptr;
     TimeEdit* m_toEdit = nullptr;
     QComboBox* m_channelCombo = nullptr;
-    std::array<GradientButton*, 4> m_gradients{};
     std::array<QPushButton*, 4> m_buttons{};
     QLabel* m_countLabel = nullptr;
     ContainerWindow* m_container = nullptr;

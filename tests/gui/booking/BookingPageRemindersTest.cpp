@@ -73,10 +73,19 @@ TEST_F(BookingPageReminders, ApplyArmsTheEarliestBookingAndPastRowsArePurgedOnTh
     // Half an hour after the first start: a wake arms the next one and the past row goes.
     world.clock.setLocal(u"2011-04-13 19:30"_s);
     world.page->wakeReminders();
-    ASSERT_TRUE(runUntil([&] { return world.scheduler.armed().size() >= 2 && shownRows().size() == 1; }));
-    EXPECT_EQ(world.scheduler.armed()[1].text, u"CCTV-1 周四 19:00 新闻联播"_s);
+    // (A wake that came before the thread's first choice may have armed the first row twice.)
+    const auto nextArmed = [&] {
+        const auto armed = world.scheduler.armed();
+        return armed.back().text == u"CCTV-1 周四 19:00 新闻联播"_s;
+    };
+    ASSERT_TRUE(runUntil([&] { return nextArmed() && shownRows().size() == 1; }));
     EXPECT_EQ(shownRows(), (QStringList{u"周四 19:00 新闻联播"_s}));
-    EXPECT_EQ(world.scheduler.withdrawn().front(), world.scheduler.armed()[0].handle);
+    // At most one notification is armed at a time: every earlier one was withdrawn.
+    const auto armed = world.scheduler.armed();
+    const auto withdrawn = world.scheduler.withdrawn();
+    ASSERT_EQ(withdrawn.size(), armed.size() - 1);
+    for (std::size_t i = 0; i + 1 < armed.size(); ++i)
+        EXPECT_EQ(withdrawn[i], armed[i].handle);
 }
 
 TEST_F(BookingPageReminders, HandBookingsReachTheRemindersThroughRefreshUserRows) {
@@ -89,8 +98,7 @@ TEST_F(BookingPageReminders, HandBookingsReachTheRemindersThroughRefreshUserRows
     world.entry(u"CCTV-1"_s, 2, u"焦点访谈"_s)->booked = 1;
     world.flag.changed = true;
     world.page->refreshUserRows();
-    ASSERT_TRUE(runUntil([&] { return world.scheduler.armed().size() >= 2; }));
-    EXPECT_EQ(world.scheduler.armed().back().text, u"CCTV-1 周三 19:38 焦点访谈"_s);
+    ASSERT_TRUE(runUntil([&] { return world.scheduler.armed().back().text == u"CCTV-1 周三 19:38 焦点访谈"_s; }));
     EXPECT_TRUE(world.page->bookingsChanged()) << "the frame clears the listings' mark, not the page";
 }
 
@@ -98,13 +106,14 @@ TEST_F(BookingPageReminders, DestroyingThePageStopsTheThreadWithdrawsAndEmptiesT
     world.page->setRules({BookingRule{u"新闻"_s, u"新闻"_s, {}, {}, {}, 1}});
     world.page->applyRules();
     ASSERT_TRUE(runUntil([&] { return !world.scheduler.armed().empty(); }));
-    const NotificationScheduler::Handle armed = world.scheduler.armed().back().handle;
 
     world.page.reset();
 
     EXPECT_FALSE(world.reminders.isRunning());
+    // The thread is gone: what it armed last is what was withdrawn last.
     ASSERT_FALSE(world.scheduler.withdrawn().empty());
-    EXPECT_EQ(world.scheduler.withdrawn().back(), armed);
+    EXPECT_EQ(world.scheduler.withdrawn().back(), world.scheduler.armed().back().handle);
+    EXPECT_EQ(world.scheduler.withdrawn().size(), world.scheduler.armed().size());
     EXPECT_EQ(world.bookedList.count(), 0);
 }
 
