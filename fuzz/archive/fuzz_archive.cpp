@@ -65,10 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         if (name != QStringLiteral("input.zip") && name != QStringLiteral("base"))
             std::abort();
+    // The archive's budget holds whatever the input claims.
+    qint64 written = 0;
+    int files = 0;
     QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
+        if (info.isFile()) {
+            written += info.size();
+            ++files;
+        }
+        if (written > ArchiveReader::maxArchiveBytes || files > ArchiveReader::maxMembers)
+            std::abort();
         if (info.isSymLink() || !(info.isFile() || info.isDir()))
             std::abort();
         if (info.isFile() && info.size() > ArchiveReader::maxMemberBytes)

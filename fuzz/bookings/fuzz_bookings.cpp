@@ -1,8 +1,10 @@
-// Loads arbitrary bytes as the bookings file, saves what was loaded, loads that again into fresh
-// listings, and checks that both loads agree on every flag and every rule.
+// Loads arbitrary bytes as the bookings file, saves what was loaded (with the bookings no row
+// stands for), loads that again into fresh listings, and checks that both loads agree on every
+// flag, every rule and every kept booking.
 #include "core/booking/BookingsFile.h"
 #include "core/booking/PlainBookingPages.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace qarlin;
@@ -52,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (byRule != 0 || (booked != 0 && booked != 1))
             std::abort(); // loading makes user bookings only
 
-    const QByteArray saved = BookingsFile::makeDocument(weekKey, first, firstPages.getRules());
+    // The bookings no row stands for are written again as they stood.
+    const std::vector<BookingsFile::StoredBooking> kept = BookingsFile::unplacedBookings(input, weekKey, first);
+    const QByteArray saved = BookingsFile::makeDocument(weekKey, first, firstPages.getRules(), kept);
 
     ChannelCatalog second;
     fillListings(second);
@@ -61,5 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort(); // what we write we must read
     if (flags(first) != flags(second) || firstPages.getRules() != secondPages.getRules())
         std::abort();
+    // ... and come back unchanged (the order may differ: they are grouped by channel and day).
+    std::vector<BookingsFile::StoredBooking> keptAgain = BookingsFile::unplacedBookings(saved, weekKey, second);
+    if (keptAgain.size() != kept.size())
+        std::abort();
+    for (const BookingsFile::StoredBooking& booking : kept)
+        if (std::find(keptAgain.begin(), keptAgain.end(), booking) == keptAgain.end())
+            std::abort();
     return 0;
 }

@@ -178,4 +178,9 @@ bool Session::lockForWriting(int waitMs) {
     return false;
 }
 
+void Session::unlockWriting() {
+    if (m_lock != nullptr)
+        m_lock->unlock();
+}
+
 } // namespace qarlin::cli

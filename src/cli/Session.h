@@ -78,6 +78,8 @@ public:
     // once; another qarlin-cli writer is waited for (up to `waitMs`). False after the reason
     // (with the holder's process) was printed.
     bool lockForWriting(int waitMs = 30000);
+    // Lets go of the lock taken by lockForWriting (a writer done before the session ends).
+    void unlockWriting();
 
 private:
     Console& m_console;

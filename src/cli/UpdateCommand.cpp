@@ -79,9 +79,6 @@ int runUpdate(Session& session, const CommandLine& commandLine) {
         console.error(u"--reload-only downloads nothing, so --url and --proxy do not go with it."_s);
         return exitUsage;
     }
-    if (!session.lockForWriting())
-        return exitFailed;
-
     const QString failure = QString::fromUtf16(UpdateService::failureMessage);
     UpdateProgress progress(console, !console.json() && console.errorIsTerminal());
     WaitingObserver observer(progress);
@@ -89,6 +86,11 @@ int runUpdate(Session& session, const CommandLine& commandLine) {
     options.carrierProxy = proxy;
     UpdateService service(session.store(), url, options);
     service.setObserver(&observer);
+    // The user asked for this update: a week that installs completely replaces the installed
+    // one. The writer lock is held only while the store is written, not during the transfer,
+    // so booking meanwhile is not held up.
+    service.setReplaceInstalledWeek(true);
+    service.setInstallGuard([&session] { return session.lockForWriting(); }, [&session] { session.unlockWriting(); });
 
     const QStringList before = installedWeeks(session.store());
     progress.show(QString::fromUtf16(UpdateService::waitingText));
@@ -115,6 +117,9 @@ int runUpdate(Session& session, const CommandLine& commandLine) {
     for (const QString& week : after)
         if (!before.contains(week))
             added.append(week);
+    // A week that replaced an installed one of the same name is installed too.
+    if (!service.installedWeek().isEmpty() && !added.contains(service.installedWeek()))
+        added.append(service.installedWeek());
     const bool listingsHere = !session.listingsEmpty();
     if (console.json()) {
         console.document(QJsonObject{

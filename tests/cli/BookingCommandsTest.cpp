@@ -5,13 +5,19 @@
 
 #include "core/platform/InstanceLock.h"
 #include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using qarlin::InstanceLock;
@@ -26,7 +32,9 @@ constexpr qint64 mondayApril11 = 1302451200; // 2011-04-11 00:00 in Asia/Shangha
 
 class CliBookings : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { installListings(); }
+
+    void installListings() const {
         data.write(u"programs/2011-4-11/01.txt"_s, "星期一\n"
                                                    "19:00\t新闻联播\n"
                                                    "19:30\t焦点访谈\n"
@@ -40,11 +48,12 @@ protected:
     }
 
     // Monday morning of the installed week, in Shanghai.
-    CliRun cli(const QStringList& arguments) const {
-        return runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s,
-                                      u"2011-04-11 10:00"_s} +
-                          arguments);
+    QStringList arguments(const QStringList& command) const {
+        return QStringList{u"--data-dir"_s,    data.path(), u"--tz"_s,
+                           u"Asia/Shanghai"_s, u"--now"_s,  u"2011-04-11 10:00"_s} +
+               command;
     }
+    CliRun cli(const QStringList& command) const { return runner.run(arguments(command)); }
     QString bookingsPath() const { return data.filePath(u"tv.qdx"_s); }
     BookingsXml saved() const { return BookingsXml::read(bookingsPath()); }
 
@@ -205,8 +214,7 @@ TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
     ASSERT_TRUE(desktop.tryLock());
 
     for (const QStringList& write : {QStringList{u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s},
-                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s},
-                                     QStringList{u"update"_s, u"--reload-only"_s}}) {
+                                     QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s}}) {
         const CliRun refused = cli(write);
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_TRUE(refused.errText().contains(u"Qarlin is running"_s)) << refused.errText().toStdString();
@@ -215,6 +223,8 @@ TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
     }
     EXPECT_EQ(cli({u"listings"_s, u"CCTV-1"_s}).exitCode, 0);
     EXPECT_EQ(cli({u"booked"_s}).exitCode, 0);
+    // A reload writes nothing, so it needs no lock.
+    EXPECT_EQ(cli({u"update"_s, u"--reload-only"_s}).exitCode, 0);
 
     desktop.unlock();
     EXPECT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
@@ -236,6 +246,176 @@ TEST_F(CliBookings, AnUnreadableBookingsFileIsNeverWrittenOver) {
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_TRUE(write.errText().contains(u"repair or remove"_s)) << write.errText().toStdString();
     EXPECT_EQ(qarlin::test::readFile(bookingsPath()), broken);
+}
+
+// A write never drops the user bookings it cannot see (their listings are missing, their channel
+// is unknown); they are back on their rows when the listings return. Only a cancelled one goes.
+struct KeptCase {
+    const char* name;
+    QStringList removed;          // removed from the data folder before the write
+    QStringList write;            // the writing command
+    QStringList saved;            // the programs of "tv.qdx" afterwards
+    QStringList bookedAfterwards; // the booked list once the listings are back, "channel time"
+};
+
+class CliBookingsKept : public CliBookings, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(CliBookingsKept, WhileTheirListingsAreMissing) {
+    data.write(u"tv.qdx"_s, "<tv><user><week date=\"2011-4-11\">"
+                            "<channel name=\"CCTV-1\"><program weekday=\"0\" time=\"19:00\"/>"
+                            "<program weekday=\"0\" time=\"23:30\"/></channel>"
+                            "<channel name=\"CCTV-2\"><program weekday=\"0\" time=\"20:00\"/></channel>"
+                            "<channel name=\"老频道\"><program weekday=\"0\" time=\"19:00\"/></channel>"
+                            "</week></user><fixed/></tv>");
+    for (const QString& path : GetParam().removed)
+        ASSERT_TRUE(QFileInfo(data.filePath(path)).isDir() ? QDir(data.filePath(path)).removeRecursively()
+                                                           : QFile::remove(data.filePath(path)));
+
+    const CliRun write = cli(GetParam().write);
+    ASSERT_EQ(write.exitCode, 0) << write.errText().toStdString();
+    EXPECT_EQ(saved().programs, GetParam().saved);
+
+    installListings();
+    QStringList rows;
+    for (const QJsonValue& row : booked()[u"rows"_s].toArray())
+        rows.append(row[u"channel"_s].toString() + u' ' + row[u"time"_s].toString());
+    rows.sort();
+    EXPECT_EQ(rows, GetParam().bookedAfterwards);
+}
+
+const QStringList addRule{u"rules"_s, u"add"_s, u"空"_s, u"--program"_s, u"无此节目"_s};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBookingsKept,
+    ::testing::Values(KeptCase{"WeekFolderRemoved",
+                               {u"programs/2011-4-11"_s},
+                               addRule,
+                               {u"CCTV-1 0 19:00"_s, u"CCTV-1 0 23:30"_s, u"CCTV-2 0 20:00"_s, u"老频道 0 19:00"_s},
+                               {u"CCTV-1 周一 19:00"_s, u"CCTV-1 周一 23:30"_s, u"CCTV-2 周一 20:00"_s}},
+                      KeptCase{"ProgramsFolderRemoved",
+                               {u"programs"_s},
+                               addRule,
+                               {u"CCTV-1 0 19:00"_s, u"CCTV-1 0 23:30"_s, u"CCTV-2 0 20:00"_s, u"老频道 0 19:00"_s},
+                               {u"CCTV-1 周一 19:00"_s, u"CCTV-1 周一 23:30"_s, u"CCTV-2 周一 20:00"_s}},
+                      KeptCase{"OneChannelsFileMissingAnotherCancelled",
+                               {u"programs/2011-4-11/02.txt"_s},
+                               {u"unbook"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s},
+                               {u"CCTV-1 0 23:30"_s, u"CCTV-2 0 20:00"_s, u"老频道 0 19:00"_s},
+                               {u"CCTV-1 周一 23:30"_s, u"CCTV-2 周一 20:00"_s}},
+                      KeptCase{"AllLoadedOneCancelled",
+                               {},
+                               {u"unbook"_s, u"CCTV-2"_s, u"1"_s, u"20:00"_s},
+                               {u"CCTV-1 0 19:00"_s, u"CCTV-1 0 23:30"_s, u"老频道 0 19:00"_s},
+                               {u"CCTV-1 周一 19:00"_s, u"CCTV-1 周一 23:30"_s}},
+                      KeptCase{"AllLoadedOneBooked",
+                               {},
+                               {u"book"_s, u"CCTV-1"_s, u"3"_s, u"12:00"_s},
+                               {u"CCTV-1 0 19:00"_s, u"CCTV-1 0 23:30"_s, u"CCTV-1 2 12:00"_s, u"CCTV-2 0 20:00"_s,
+                                u"老频道 0 19:00"_s},
+                               {u"CCTV-1 周一 19:00"_s, u"CCTV-1 周一 23:30"_s, u"CCTV-1 周三 12:00"_s,
+                                u"CCTV-2 周一 20:00"_s}}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// A writer that died while it held the lock never blocks the next one, which goes ahead at once;
+// a live holder is named.
+enum class DeadWriter { LeftAnEmptyLockFile, KilledWhileHoldingTheLock };
+
+class CliDeadWriter : public CliBookings, public ::testing::WithParamInterface<DeadWriter> {};
+
+TEST_P(CliDeadWriter, NeverBlocksTheNextWrite) {
+    const QString lockPath = InstanceLock::lockFilePath(data.path());
+    if (GetParam() == DeadWriter::LeftAnEmptyLockFile) {
+        // Killed between making the lock file and writing its name into it; the runtime folder is
+        // where earlier versions kept the lock.
+        data.write(u"Qarlin.lock"_s, QByteArray());
+        QFile earlier(runner.runtimeFolder() + u"/Qarlin.lock"_s);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    } else {
+        QProcess holder;
+        holder.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {lockPath});
+        ASSERT_TRUE(holder.waitForReadyRead(30000));
+        const CliRun refused = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.errText().contains(u"(process "_s + QString::number(holder.processId()) + u')'))
+            << refused.errText().toStdString();
+        holder.kill(); // SIGKILL: no chance to let go of anything
+        ASSERT_TRUE(holder.waitForFinished(10000));
+        ASSERT_TRUE(QFileInfo::exists(lockPath));
+    }
+
+    const CliRun book = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    EXPECT_EQ(book.exitCode, 0) << book.errText().toStdString();
+    EXPECT_EQ(saved().programs, QStringList{u"CCTV-1 0 19:00"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliDeadWriter,
+                         ::testing::Values(DeadWriter::LeftAnEmptyLockFile, DeadWriter::KilledWhileHoldingTheLock),
+                         [](const ::testing::TestParamInfo<DeadWriter>& info) {
+                             return info.param == DeadWriter::LeftAnEmptyLockFile ? std::string("EmptyLockFile")
+                                                                                  : std::string("Sigkill");
+                         });
+
+// Writers that see different runtime folders (cron, sudo or su beside the desktop session) still
+// take turns on one data folder: every rule and every booking lands.
+TEST_F(CliBookings, WritersWithDifferentRuntimeFoldersTakeTurns) {
+    const CliRunner elsewhere;
+    ASSERT_NE(elsewhere.runtimeFolder(), runner.runtimeFolder());
+    QStringList expectedRules;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = u"规则"_s + QString::number(i);
+        expectedRules << name + u"|无此节目"_s + QString::number(i) + u"||||yes"_s;
+        writers.push_back(
+            (i % 2 ? elsewhere : runner)
+                .start(arguments({u"rules"_s, u"add"_s, name, u"--program"_s, u"无此节目"_s + QString::number(i)})));
+    }
+    const QStringList bookings{u"CCTV-1 1 19:00"_s, u"CCTV-1 1 19:30"_s, u"CCTV-1 1 23:30"_s,
+                               u"CCTV-1 3 12:00"_s, u"CCTV-2 1 20:00"_s, u"CCTV-2 1 21:00"_s};
+    for (qsizetype i = 0; i < bookings.size(); ++i)
+        writers.push_back(
+            (i % 2 ? runner : elsewhere).start(arguments(QStringList{u"book"_s} + bookings[i].split(u' '))));
+    for (const std::unique_ptr<QProcess>& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+    }
+
+    const BookingsXml file = saved();
+    QStringList rules = file.rules;
+    rules.sort();
+    expectedRules.sort();
+    EXPECT_EQ(rules, expectedRules);
+    EXPECT_EQ(file.programs, (QStringList{u"CCTV-1 0 19:00"_s, u"CCTV-1 0 19:30"_s, u"CCTV-1 0 23:30"_s,
+                                          u"CCTV-1 2 12:00"_s, u"CCTV-2 0 20:00"_s, u"CCTV-2 0 21:00"_s}));
+}
+
+// A save killed in the middle of writing (here by the file size limit's SIGXFSZ) leaves "tv.qdx"
+// as it was and at most one temporary file, which the next save replaces.
+TEST_F(CliBookings, AKilledSaveLeavesNoTemporaryFilesBehind) {
+    ASSERT_EQ(cli(addRule).exitCode, 0);
+    const QByteArray before = qarlin::test::readFile(bookingsPath());
+    const auto temporaries = [this] {
+        return QDir(data.path()).entryList({u"tv.qdx?*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+
+    CliRunner limited;
+    limited.setChildSetup([] {
+        const rlimit size{4096, 4096};
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::setrlimit(RLIMIT_CORE, &core);
+    });
+    for (int i = 0; i < 3; ++i) {
+        const CliRun killed = limited.run(
+            arguments({u"rules"_s, u"add"_s, u"长"_s + QString::number(i), u"--program"_s, QString(3000, u'长')}));
+        EXPECT_EQ(killed.exitCode, -1) << killed.errText().toStdString(); // killed, not failed
+        EXPECT_EQ(qarlin::test::readFile(bookingsPath()), before);
+        EXPECT_LE(temporaries().size(), 1) << temporaries().join(u' ').toStdString();
+    }
+
+    ASSERT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
+    EXPECT_EQ(temporaries(), QStringList());
+    EXPECT_EQ(saved().programs, QStringList{u"CCTV-1 0 19:00"_s});
+    EXPECT_EQ(saved().rules, QStringList{u"空|无此节目||||yes"_s});
 }
 
 } // namespace

@@ -103,8 +103,14 @@ TEST_F(CliInstanceLock, AHolderKilledWithSigkillFreesTheLockAtOnce) {
     EXPECT_TRUE(lock.tryLock(0));
 }
 
-TEST_F(CliInstanceLock, AFileThatCannotBeMadeIsAFileError) {
-    InstanceLock lock(folder.filePath(u"missing/folder/Qarlin.lock"_s));
+TEST_F(CliInstanceLock, AMissingDataFolderIsMadeOneThatCannotBeIsAFileError) {
+    InstanceLock fresh(folder.filePath(u"new/data/Qarlin.lock"_s));
+    EXPECT_TRUE(fresh.tryLock(0));
+    EXPECT_TRUE(QFileInfo(folder.filePath(u"new/data"_s)).isDir());
+
+    // The data folder's place is taken by a file.
+    folder.write(u"plain"_s, "x");
+    InstanceLock lock(folder.filePath(u"plain/Qarlin.lock"_s));
     EXPECT_FALSE(lock.tryLock(1000));
     EXPECT_EQ(lock.error(), InstanceLock::Error::FileError);
     EXPECT_FALSE(lock.isLocked());

@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
@@ -338,5 +346,88 @@ INSTANTIATE_TEST_SUITE_P(Table, CliChannelNames,
                                            TypedChannel{u"cctv1", 1, u"CCTV-1"}, TypedChannel{u"CCTV-13", 1, u"CCTV-1"},
                                            TypedChannel{u"新闻", 1, u"CCTV-新闻"},
                                            TypedChannel{u"CCTV 高尔夫", 1, u"CCTV-高尔夫"}));
+
+// ---------------------------------------------------------------------------------------------
+// Listing files that are not what they seem: only regular files are read, and the encoding is
+// decided per line, so CCTV-2 always loads and a bad line spoils no more than its own row.
+
+QByteArray gb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder(text);
+}
+
+// What GB18030 makes of a lone 0xFF byte.
+QString gb18030Byte() {
+    QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
+    return decoder(QByteArray("\xff"));
+}
+
+struct ListingFileCase {
+    const char* name;
+    std::function<bool(const QString& path)> makeCctv1; // makes CCTV-1's 01.txt
+    QStringList monday;                                 // CCTV-1's Monday titles
+    QStringList wednesday;
+};
+
+void PrintTo(const ListingFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliListingFiles : public CliSchedule, public ::testing::WithParamInterface<ListingFileCase> {};
+
+TEST_P(CliListingFiles, EveryCommandFinishesAndReadsWhatIsReadable) {
+    data.write(u"programs/2011-4-11/02.txt"_s, cctv2Week);
+    ASSERT_TRUE(GetParam().makeCctv1(data.filePath(u"programs/2011-4-11/01.txt"_s)));
+    const QStringList now{u"--now"_s, u"2011-04-11 21:00"_s, u"--json"_s};
+
+    // A reader that waited for a FIFO's writer would hang here until the run is killed.
+    const CliRun onAir = runner.run(
+        QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s} + now + QStringList{u"now"_s}, 10000);
+    ASSERT_TRUE(onAir.finished);
+    ASSERT_EQ(onAir.exitCode, 0) << onAir.errText().toStdString();
+    bool cctv2OnAir = false;
+    for (const QJsonValue& row : onAir.json().array())
+        cctv2OnAir = cctv2OnAir || (row[u"channel"_s] == u"CCTV-2"_s && row[u"title"_s] == u"对话"_s);
+    EXPECT_TRUE(cctv2OnAir) << onAir.outText().toStdString();
+
+    for (const auto& [day, expected] : {std::pair{1, GetParam().monday}, std::pair{3, GetParam().wednesday}}) {
+        const CliRun run = runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s} + now +
+                                          QStringList{u"listings"_s, u"CCTV-1"_s, u"--day"_s, QString::number(day)},
+                                      10000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(titles(run.json().array()), expected) << "day " << day;
+    }
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliListingFiles,
+    ::testing::Values(
+        ListingFileCase{"fifo",
+                        [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
+                        {},
+                        {}},
+        ListingFileCase{"folder", [](const QString& path) { return QDir().mkpath(path); }, {}, {}},
+        // One GB18030 row in an otherwise UTF-8 file: that row is read as GB18030, the rest as
+        // UTF-8, headers and all.
+        ListingFileCase{"one_gb18030_line",
+                        [](const QString& path) {
+                            return writeBytes(path, "2011/4/11\n星期一\n19:00\t新闻联播\n" +
+                                                        gb18030(u"19:30\t焦点访谈\n"_s) + "星期三\n12:00\t新闻30分\n");
+                        },
+                        {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s},
+                        {u"星期三"_s, u"新闻30分"_s}},
+        // A stray byte at the very end spoils only the last row.
+        ListingFileCase{"bad_byte_at_the_end",
+                        [](const QString& path) {
+                            return writeBytes(path, "星期一\n19:00\t新闻联播\n星期三\n12:00\t新闻30分\n\xff");
+                        },
+                        {u"星期一"_s, u"新闻联播"_s},
+                        {u"星期三"_s, u"新闻30分"_s, gb18030Byte()}}),
+    [](const ::testing::TestParamInfo<ListingFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,19 +3,29 @@
 #include "CliRunner.h"
 #include "ScheduleServerProcess.h"
 
+#include "CraftedZip.h"
 #include "SampleWeekWriter.h"
+#include "core/platform/InstanceLock.h"
+#include "support/DeepTree.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
+using qarlin::test::CraftedMember;
+using qarlin::test::craftZip;
+using qarlin::test::rawDeflate;
 using qarlin::test::ScheduleServerProcess;
 using qarlin::test::TempDataFolder;
 using qarlin::tools::SampleWeekWriter;
@@ -58,11 +68,12 @@ TEST_F(CliUpdate, AServedWeekIsInstalledLoadedAndOnTheAir) {
     ASSERT_EQ(now.exitCode, 0);
     EXPECT_EQ(now.json().array().size(), 93);
 
-    // The same week again: the store keeps what it has, and that is no failure.
+    // The same week again: an update the user asks for installs it in place of the old one.
     const CliRun second = cli({u"--json"_s, u"update"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
     ASSERT_EQ(second.exitCode, 0) << second.errText().toStdString();
     const QJsonObject result = second.json().object();
-    EXPECT_EQ(result[u"installed"_s].toArray().size(), 0);
+    EXPECT_EQ(result[u"installed"_s].toArray(), QJsonArray{u"2011-4-11"_s});
+    EXPECT_EQ(QDir(weekFolder()).entryList(QDir::Files).size(), 93);
     EXPECT_EQ(result[u"week"_s], u"2011-4-11"_s);
     EXPECT_EQ(result[u"current"_s], true);
 }
@@ -71,14 +82,19 @@ struct FailingCase {
     const char* name;
     QStringList faults;       // server options; {"closed"}: no server at all
     const char16_t* lastLine; // empty: the failure text
+    int requests = 4;         // the server ends after answering this many
 };
+
+void PrintTo(const FailingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliUpdateFails : public CliUpdate, public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(CliUpdateFails, ExitOneAndNothingInstalled) {
     const FailingCase& c = GetParam();
     const bool closed = c.faults == QStringList{u"closed"_s};
-    const ScheduleServerProcess server(closed ? QStringList() : c.faults);
+    const ScheduleServerProcess server(closed ? QStringList() : c.faults, c.requests);
     ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
     const CliRun run = update(closed ? ScheduleServerProcess::closedUrl() : server.url());
     ASSERT_TRUE(run.finished);
@@ -88,16 +104,21 @@ TEST_P(CliUpdateFails, ExitOneAndNothingInstalled) {
     const QString expected = QStringView(c.lastLine).isEmpty() ? failureText : QString::fromUtf16(c.lastLine);
     EXPECT_TRUE(last.contains(expected)) << run.errText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(weekFolder()));
+    EXPECT_LT(QFileInfo(data.filePath(u"tmp/showtime.zip"_s)).size(), 1024 * 1024) << "tmp/ is not filled";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CliUpdateFails,
-                         ::testing::Values(FailingCase{"broken_off", {u"--truncate-after"_s, u"40000"_s}, u""},
-                                           FailingCase{"nothing_listening", {u"closed"_s}, u""},
-                                           // The page arrives whole, but it is no archive: nothing to show afterwards.
-                                           FailingCase{"not_found_page", {u"--not-found"_s}, u"no listings"}),
-                         [](const ::testing::TestParamInfo<FailingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliUpdateFails,
+    ::testing::Values(FailingCase{"broken_off", {u"--truncate-after"_s, u"40000"_s}, u""},
+                      FailingCase{"nothing_listening", {u"closed"_s}, u""},
+                      // The page arrives whole, but it is no archive: nothing to show afterwards.
+                      FailingCase{"not_found_page", {u"--not-found"_s}, u"no listings"},
+                      // More redirects than allowed: a failed download, not an empty one.
+                      FailingCase{"redirect_loop", {u"--redirect-loop"_s}, u"", 20},
+                      // Lengths beyond what an archive may have, with a body without end.
+                      FailingCase{"four_gibibytes_announced", {u"--announce-length"_s, u"4294967295"_s}, u""},
+                      FailingCase{"just_over_64_mib_announced", {u"--announce-length"_s, u"67108865"_s}, u""}),
+    [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliUpdate, ReloadOnlyUsesWhatIsInstalled) {
     const CliRun empty = cli({u"update"_s, u"--reload-only"_s});
@@ -109,6 +130,265 @@ TEST_F(CliUpdate, ReloadOnlyUsesWhatIsInstalled) {
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     EXPECT_EQ(run.json().object()[u"week"_s], u"2011-4-11"_s);
     EXPECT_FALSE(run.errText().contains(u"正在连接服务器"_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile archives, served as they are: over the budget, or with a member that does not extract
+// whole. Nothing is installed (no week, no half-extracted folder) and the update fails.
+
+QByteArray sampleListing(const char* firstLine) {
+    return QByteArray(firstLine) + "\n星期一\n19:00\t新闻联播\n19:30\t焦点访谈\n";
+}
+
+CraftedMember member(QByteArray name, QByteArray data) {
+    CraftedMember m;
+    m.name = "showtime/" + name;
+    m.data = std::move(data);
+    return m;
+}
+
+// showtime/01.txt with the week's date, then `more`.
+QByteArray weekArchive(std::vector<CraftedMember> more) {
+    std::vector<CraftedMember> members{member("01.txt", sampleListing("2011/4/11"))};
+    for (CraftedMember& m : more)
+        members.push_back(std::move(m));
+    for (CraftedMember& m : members)
+        if (m.sharesDataOf >= 0)
+            ++m.sharesDataOf; // counted from the first of `more`
+    return craftZip(members);
+}
+
+std::vector<CraftedMember> numbered(int count, bool shareData) {
+    std::vector<CraftedMember> members;
+    for (int i = 0; i < count; ++i) {
+        CraftedMember m = member(QByteArray::number(i).rightJustified(4, '0') + ".txt", "x");
+        if (shareData && i > 0)
+            m.sharesDataOf = 0;
+        members.push_back(std::move(m));
+    }
+    return members;
+}
+
+CraftedMember damaged(std::function<void(CraftedMember&)> damage) {
+    CraftedMember m = member("02.txt", sampleListing("2011/4/11").repeated(20));
+    damage(m);
+    return m;
+}
+
+struct HostileArchiveCase {
+    const char* name;
+    std::function<QByteArray()> archive;
+    bool weekInstalled = false; // a week of that date is installed before the update
+};
+
+void PrintTo(const HostileArchiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliHostileArchives : public CliUpdate, public ::testing::WithParamInterface<HostileArchiveCase> {};
+
+TEST_P(CliHostileArchives, InstallNothingAndFail) {
+    const HostileArchiveCase& c = GetParam();
+    if (c.weekInstalled)
+        data.write(u"programs/2011-4-11/01.txt"_s, sampleListing("2011/4/11"));
+    const QString archive = data.write(u"served/showtime.zip"_s, c.archive());
+    const ScheduleServerProcess server({u"--archive"_s, archive});
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+
+    const CliRun run = update(server.url());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.outText().toStdString();
+    EXPECT_TRUE(run.errText().trimmed().endsWith(failureText)) << run.errText().toStdString();
+    const QStringList weeks = c.weekInstalled ? QStringList{u"2011-4-11"_s} : QStringList();
+    EXPECT_EQ(QDir(data.filePath(u"programs"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              weeks)
+        << "no week and no extraction left behind";
+    if (c.weekInstalled) {
+        EXPECT_EQ(QDir(weekFolder()).entryList(QDir::Files), QStringList{u"01.txt"_s}) << "the week stays as it was";
+    }
+    EXPECT_EQ(QDir(data.filePath(u"tmp"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+constexpr qsizetype mib = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliHostileArchives,
+    ::testing::Values(
+        HostileArchiveCase{"a_thousand_and_one_members", [] { return weekArchive(numbered(1000, false)); }},
+        // 1000 central entries that all point at one member's data.
+        HostileArchiveCase{"members_sharing_their_data", [] { return weekArchive(numbered(999, true)); }},
+        HostileArchiveCase{"more_than_64_mib_in_all",
+                           [] {
+                               return weekArchive({member("02.txt", QByteArray(30 * mib, 'a')),
+                                                   member("03.txt", QByteArray(30 * mib, 'b')),
+                                                   member("04.txt", QByteArray(30 * mib, 'c'))});
+                           }},
+        HostileArchiveCase{"stored_method_claimed_for_deflated_data",
+                           [] {
+                               return weekArchive({damaged([](CraftedMember& m) {
+                                   m.method = 0;
+                                   m.storedBytes = rawDeflate(m.data);
+                               })});
+                           }},
+        HostileArchiveCase{"checksum_lie",
+                           [] { return weekArchive({damaged([](CraftedMember& m) { m.declaredCrc = 0x12345678; })}); }},
+        HostileArchiveCase{"size_lie",
+                           [] {
+                               return weekArchive({damaged([](CraftedMember& m) {
+                                   m.declaredSize = static_cast<std::uint32_t>(m.data.size() + 100);
+                               })});
+                           }},
+        HostileArchiveCase{"unknown_method",
+                           [] {
+                               return weekArchive({damaged([](CraftedMember& m) {
+                                   m.method = 12;
+                                   m.storedBytes = m.data;
+                               })});
+                           }},
+        HostileArchiveCase{"damaged_over_an_installed_week",
+                           [] { return weekArchive({damaged([](CraftedMember& m) { m.declaredCrc = 1; })}); }, true}),
+    [](const ::testing::TestParamInfo<HostileArchiveCase>& info) { return std::string(info.param.name); });
+
+// The week installed by the sample server, as it would be written here.
+QByteArray servedListing(const QString& name) {
+    const TempDataFolder scratch;
+    SampleWeekWriter(QDate(2011, 4, 11)).writeAll(scratch.filePath(u"week"_s));
+    return qarlin::test::readFile(scratch.filePath(u"week/"_s + name));
+}
+
+TEST_F(CliUpdate, AnUpdateReplacesAGarbledWeekAndTheBookingsSurvive) {
+    ASSERT_TRUE(SampleWeekWriter(QDate(2011, 4, 11)).writeAll(weekFolder()));
+    // Book the first bookable programme of CCTV-1 on Thursday.
+    const CliRun rows = cli({u"--json"_s, u"listings"_s, u"CCTV-1"_s, u"--day"_s, u"4"_s});
+    QString time;
+    for (const QJsonValue& row : rows.json().array())
+        if (time.isEmpty() && row[u"bookable"_s].toBool())
+            time = row[u"time"_s].toString();
+    ASSERT_FALSE(time.isEmpty()) << rows.outText().toStdString();
+    ASSERT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"4"_s, time}).exitCode, 0);
+    // What a damaged archive used to leave: a garbled file, a missing one, a stray one.
+    data.write(u"programs/2011-4-11/02.txt"_s, "\x8b\x08garbage");
+    QFile::remove(weekFolder() + u"/03.txt"_s);
+    data.write(u"programs/2011-4-11/zz.txt"_s, "stray");
+
+    const ScheduleServerProcess server;
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRun run = update(server.url());
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.outLines().value(0), u"installed the week 2011-4-11"_s) << run.outText().toStdString();
+    const QStringList files = QDir(weekFolder()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 93);
+    EXPECT_FALSE(files.contains(u"zz.txt"_s));
+    EXPECT_EQ(qarlin::test::readFile(weekFolder() + u"/02.txt"_s), servedListing(u"02.txt"_s));
+    EXPECT_EQ(qarlin::test::readFile(weekFolder() + u"/03.txt"_s), servedListing(u"03.txt"_s));
+    EXPECT_EQ(QDir(data.filePath(u"programs"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"2011-4-11"_s})
+        << "the old week is gone, not set aside";
+
+    const CliRun booked = cli({u"--json"_s, u"booked"_s});
+    ASSERT_EQ(booked.exitCode, 0);
+    EXPECT_TRUE(booked.outText().contains(time)) << booked.outText().toStdString();
+    EXPECT_EQ(booked.json().object()[u"count"_s].toInt(), 1) << booked.outText().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The extraction folder and the week's date: leftovers of cut-off runs are removed whatever their
+// depth and never become part of a week; dates that no calendar has install nothing.
+
+struct InstallFolderCase {
+    const char* name;
+    const char* firstLine; // of the served 01.txt; null: the sample week's own
+    bool leftovers;        // trees deeper than PATH_MAX where extractions were and are made
+    QStringList weeks;     // what programs/ holds afterwards
+    int exitCode;
+};
+
+void PrintTo(const InstallFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliInstallFolders : public CliUpdate, public ::testing::WithParamInterface<InstallFolderCase> {};
+
+TEST_P(CliInstallFolders, HoldOnlyRealWeeks) {
+    const InstallFolderCase& c = GetParam();
+    const QString served = data.filePath(u"served"_s);
+    ASSERT_TRUE(SampleWeekWriter(QDate(2011, 4, 11)).writeAll(served));
+    if (c.firstLine != nullptr) {
+        QByteArray first = qarlin::test::readFile(served + u"/01.txt"_s);
+        first = QByteArray(c.firstLine) + first.mid(first.indexOf('\n'));
+        data.write(u"served/01.txt"_s, first);
+    }
+    if (c.leftovers) {
+        ASSERT_TRUE(qarlin::test::makeDeepTree(data.filePath(u"tmp/showtime"_s), 3000));
+        ASSERT_TRUE(qarlin::test::makeDeepTree(data.filePath(u"programs/.showtime-AbC123"_s), 3000));
+    }
+    const ScheduleServerProcess server({u"--folder"_s, served});
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+
+    const CliRun run = update(server.url());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errText().toStdString();
+    EXPECT_EQ(QDir(data.filePath(u"programs"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              c.weeks);
+    for (const QString& week : c.weeks)
+        EXPECT_EQ(QDir(data.filePath(u"programs/"_s + week))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .size(),
+                  93)
+            << week.toStdString();
+    EXPECT_FALSE(qarlin::test::entryExists(data.filePath(u"tmp/showtime"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliInstallFolders,
+    ::testing::Values(InstallFolderCase{"leftovers_deeper_than_path_max", nullptr, true, {u"2011-4-11"_s}, 0},
+                      InstallFolderCase{"month_thirteen", "2011/13/11", false, {}, 1},
+                      InstallFolderCase{"day_forty", "2011/4/40", false, {}, 1},
+                      InstallFolderCase{"negative_year", "-2011/4/11", false, {}, 1},
+                      InstallFolderCase{"overflowing_year", "99999999999/4/11", false, {}, 1},
+                      // A real date long ago still installs (its listings are not this week's).
+                      InstallFolderCase{"the_epoch", "1970/1/1", false, {u"1970-1-1"_s}, 1}),
+    [](const ::testing::TestParamInfo<InstallFolderCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The writer lock is held while the store is written, not while the archive crawls in.
+
+TEST_F(CliUpdate, BookingDuringASlowDownloadGoesThroughAtOnce) {
+    ASSERT_TRUE(SampleWeekWriter(QDate(2011, 4, 11)).writeAll(weekFolder()));
+    const ScheduleServerProcess server({u"--stall-after"_s, u"1000"_s});
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const std::unique_ptr<QProcess> updating =
+        runner.start({u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s, u"2011-04-13 19:30"_s,
+                      u"update"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
+    // The transfer has begun (its first percentage is out) and now stalls.
+    QByteArray status;
+    const QDeadlineTimer started(30000);
+    while (!status.contains("正在获取节目信息(0%)...") && !started.hasExpired() &&
+           updating->state() == QProcess::Running) {
+        updating->waitForReadyRead(200);
+        status += updating->readAllStandardError();
+    }
+    ASSERT_TRUE(status.contains("正在获取节目信息(0%)...")) << status.constData();
+
+    QElapsedTimer took;
+    took.start();
+    const CliRun added = cli({u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s});
+    EXPECT_EQ(added.exitCode, 0) << added.errText().toStdString();
+    EXPECT_LT(took.elapsed(), 10000) << "no wait for the update's lock";
+    EXPECT_EQ(updating->state(), QProcess::Running) << "the update is still downloading";
+}
+
+TEST_F(CliUpdate, WhileTheDesktopProgramRunsTheDownloadIsNotInstalled) {
+    qarlin::InstanceLock desktop(qarlin::InstanceLock::lockFilePath(data.path()));
+    ASSERT_TRUE(desktop.tryLock());
+    const ScheduleServerProcess server;
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRun run = update(server.url());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errText().contains(u"Qarlin is running"_s)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().trimmed().endsWith(failureText)) << run.errText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(u"programs"_s)));
 }
 
 } // namespace

@@ -3,4 +3,15 @@
 // The gallery's scenes of whole screens, one source file each; main() calls every one per scale.
 #include "Gallery.h"
 
-namespace qarlin::gui::gallery {} // namespace qarlin::gui::gallery
+namespace qarlin::gui::gallery {
+
+// The listings page filled with a sample week (PreviewPageScenes.cpp).
+void renderPreviewPage(Gallery& gallery, const ScreenScale& scale);
+// The booking page with a few rules and the booked list of a sample week (BookingPageScenes.cpp).
+void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
+// DialogScenes.cpp: the wait dialog (two phases), help, About and the exit question.
+void renderDialogs(Gallery& gallery, const ScreenScale& scale);
+// The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
+void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
+
+} // namespace qarlin::gui::gallery

@@ -101,7 +101,7 @@ void renderCheckList(Gallery& gallery, const ScreenScale& scale) {
 }
 
 void renderButtons(Gallery& gallery, const ScreenScale& scale) {
-    auto scene = makeScene(scale, 200, 44, QColor(255, 218, 185));
+    auto scene = makeScene(scale, 220, 44, QColor(255, 218, 185));
     const int w = scale.scaleX(42);
     const int h = scale.scaleY(26);
     GradientButton plain(scale);
@@ -115,7 +115,8 @@ void renderButtons(Gallery& gallery, const ScreenScale& scale) {
     QPushButton* pressTarget = pushed.create(scene.get(), QRect(scale.scaleX(100), scale.scaleY(8), w, h), u"改名"_s);
     // An existing button of a dialog, taken over without a back colour of its own.
     auto* dialogButton = new QPushButton(u"最小化运行"_s, scene.get());
-    dialogButton->setGeometry(scale.scaleX(148), scale.scaleY(8), scale.scaleX(48), h);
+    // Wide enough for its label in the stock font.
+    dialogButton->setGeometry(scale.scaleX(148), scale.scaleY(8), scale.scaleX(68), h);
     attached.attach(dialogButton);
     scene->show();
     QApplication::processEvents();
@@ -262,6 +263,10 @@ int main(int argc, char** argv) {
         renderDayTabs(gallery, scale, sunday, u"day-tabs-sunday"_s);
         renderTree(gallery, scale);
         renderTimeEdit(gallery, scale);
+        renderPreviewPage(gallery, scale);
+        renderBookingPage(gallery, scale);
+        renderDialogs(gallery, scale);
+        renderMainFrame(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
 }

@@ -95,6 +95,19 @@ void ScheduleServer::respond(QTcpSocket* socket, const QByteArray& head) {
         return;
     }
 
+    if (m_options.redirectLoop) {
+        QByteArray head = headFor("302 Found", 0, "text/html");
+        head.insert(head.indexOf("\r\n") + 2, "Location: " + QByteArray(archivePath) + "\r\n");
+        socket->write(head);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (m_options.announcedLength >= 0) {
+        socket->write(headFor("200 OK", m_options.announcedLength, "application/zip"));
+        sendEndlessly(socket);
+        return;
+    }
+
     const QByteArray& archive = m_options.archive;
     socket->write(headFor("200 OK", m_options.noLength ? -1 : archive.size(), "application/zip"));
     qint64 limit = archive.size();
@@ -102,6 +115,10 @@ void ScheduleServer::respond(QTcpSocket* socket, const QByteArray& head) {
         limit = std::min(limit, m_options.truncateAfter);
     if (m_options.stallAfter >= 0)
         limit = std::min(limit, m_options.stallAfter);
+    if (m_options.dripMs > 0) {
+        drip(socket, archive.left(limit));
+        return;
+    }
     socket->write(archive.left(limit));
     if (m_options.stallAfter >= 0 && m_options.stallAfter < archive.size()) {
         // Silence with the connection open, until the client gives up or the hold ends.
@@ -109,6 +126,30 @@ void ScheduleServer::respond(QTcpSocket* socket, const QByteArray& head) {
         return;
     }
     socket->disconnectFromHost();
+}
+
+void ScheduleServer::drip(QTcpSocket* socket, QByteArray body) {
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(m_options.dripMs);
+}
+
+void ScheduleServer::sendEndlessly(QTcpSocket* socket) {
+    // Zeros for as long as the client reads; a new piece whenever the last one has gone out.
+    static const QByteArray piece(64 * 1024, '\0');
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() < piece.size())
+            socket->write(piece);
+    });
+    socket->write(piece);
 }
 
 void ScheduleServer::connectionClosed() {

@@ -15,6 +15,9 @@ struct ServeOptions {
     bool noLength = false;        // no Content-Length; the end of the connection ends the body
     qint64 stallAfter = -1;       // >= 0: stop sending after this many body bytes and hold the connection
     bool notFound = false;        // answer 404 with an HTML body (and its length) instead
+    int dripMs = 0;               // > 0: send the body one byte at a time, one byte per this many ms
+    bool redirectLoop = false;    // answer every request with a redirect to the same address
+    qint64 announcedLength = -1;  // >= 0: announce this Content-Length and send an endless body
     int maxRequests = 0;          // > 0: finished() once this many requests were answered
     int stallHoldMs = 120000;     // how long a stalled connection is held at most
     int requestTimeoutMs = 10000; // a client that sends no complete request head is dropped
@@ -43,6 +46,8 @@ Q_SIGNALS:
 private:
     void accept();
     void respond(QTcpSocket* socket, const QByteArray& head);
+    void drip(QTcpSocket* socket, QByteArray body);
+    void sendEndlessly(QTcpSocket* socket);
     void connectionClosed();
 
     ServeOptions m_options;

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -54,10 +55,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption stallOption(u"stall-after"_s, u"Stop sending after N body bytes, keep the connection."_s,
                                          u"n"_s);
     const QCommandLineOption notFoundOption(u"not-found"_s, u"Answer 404 with an HTML body."_s);
+    const QCommandLineOption archiveOption(u"archive"_s, u"Serve this file as the archive, as it is."_s, u"file"_s);
+    const QCommandLineOption dripOption(u"drip-ms"_s, u"Send the body one byte per N milliseconds."_s, u"n"_s);
+    const QCommandLineOption redirectLoopOption(u"redirect-loop"_s, u"Redirect every request to itself."_s);
+    const QCommandLineOption announceOption(u"announce-length"_s,
+                                            u"Announce a Content-Length of N and send zeros without end."_s, u"n"_s);
     const QCommandLineOption maxRequestsOption(u"max-requests"_s, u"Exit after answering N requests."_s, u"n"_s);
     const QCommandLineOption lifetimeOption(u"lifetime-ms"_s, u"Exit after this many milliseconds."_s, u"ms"_s);
     parser.addOptions({portOption, folderOption, weekOption, encodingOption, truncateOption, noLengthOption,
-                       stallOption, notFoundOption, maxRequestsOption, lifetimeOption});
+                       stallOption, notFoundOption, archiveOption, dripOption, redirectLoopOption, announceOption,
+                       maxRequestsOption, lifetimeOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -65,21 +72,25 @@ int main(int argc, char** argv) {
     qint64 port = ScheduleServer::defaultPort;
     qint64 maxRequests = 0;
     qint64 lifetime = 0;
+    qint64 drip = 0;
     if (!readCount(parser, portOption, port) || port > 65535 ||
         !readCount(parser, truncateOption, options.truncateAfter) ||
         !readCount(parser, stallOption, options.stallAfter) || !readCount(parser, maxRequestsOption, maxRequests) ||
-        !readCount(parser, lifetimeOption, lifetime)) {
+        !readCount(parser, lifetimeOption, lifetime) || !readCount(parser, dripOption, drip) ||
+        !readCount(parser, announceOption, options.announcedLength)) {
         err << "qarlin-schedule-server: counts are whole numbers (port up to 65535)\n";
         return 2;
     }
     options.noLength = parser.isSet(noLengthOption);
     options.notFound = parser.isSet(notFoundOption);
     options.maxRequests = static_cast<int>(maxRequests);
+    options.dripMs = static_cast<int>(std::min<qint64>(drip, 60000));
+    options.redirectLoop = parser.isSet(redirectLoopOption);
 
     // The folder to serve: given, or a sample week written for this run.
     QTemporaryDir scratch;
     QString folder = parser.value(folderOption);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() && !parser.isSet(archiveOption)) {
         QDate monday;
         if (parser.isSet(weekOption)) {
             const QDate date = QDate::fromString(parser.value(weekOption), u"yyyy-MM-dd"_s);
@@ -108,8 +119,17 @@ int main(int argc, char** argv) {
         }
     }
     QString error;
-    options.archive = ScheduleArchiveBuilder::buildInMemory(folder, &error);
-    if (options.archive.isEmpty()) {
+    if (parser.isSet(archiveOption)) {
+        QFile given(parser.value(archiveOption));
+        if (!given.open(QIODevice::ReadOnly)) {
+            err << "qarlin-schedule-server: cannot read " << given.fileName() << '\n';
+            return 1;
+        }
+        options.archive = given.readAll();
+    } else {
+        options.archive = ScheduleArchiveBuilder::buildInMemory(folder, &error);
+    }
+    if (options.archive.isEmpty() && !parser.isSet(archiveOption)) {
         err << "qarlin-schedule-server: " << error << '\n';
         return 1;
     }

@@ -1,9 +1,9 @@
 #include "core/booking/BookingsFile.h"
 
+#include "core/platform/ReplaceFile.h"
 #include "core/schedule/WeekTimeline.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <pugixml.hpp>
@@ -79,20 +79,44 @@ std::string utf8(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-struct StoredBooking {
-    Channel* channel;
-    int dayIndex;
-    QString time;
-};
+using StoredBooking = BookingsFile::StoredBooking;
 
-// Everything a document contributes, read and checked before anything is applied.
-struct ParsedBookings {
-    std::vector<StoredBooking> bookings; // user part, only when its week is the current one
-    std::optional<RuleList> rules;       // rule part, when it was asked for
-};
+// The row a stored booking belongs to: the first of its day whose time text, cut to the eight
+// characters a booking keeps, is the stored time.
+ProgramEntry* rowOf(const Channel& channel, int dayIndex, const QString& time) {
+    for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(dayIndex)])
+        if (entry && QStringView(entry->timeText).left(8) == time)
+            return entry.get();
+    return nullptr;
+}
 
-bool readUserPart(const pugi::xml_node& root, const QString& weekKey, ChannelCatalog& catalog,
-                  std::vector<StoredBooking>& bookings) {
+// Parses `document` into `doc`; its root element "tv", or a null node when the document is not
+// one valid bookings document.
+pugi::xml_node parseRoot(const QByteArray& document, pugi::xml_document& doc) {
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        document.constData(), static_cast<std::size_t>(document.size()), parseOptions, pugi::encoding_auto);
+    if (!parsed)
+        return {};
+    // A UTF-8 document must be valid UTF-8 as a whole, like any XML reader demands.
+    if (parsed.encoding == pugi::encoding_utf8 && !isValidUtf8(document))
+        return {};
+    // Exactly one root element, "tv", and no text beside it.
+    int roots = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++roots;
+        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return {};
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (roots != 1 || std::string_view(root.name()) != "tv")
+        return {};
+    return root;
+}
+
+// The user bookings of the week `weekKey` (none when the file's week is another); false when a
+// text in them is no valid UTF-8.
+bool readUserPart(const pugi::xml_node& root, const QString& weekKey, std::vector<StoredBooking>& bookings) {
     const pugi::xml_node week = root.child("user").child("week");
     const pugi::xml_attribute date = week.attribute("date");
     if (!date)
@@ -111,9 +135,6 @@ bool readUserPart(const pugi::xml_node& root, const QString& weekKey, ChannelCat
         const std::optional<QString> name = decode(nameAttribute.value());
         if (!name)
             return false;
-        Channel* channel = catalog.findChannel(*name);
-        if (!channel)
-            continue;
         for (pugi::xml_node program = channelNode.first_child(); program; program = program.next_sibling()) {
             if (program.type() != pugi::node_element)
                 continue;
@@ -128,7 +149,7 @@ bool readUserPart(const pugi::xml_node& root, const QString& weekKey, ChannelCat
             const long day = WeekTimeline::leadingNumber(*weekdayText, 0);
             if (day < 0 || day >= daysPerWeek)
                 continue;
-            bookings.push_back({channel, static_cast<int>(day), *timeText});
+            bookings.push_back({*name, static_cast<int>(day), *timeText});
         }
     }
     return true;
@@ -185,73 +206,104 @@ QString BookingsFile::filePath() const {
 
 bool BookingsFile::applyDocument(const QByteArray& document, int mode, const QString& weekKey, ChannelCatalog& catalog,
                                  BookingPages& pages) {
+    // Everything is read and checked before anything is applied.
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(
-        document.constData(), static_cast<std::size_t>(document.size()), parseOptions, pugi::encoding_auto);
-    if (!parsed)
+    const pugi::xml_node root = parseRoot(document, doc);
+    if (!root)
         return false;
-    // A UTF-8 document must be valid UTF-8 as a whole, like any XML reader demands.
-    if (parsed.encoding == pugi::encoding_utf8 && !isValidUtf8(document))
+    std::vector<StoredBooking> bookings;
+    if ((mode & UserPart) && !readUserPart(root, weekKey, bookings))
         return false;
-    // Exactly one root element, "tv", and no text beside it.
-    int roots = 0;
-    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element)
-            ++roots;
-        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            return false;
-    }
-    const pugi::xml_node root = doc.document_element();
-    if (roots != 1 || std::string_view(root.name()) != "tv")
-        return false;
-
-    ParsedBookings result;
-    if ((mode & UserPart) && !readUserPart(root, weekKey, catalog, result.bookings))
-        return false;
+    std::optional<RuleList> rules;
     if (mode & RulePart) {
-        result.rules.emplace();
-        if (!readRulePart(root, *result.rules))
+        rules.emplace();
+        if (!readRulePart(root, *rules))
             return false;
     }
 
-    for (const StoredBooking& booking : result.bookings) {
-        for (const EntryPtr& entry : booking.channel->days[static_cast<std::size_t>(booking.dayIndex)]) {
-            if (entry && QStringView(entry->timeText).left(8) == booking.time) {
-                entry->booked = 1;
-                entry->bookedByRule = 0;
-                break;
-            }
+    for (const StoredBooking& booking : bookings) {
+        const Channel* channel = catalog.findChannel(booking.channel);
+        if (ProgramEntry* entry = channel ? rowOf(*channel, booking.dayIndex, booking.time) : nullptr) {
+            entry->booked = 1;
+            entry->bookedByRule = 0;
         }
     }
-    if (result.rules)
-        pages.setRules(std::move(*result.rules));
+    if (rules)
+        pages.setRules(std::move(*rules));
     return true;
 }
 
-QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatalog& catalog, const RuleList& rules) {
+std::vector<StoredBooking> BookingsFile::unplacedBookings(const QByteArray& document, const QString& weekKey,
+                                                          const ChannelCatalog& catalog) {
+    pugi::xml_document doc;
+    const pugi::xml_node root = parseRoot(document, doc);
+    std::vector<StoredBooking> bookings;
+    if (!root || !readUserPart(root, weekKey, bookings))
+        return {};
+    std::vector<StoredBooking> unplaced;
+    for (StoredBooking& booking : bookings) {
+        const Channel* channel = catalog.findChannel(booking.channel);
+        if (channel && rowOf(*channel, booking.dayIndex, booking.time))
+            continue;
+        if (std::find(unplaced.begin(), unplaced.end(), booking) == unplaced.end())
+            unplaced.push_back(std::move(booking));
+    }
+    return unplaced;
+}
+
+QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatalog& catalog, const RuleList& rules,
+                                      const std::vector<StoredBooking>& kept) {
     pugi::xml_document doc;
     pugi::xml_node tv = doc.append_child("tv");
     pugi::xml_node week = tv.append_child("user").append_child("week");
     week.append_attribute("date").set_value(utf8(weekKey).c_str());
 
+    // The channel each kept booking belongs to; null for a name the catalog does not know.
+    std::vector<const Channel*> keptChannels;
+    keptChannels.reserve(kept.size());
+    for (const StoredBooking& booking : kept)
+        keptChannels.push_back(catalog.findChannel(booking.channel));
+
+    // A channel element appears with its first program.
+    const auto channelWriter = [&week](const QString& name) {
+        return [&week, name, channelNode = pugi::xml_node()](int day, const QString& time) mutable {
+            if (!channelNode) {
+                channelNode = week.append_child("channel");
+                channelNode.append_attribute("name").set_value(utf8(name).c_str());
+            }
+            pugi::xml_node program = channelNode.append_child("program");
+            program.append_attribute("weekday").set_value(day);
+            program.append_attribute("time").set_value(utf8(time).c_str());
+        };
+    };
+
     catalog.forEachChannel([&](const Channel& channel) {
-        pugi::xml_node channelNode;
+        auto write = channelWriter(channel.displayName);
         for (int day = 0; day < daysPerWeek; ++day) {
             for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entry || !(entry->booked & 1) || entry->bookedByRule != 0)
                     continue;
-                if (!channelNode) {
-                    channelNode = week.append_child("channel");
-                    channelNode.append_attribute("name").set_value(utf8(channel.displayName).c_str());
-                }
-                pugi::xml_node program = channelNode.append_child("program");
-                program.append_attribute("weekday").set_value(day);
                 // The reader compares the stored time with the first 8 characters of the row's time
                 // text; storing more would make the booking unfindable after a restart.
-                program.append_attribute("time").set_value(utf8(entry->timeText.left(8)).c_str());
+                write(day, entry->timeText.left(8));
             }
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if (keptChannels[i] == &channel && kept[i].dayIndex == day)
+                    write(day, kept[i].time);
         }
     });
+    // Channels the catalog does not know, in the order the file named them.
+    std::vector<bool> written(kept.size(), false);
+    for (std::size_t first = 0; first < kept.size(); ++first) {
+        if (keptChannels[first] != nullptr || written[first])
+            continue;
+        auto write = channelWriter(kept[first].channel);
+        for (std::size_t i = first; i < kept.size(); ++i)
+            if (keptChannels[i] == nullptr && kept[i].channel == kept[first].channel) {
+                write(kept[i].dayIndex, kept[i].time);
+                written[i] = true;
+            }
+    }
 
     pugi::xml_node fixed = tv.append_child("fixed");
     for (const BookingRule& rule : rules) {
@@ -280,20 +332,16 @@ bool BookingsFile::loadBookings(int mode, ChannelCatalog& catalog, BookingPages&
 }
 
 bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const {
-    const QByteArray document = makeDocument(m_store.currentWeekKey(), catalog, rules);
+    const QString weekKey = m_store.currentWeekKey();
+    std::vector<StoredBooking> kept;
+    QFile previous(filePath());
+    if (previous.open(QIODevice::ReadOnly))
+        kept = unplacedBookings(previous.readAll(), weekKey, catalog);
+    previous.close();
+    const QByteArray document = makeDocument(weekKey, catalog, rules, kept);
     if (!ScheduleStore::createDirectoryTree(m_store.dataFolder()))
         return false;
-    QSaveFile file(filePath());
-    // Unbuffered, so a short write (full disk, size limit) shows in the count written here: a
-    // failure of the buffer flush inside commit() would go unreported and replace the old file
-    // with a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(document) != document.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFile(filePath(), m_store.dataFolder() + u'/' + QStringView(temporaryFileName), document);
 }
 
 BookingsFile::SaveOutcome BookingsFile::saveIfModified(bool refresh, ChannelCatalog& catalog,

@@ -10,8 +10,16 @@
 // A user booking lives only as the `booked` flag of a listing entry: loading sets flags, saving
 // collects every entry with booked set and bookedByRule clear. A file that does not parse (not
 // XML, invalid UTF-8, another root) changes nothing; an element that lacks what it needs is
-// skipped on its own. Saving writes the whole document through a save file, so a failed save
-// leaves the previous file as it was. Runs on the thread that owns the pages and the listings.
+// skipped on its own. Runs on the thread that owns the pages and the listings.
+//
+// A save never loses a user booking it cannot see: the bookings of the file's week (when that is
+// the week being saved) that no loaded row stands for, because their channel is unknown or the
+// listings of their day are not loaded, are written again as they stood. Only a booking whose row
+// is loaded and no longer booked (the user cancelled it) disappears.
+//
+// Saving writes the whole document to "tv.qdx.new" and renames it over "tv.qdx", so a failed or
+// killed save leaves the previous file as it was, and at most that one temporary file, which the
+// next save replaces. Writers hold the instance lock of the data folder.
 
 #include "core/booking/BookingPages.h"
 #include "core/booking/BookingRule.h"
@@ -21,6 +29,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace qarlin {
 
 class BookingsFile final {
@@ -28,6 +38,15 @@ public:
     static constexpr int UserPart = 1;
     static constexpr int RulePart = 2;
     static constexpr const char16_t* fileName = u"tv.qdx";
+    static constexpr const char16_t* temporaryFileName = u"tv.qdx.new";
+
+    // One user booking as the file records it.
+    struct StoredBooking {
+        QString channel;
+        int dayIndex = 0;
+        QString time;
+        friend bool operator==(const StoredBooking&, const StoredBooking&) = default;
+    };
 
     enum class SaveOutcome { NothingToSave, Saved, Failed };
 
@@ -40,7 +59,8 @@ public:
     // The user part applies only when its week is the current week. False when the file is
     // missing or does not parse; then nothing changed.
     bool loadBookings(int mode, ChannelCatalog& catalog, BookingPages& pages) const;
-    // Writes a complete new file from the listing flags and `rules`; false when it failed.
+    // Writes a complete new file from the listing flags and `rules`, keeping the file's bookings
+    // that no loaded row stands for; false when it failed.
     bool saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const;
     // Saves when bookingsChanged, the rule-edit mark or the modified mark is set (storing pending
     // rule edits first), then clears the marks; a failed save keeps them set so the next save
@@ -50,7 +70,14 @@ public:
     // The same on documents in memory. `weekKey` is the key of the current week.
     static bool applyDocument(const QByteArray& document, int mode, const QString& weekKey, ChannelCatalog& catalog,
                               BookingPages& pages);
-    static QByteArray makeDocument(const QString& weekKey, const ChannelCatalog& catalog, const RuleList& rules);
+    // `kept`: user bookings written besides the flagged rows (see unplacedBookings).
+    static QByteArray makeDocument(const QString& weekKey, const ChannelCatalog& catalog, const RuleList& rules,
+                                   const std::vector<StoredBooking>& kept = {});
+    // The user bookings of `document`, when its week is `weekKey`, that loading would place on no
+    // row of `catalog`: an unknown channel, or no row of that day with that time. In file order,
+    // each once; nothing when the document does not parse.
+    static std::vector<StoredBooking> unplacedBookings(const QByteArray& document, const QString& weekKey,
+                                                       const ChannelCatalog& catalog);
 
 private:
     const ScheduleStore& m_store;

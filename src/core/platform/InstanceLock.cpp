@@ -81,6 +81,9 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::tryOnce() {
     int fd = openLockFile(m_path, O_RDWR | O_CREAT);
+    // The first start on a fresh system: the data folder is not there yet.
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        fd = openLockFile(m_path, O_RDWR | O_CREAT);
     bool writable = fd >= 0;
     // A lock file another user made (sudo, su) can still be locked through a read-only
     // descriptor; only the holder's name cannot be written then.

@@ -42,11 +42,12 @@ public:
     enum class Error { None, Held, FileError };
 
     // Takes the lock, waiting up to `timeoutMs` for a live holder to let go (0: do not wait).
+    // Creates the lock file, and the folder it lies in, when they are missing.
     bool tryLock(int timeoutMs = 0);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
-    // Why the last tryLock failed: Held (someone else holds it) or FileError (the file cannot
-    // be opened or created).
+    // Why the last tryLock failed: Held (someone else holds it) or FileError (the file or its
+    // folder cannot be opened or created).
     Error error() const { return m_error; }
 
     // Who holds the lock now; nothing when it is free or the holder has not written its name yet.

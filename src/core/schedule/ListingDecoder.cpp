@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace qarlin {
 
 namespace {
@@ -22,14 +24,34 @@ void decodeWith(QStringDecoder& decoder, QByteArrayView bytes, QString& text) {
     text.resize(end - text.constData());
 }
 
+// The encoding is decided line by line: a line that is valid UTF-8 stays UTF-8, any other line
+// is read as GB18030, so one stray byte spoils its own line and no other.
 void decodeUnmarked(QByteArrayView bytes, QString& text) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     decodeWith(utf8, bytes, text);
     if (!utf8.hasError())
-        return;
+        return; // the whole file is UTF-8: the common case, decoded in one go
     QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
-    if (gb18030.isValid()) // without a GB18030 converter in this Qt build, keep the UTF-8 reading
-        decodeWith(gb18030, bytes, text);
+    if (!gb18030.isValid()) // without a GB18030 converter in this Qt build, keep the UTF-8 reading
+        return;
+    // Each line with its line feed; a GB18030 character never contains the byte 0x0A.
+    text.resize(std::max(utf8.requiredSpace(bytes.size()), gb18030.requiredSpace(bytes.size())));
+    QChar* out = text.data();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        utf8.resetState();
+        QChar* const lineStart = out;
+        out = utf8.appendToBuffer(out, line);
+        if (utf8.hasError()) {
+            gb18030.resetState();
+            out = gb18030.appendToBuffer(lineStart, line);
+        }
+        start = end;
+    }
+    text.resize(out - text.constData());
 }
 
 } // namespace

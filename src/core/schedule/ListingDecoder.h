@@ -6,8 +6,9 @@
 namespace qarlin {
 
 // Turns the bytes of a listing file into text. Accepted: UTF-8 with or without a byte order
-// mark, UTF-16 LE/BE with a byte order mark, and GB18030 (a superset of GBK) for anything that
-// is not valid UTF-8. NUL characters are dropped: they carry nothing a listing row could use.
+// mark, UTF-16 LE/BE with a byte order mark, and GB18030 (a superset of GBK) for the lines of a
+// file without a mark that are not valid UTF-8 (decided per line). NUL characters are dropped: they carry nothing a
+// listing row could use.
 class ListingDecoder final {
 public:
     static QString decode(QByteArrayView bytes);

@@ -7,6 +7,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qarlin {
 
 ListingLoader::ListingLoader(const ScheduleStore& store, QTimeZone zone) : m_store(store), m_zone(std::move(zone)) {}
@@ -20,17 +25,50 @@ void ListingLoader::loadChannel(Channel& channel, const QString& path, std::int6
 
 std::optional<WeekLists> ListingLoader::readChannel(const QString& path, const ListingParser& parser,
                                                     Buffers& buffers) const {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole into our own buffer
+    if (!readListingFile(path, buffers.bytes))
         return std::nullopt;
-    buffers.bytes.resize(file.size());
-    const qint64 read = file.read(buffers.bytes.data(), buffers.bytes.size());
-    buffers.bytes.resize(std::max<qint64>(read, 0));
-    if (!file.atEnd()) // the file grew, or its size is not known in advance
-        buffers.bytes += file.readAll();
-    file.close();
     ListingDecoder::decode(buffers.bytes, buffers.text);
     return parser.parse(buffers.text);
+}
+
+bool ListingLoader::readListingFile(const QString& path, QByteArray& bytes, qint64 limit) {
+    bytes.clear();
+    if (path.isEmpty())
+        return false;
+    // Non-blocking, so that opening a FIFO does not wait for a writer; the type decides next.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Read whole into our own buffer: the size first, then whatever the file grew by.
+    qint64 wanted = info.st_size;
+    if (limit >= 0)
+        wanted = std::min(wanted, limit);
+    bytes.resize(static_cast<qsizetype>(wanted));
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (limit >= 0 && filled >= limit)
+                break;
+            qint64 grown = std::max<qint64>(bytes.size() * 2, 4096);
+            if (limit >= 0)
+                grown = std::min(grown, limit);
+            bytes.resize(static_cast<qsizetype>(grown));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    bytes.resize(static_cast<qsizetype>(filled));
+    return true;
 }
 
 int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {

@@ -44,6 +44,11 @@ public:
     LoadedWeek readAllListings(const ChannelCatalog& catalog) const;
     static void applyListings(ChannelCatalog& catalog, LoadedWeek week);
 
+    // Reads a listing file whole (at most `limit` bytes when limit >= 0). Only a regular file
+    // counts: a FIFO, a device or a folder of that name is treated as missing, so reading never
+    // waits for a writer. False when there is no regular file to read.
+    static bool readListingFile(const QString& path, QByteArray& bytes, qint64 limit = -1);
+
 private:
     // Storage reused from file to file.
     struct Buffers {

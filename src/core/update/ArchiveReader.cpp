@@ -233,6 +233,11 @@ struct ArchiveReader::State {
     QByteArray password;
     int memberCount = 0;
     int currentIndex = -1; // the member minizip stands at
+    // The budget: members extracted and bytes written since the archive was opened, and the
+    // members whose data overlaps another's (all of them, when there are too many to check).
+    int extractions = 0;
+    std::uint64_t bytesWritten = 0;
+    std::vector<bool> overlapping;
     bool memberOpen = false;
     int cachedIndex = -1;
     ArchiveEntry cachedEntry;
@@ -325,6 +330,47 @@ struct ArchiveReader::State {
         cachedEntry = std::move(entry);
         cachedIndex = index;
         return archiveOk;
+    }
+
+    // Marks the members whose compressed data shares bytes with another member's: an archive
+    // whose central entries all point at one large member would otherwise be written out many
+    // times over. A member whose data cannot be located stays unmarked; it fails on its own.
+    void findOverlaps() {
+        overlapping.assign(static_cast<std::size_t>(memberCount), false);
+        struct Span {
+            ZPOS64_T begin;
+            ZPOS64_T end;
+            int index;
+        };
+        std::vector<Span> spans;
+        spans.reserve(static_cast<std::size_t>(memberCount));
+        for (int i = 0; i < memberCount; ++i) {
+            if (seek(i) != archiveOk)
+                break;
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+                continue;
+            if (unzOpenCurrentFile2(archive, nullptr, nullptr, 1) != UNZ_OK)
+                continue;
+            const ZPOS64_T begin = unzGetCurrentFileZStreamPos64(archive);
+            unzCloseCurrentFile(archive);
+            if (info.compressed_size > 0)
+                spans.push_back({begin, begin + info.compressed_size, i});
+        }
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+        ZPOS64_T reach = 0;
+        int reachIndex = -1;
+        for (const Span& span : spans) {
+            if (reachIndex >= 0 && span.begin < reach) {
+                overlapping[static_cast<std::size_t>(span.index)] = true;
+                overlapping[static_cast<std::size_t>(reachIndex)] = true;
+            }
+            if (span.end > reach) {
+                reach = span.end;
+                reachIndex = span.index;
+            }
+        }
+        cachedIndex = -1;
     }
 };
 
@@ -425,6 +471,12 @@ ArchiveResult ArchiveReader::open(const QString& path, const QByteArray& passwor
     state.currentIndex = -1;
     state.cachedIndex = -1;
     state.password = password;
+    state.extractions = 0;
+    state.bytesWritten = 0;
+    if (state.memberCount <= maxMembers)
+        state.findOverlaps();
+    else
+        state.overlapping.clear(); // over the budget: nothing is extracted anyway
     return remember(archiveOk);
 }
 
@@ -486,6 +538,13 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
     }
     const QString fileName = components.takeLast();
 
+    // The archive's budget, before anything is created.
+    if (state.memberCount > maxMembers || state.extractions >= maxMembers ||
+        state.overlapping.at(static_cast<std::size_t>(index)) ||
+        (info.uncompressedSize > 0 && state.bytesWritten >= static_cast<std::uint64_t>(maxArchiveBytes)))
+        return remember(archiveDamaged);
+    ++state.extractions;
+
     if (info.method != methodStored && info.method != methodDeflated)
         return remember(archiveDamaged);
     if (unzOpenCurrentFile2(state.archive, nullptr, nullptr, 1) != UNZ_OK)
@@ -536,10 +595,13 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
         return remember(archiveNoFile);
     }
 
-    // Stream the member through the output buffer. Output beyond the declared size or beyond
-    // maxMemberBytes is never written; either one, a short member, a damaged stream or a
-    // checksum mismatch makes the member damaged, and what was written stays.
-    const std::uint64_t allowed = std::min<std::uint64_t>(info.uncompressedSize, maxMemberBytes);
+    // Stream the member through the output buffer. Output beyond the declared size, beyond
+    // maxMemberBytes or beyond what is left of the archive's budget is never written; any of
+    // them, a short member, a damaged stream or a checksum mismatch makes the member damaged,
+    // and what was written stays.
+    const std::uint64_t budgetLeft = static_cast<std::uint64_t>(maxArchiveBytes) - state.bytesWritten;
+    const std::uint64_t allowed =
+        std::min({info.uncompressedSize, static_cast<std::uint64_t>(maxMemberBytes), budgetLeft});
     std::uint64_t produced = 0;
     std::uint32_t crc = 0;
     ArchiveResult result = archiveOk;
@@ -568,6 +630,7 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
             }
         }
         produced += keep;
+        state.bytesWritten += keep;
         if (keep < size) {
             result = archiveDamaged;
             return false;

@@ -46,11 +46,17 @@ struct ArchiveEntry {
 // as files under a base folder. Outside bytes enter the program here, so extraction keeps every
 // output inside the base folder, follows no symbolic link below it, writes plain 0644 files only
 // and stops a member at 64 MiB or at any mismatch with its declared size or checksum.
+// An open archive also has a budget: at most maxMembers members and maxArchiveBytes written by
+// all its extractions together; members whose data overlaps another member's are refused. Past
+// the budget, or for such a member, extraction stops with 0x5000000.
 // One thread at a time per reader.
 class ArchiveReader final {
 public:
     // Largest number of bytes one member may write.
     static constexpr std::int64_t maxMemberBytes = 64 * 1024 * 1024;
+    // The budget of one open archive (a real week is 93 members and well under 1 MiB).
+    static constexpr int maxMembers = 1000;
+    static constexpr std::int64_t maxArchiveBytes = 64 * 1024 * 1024;
     // Size of the one output buffer members are streamed through.
     static constexpr std::size_t outputBufferSize = 16384;
 

@@ -65,6 +65,7 @@ struct HttpDownloader::Transfer {
     std::uint64_t received = 0; // bytes stored in the file
     std::uint64_t total = 0;
     SteadyClock::time_point lastByte = SteadyClock::now();
+    CURLcode result = CURLE_OK; // how libcurl ended the attempt
 
     void closeFile() {
         if (fd >= 0)
@@ -92,7 +93,7 @@ struct HttpDownloader::Transfer {
         }
         curl_off_t length = -1;
         if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0 ||
-            static_cast<std::uint64_t>(length) > largestLength) {
+            static_cast<std::uint64_t>(length) > std::min(largestLength, downloader.m_options.maxBytes)) {
             received = total = 0;
             finish(true);
             return false;
@@ -161,6 +162,13 @@ struct HttpDownloader::Transfer {
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response);
             if (response == 0)
                 return Outcome::NotOpened;
+            // A redirect that could not be followed (too many of them, a loop, a target libcurl
+            // refuses) ends the run with nothing: the last answer's body is no archive.
+            if (result != CURLE_OK && response >= 300 && response < 400) {
+                received = total = 0;
+                finish(true);
+                return Outcome::Reported;
+            }
             if (!open())
                 return Outcome::Reported;
         }
@@ -264,6 +272,8 @@ void HttpDownloader::run() {
         // Cancelling must not wait for a name lookup still running in libcurl's resolver thread.
         curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, m_options.lowSpeedLimit);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.lowSpeedTime.count()));
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         // Redirects are followed as the platform's HTTP layer did; only the last response's body
         // reaches the file.
@@ -289,6 +299,7 @@ void HttpDownloader::run() {
 
         transfer.easy = e;
         transfer.lastByte = SteadyClock::now();
+        transfer.result = CURLE_OK;
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             transfer.easy = nullptr;
             return Transfer::Outcome::NotOpened;
@@ -304,6 +315,10 @@ void HttpDownloader::run() {
             if (running > 0 && curl_multi_poll(multi, nullptr, 0, multiPollMs, nullptr) != CURLM_OK)
                 break;
         }
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == e)
+                transfer.result = message->data.result;
         const Transfer::Outcome outcome = transfer.conclude();
         curl_multi_remove_handle(multi, e);
         transfer.easy = nullptr;

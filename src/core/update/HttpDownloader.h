@@ -35,11 +35,18 @@ struct DownloadOptions {
     std::chrono::milliseconds connectTimeout{15000};
     // A transfer that receives no byte for this long fails.
     std::chrono::milliseconds stallTimeout{60000};
+    // A transfer slower than lowSpeedLimit bytes per second over lowSpeedTime fails (a server
+    // that drips a byte now and then never trips the stall time-out).
+    long lowSpeedLimit = 1024;
+    std::chrono::seconds lowSpeedTime{60};
+    // A response announcing more than this fails before a byte is stored; no more is ever stored.
+    std::uint64_t maxBytes = 64 * 1024 * 1024;
 };
 
 // Fetches one URL over HTTP into one local file on a worker thread of its own (libcurl), first
 // through the carrier proxy, then directly, and reports through a ProgressCallback. One
-// startDownload per object. Destruction cancels a running transfer and joins the worker; no
+// startDownload per object. A transfer always ends: slow, oversized and endlessly redirected
+// ones fail (see DownloadOptions). Destruction cancels a running transfer and joins the worker; no
 // report is made once destruction has begun.
 class HttpDownloader final {
 public:

@@ -1,9 +1,11 @@
 #include "core/update/UpdateService.h"
 
 #include "core/schedule/ListingDecoder.h"
+#include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekTimeline.h"
 #include "core/update/ArchiveReader.h"
 #include "core/update/ScheduleStore.h"
+#include "core/update/TreeRemover.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -37,28 +40,44 @@ qsizetype numberEnd(QStringView text, qsizetype from) {
     return i == digits ? from : i;
 }
 
-// Renames a folder unless something already exists under the new name.
-bool renameWithoutReplacing(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+// Renames a folder unless something already exists under the new name. errno tells why not.
+bool renameWithoutReplacing(const QByteArray& source, const QByteArray& target) {
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without RENAME_NOREPLACE: rename() would replace an empty folder.
     struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0)
+    if (::lstat(target.constData(), &existing) == 0) {
+        errno = EEXIST;
         return false;
+    }
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
-// Removes whatever is at `path`; a symbolic link is removed itself, never what it points at.
-void removeEntirely(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isFile())
-        QFile::remove(path);
-    else if (info.isDir())
-        QDir(path).removeRecursively();
+// Puts the folder `fresh` in the place of `installed` and leaves the old one at `fresh`: one
+// atomic exchange where the file system offers it, else two renames (the old one set aside
+// first, put back when the second rename fails).
+bool exchange(const QByteArray& fresh, const QByteArray& installed) {
+    if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, installed.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    const QByteArray aside = fresh + "-old";
+    if (!renameWithoutReplacing(installed, aside))
+        return false;
+    if (!renameWithoutReplacing(fresh, installed)) {
+        ::rename(aside.constData(), installed.constData());
+        return false;
+    }
+    return ::rename(aside.constData(), fresh.constData()) == 0;
+}
+
+// Whether year/month/day (as read, before the two-digit year rule) name a real day.
+bool isCalendarDate(long year, long month, long day) {
+    constexpr long lastYear = 9999;
+    return year > 0 && year <= lastYear && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+           QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)).isValid();
 }
 
 } // namespace
@@ -92,8 +111,9 @@ QString UpdateService::archivePath() const {
     return temporaryFolder() + u"showtime.zip"_s;
 }
 
-QString UpdateService::extractionFolder() const {
-    return temporaryFolder() + u"showtime"_s;
+void UpdateService::setInstallGuard(std::function<bool()> begin, std::function<void()> end) {
+    m_beginInstall = std::move(begin);
+    m_endInstall = std::move(end);
 }
 
 int UpdateService::startUpdate() {
@@ -140,60 +160,118 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
         self->notify([&](UpdateObserver& observer) { observer.statusText(status); });
     }
     if (received == total) {
-        self->installArchive(self->m_downloader.localPath());
-        // The download stage succeeded whatever the installation achieved.
-        self->notify([](UpdateObserver& observer) { observer.downloadDone(true); });
+        // A complete download whose archive is merely not installable still succeeds; a damaged
+        // archive, or one over its budget, fails the stage.
+        const bool ok = self->installArchive(self->m_downloader.localPath()) != InstallOutcome::Failed;
+        self->notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
     }
 }
 
-void UpdateService::installArchive(const QString& archivePath) {
+UpdateService::InstallOutcome UpdateService::installArchive(const QString& archivePath) {
+    m_installedWeek.clear();
     ArchiveHandle* archive = openArchive(archivePath, QByteArray(), m_store.clock().timeZone());
     if (archive == nullptr)
-        return; // the archive stays in the temporary folder
+        return InstallOutcome::NotInstalled; // the archive stays in the temporary folder
+    if (m_beginInstall && !m_beginInstall()) {
+        closeArchive(archive);
+        return InstallOutcome::Failed;
+    }
+    const InstallOutcome outcome = extractAndInstall(archive, archivePath);
+    if (m_endInstall)
+        m_endInstall();
+    return outcome;
+}
 
-    // Start from an empty extraction folder: files left by an earlier failed run must not
-    // become part of this week.
-    const QString extraction = extractionFolder();
-    removeEntirely(extraction);
-    ScheduleStore::createDirectoryTree(extraction);
+void UpdateService::removeLeftovers() const {
+    // Extraction folders of runs that were cut off, and the fixed extraction folder of earlier
+    // versions. Installations do not overlap (the writer lock), so none of these is in use.
+    TreeRemover::remove(temporaryFolder() + u"showtime"_s);
+    const QDir programs(m_store.programsFolder());
+    const QStringList leftovers = programs.entryList({QString::fromUtf16(extractionPrefix) + u'*'},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers)
+        TreeRemover::remove(programs.filePath(name));
+}
+
+UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* archive, const QString& archivePath) {
+    // A fresh folder beside the weeks, so that the move into place is a rename inside one file
+    // system and nothing left by an earlier run can become part of this week.
+    const QString programs = m_store.programsFolder();
+    ScheduleStore::createDirectoryTree(programs);
+    removeLeftovers();
+    QByteArray pattern = QFile::encodeName(programs + u'/' + QString::fromUtf16(extractionPrefix) + u"XXXXXX"_s);
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        closeArchive(archive);
+        return InstallOutcome::Failed;
+    }
+    const QString extraction = QFile::decodeName(pattern);
 
     ArchiveEntry entry;
     getEntry(archive, -1, entry);
     const int count = entry.index;
     setBaseFolder(archive, extraction);
-    for (int i = 0; i < count; ++i) {
-        if (getEntry(archive, i, entry) != archiveOk)
-            continue;
+    // Every wanted member has to come out whole; the first one that does not ends the run.
+    bool complete = count <= ArchiveReader::maxMembers;
+    for (int i = 0; complete && i < count; ++i) {
+        if (getEntry(archive, i, entry) != archiveOk) {
+            complete = false;
+            break;
+        }
         // Members inside a folder land under their bare names; top-level members and folders
-        // are skipped.
+        // ("dir/", "dir/.", "dir/..") are skipped.
         const qsizetype slash = entry.name.lastIndexOf(u'/');
-        if (slash >= 0 && slash + 1 < entry.name.size())
-            extractEntry(archive, i, entry.name.sliced(slash + 1));
+        const QString bare = slash < 0 ? QString() : entry.name.sliced(slash + 1);
+        if (!bare.isEmpty() && bare != u"." && bare != u"..")
+            complete = extractEntry(archive, i, bare) == archiveOk;
     }
     closeArchive(archive);
     QFile::remove(archivePath);
+    if (!complete) {
+        TreeRemover::remove(extraction);
+        return InstallOutcome::Failed;
+    }
 
     QString key;
-    if (!readWeekDate(extraction + u"/01.txt"_s, key))
-        return; // the extraction folder stays
-    const QString programs = m_store.programsFolder();
-    ScheduleStore::createDirectoryTree(programs);
-    // An installed week is never replaced; then the extraction folder stays.
-    renameWithoutReplacing(extraction, programs + u'/' + key);
+    if (!readWeekDate(extraction + u"/01.txt"_s, key)) {
+        TreeRemover::remove(extraction);
+        return InstallOutcome::NotInstalled;
+    }
+    const QByteArray source = QFile::encodeName(extraction);
+    const QByteArray target = QFile::encodeName(programs + u'/' + key);
+    if (renameWithoutReplacing(source, target)) {
+        m_installedWeek = key;
+        return InstallOutcome::Installed;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY) {
+        TreeRemover::remove(extraction);
+        return InstallOutcome::Failed;
+    }
+    if (!m_replaceInstalledWeek) {
+        // An installed week stays as it is unless the user asked for this update.
+        TreeRemover::remove(extraction);
+        return InstallOutcome::NotInstalled;
+    }
+    // The new week in place of the old one in one step; the old one then goes.
+    const bool exchanged = exchange(source, target);
+    TreeRemover::remove(extraction);
+    if (!exchanged)
+        return InstallOutcome::Failed;
+    m_installedWeek = key;
+    return InstallOutcome::Installed;
 }
 
 bool UpdateService::readWeekDate(const QString& path, QString& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ListingLoader::readListingFile(path, bytes, firstLineBytes))
         return false;
-    const QString text = ListingDecoder::decode(file.read(firstLineBytes));
-    file.close();
+    const QString text = ListingDecoder::decode(bytes);
     qsizetype lineEnd = text.indexOf(u'\n');
     if (lineEnd < 0)
         lineEnd = text.size();
     const QStringView line = QStringView(text).first(std::min(lineEnd, firstLineLimit));
 
-    long year = WeekTimeline::leadingNumber(line, 0);
+    const long readYear = WeekTimeline::leadingNumber(line, 0);
+    long year = readYear;
     long month = 0;
     long day = 0;
     bool ok = false;
@@ -204,7 +282,7 @@ bool UpdateService::readWeekDate(const QString& path, QString& key) {
             const qsizetype secondSlash = line.indexOf(u'/', numberEnd(line, firstSlash + 1));
             if (secondSlash >= 0) {
                 day = WeekTimeline::leadingNumber(line, secondSlash + 1);
-                ok = true;
+                ok = readYear > 0 && isCalendarDate(readYear < 100 ? readYear + 2000 : readYear, month, day);
             }
         }
     }

@@ -31,14 +31,17 @@
 namespace qarlin {
 
 class ScheduleStore;
+struct ArchiveHandle;
 
 class UpdateObserver {
 public:
     virtual ~UpdateObserver() = default;
     // A new status line ("正在连接服务器...", "正在获取节目信息(42%)..."). Download worker.
     virtual void statusText(const QString& text) { (void)text; }
-    // The download stage is over: true after a complete download (whatever the installation
-    // achieved), false after a failed download. The last call of the download worker.
+    // The download stage is over: true after a complete download whose archive was installed or
+    // had nothing to install (no archive, no week date, an installed week kept); false after a
+    // failed download, a damaged archive or one over its budget, or a refused install guard.
+    // The last call of the download worker.
     virtual void downloadDone(bool ok) { (void)ok; }
     // The reload stage is over: true when the reload ran, false when its worker could not be
     // started (then this call is made on the thread that called startReload).
@@ -63,6 +66,19 @@ public:
     // Receiver of status texts and stage ends; null until set. Set it before startUpdate; setting
     // null detaches it (waiting for an observer call in progress to return).
     void setObserver(UpdateObserver* observer);
+    // Whether an installed folder of the archive's week is replaced (atomically, and only by an
+    // archive that installed completely) or left untouched. Off by default; updates the user asks
+    // for turn it on. Set it before startUpdate.
+    void setReplaceInstalledWeek(bool on) { m_replaceInstalledWeek = on; }
+    bool replacesInstalledWeek() const { return m_replaceInstalledWeek; }
+
+    // Brackets the installation's writes into the store (extraction, the move into place, the
+    // removal of leftovers), on the download worker: `begin` before the first write, `end`
+    // after the last (only when begin returned true). A begin that returns false installs
+    // nothing and the update fails. The command line takes its writer lock here, so the lock is
+    // not held during the transfer. Set it before startUpdate; empty functions do nothing.
+    void setInstallGuard(std::function<bool()> begin, std::function<void()> end);
+
     // Whether the downloader is idle (no download started, or the worker has ended).
     bool isIdle() const { return m_downloader.isIdle(); }
 
@@ -74,29 +90,47 @@ public:
     // Call it from the thread that made the service (not from inside an observer call).
     bool startReload(std::function<void()> reload);
 
-    // <data folder>/tmp/ (ends with "/"), <tmp>showtime.zip and <tmp>showtime.
+    // <data folder>/tmp/ (ends with "/") and <tmp>showtime.zip.
     QString temporaryFolder() const;
     QString archivePath() const;
-    QString extractionFolder() const;
 
     // The ProgressCallback given to the downloader, with the service as user data.
     static void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                  QStringView text, void* userData);
-    // Unpacks the archive into the extraction folder under the members' bare names, deletes the
-    // archive and moves the folder to programs/<week key>; an existing week is left untouched.
-    // Reports nothing.
-    void installArchive(const QString& archivePath);
+    enum class InstallOutcome {
+        Installed,    // the week is in the store now
+        NotInstalled, // no archive, no week date, or the week is there and is kept
+        Failed,       // a wanted member did not extract (damaged, over the budget), or a write failed
+    };
+    // Unpacks the archive into a fresh extraction folder inside programs/ under the members'
+    // bare names, deletes the archive and moves the folder to programs/<week key>. Only an
+    // archive whose wanted members all extracted is installed. An existing week is left
+    // untouched unless setReplaceInstalledWeek(true), then it is exchanged for the new one.
+    // Reports nothing; a failed outcome fails the download stage.
+    InstallOutcome installArchive(const QString& archivePath);
+    // The key of the week the last installArchive put into the store (new or replaced); empty
+    // when it installed none. Read it once the download stage has been reported over.
+    const QString& installedWeek() const { return m_installedWeek; }
+    // Prefix of the extraction folders inside programs/ (hidden, so no week listing sees them).
+    static inline constexpr char16_t extractionPrefix[] = u".showtime-";
     // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
     // "11/4/11"). The key is written also when parsing fails; the result says whether it worked.
+    // A date that no calendar has (month 13, day 40, a negative or overflowing number) fails.
     static bool readWeekDate(const QString& path, QString& key);
 
 private:
     template <typename Call> void notify(Call call);
+    InstallOutcome extractAndInstall(ArchiveHandle* archive, const QString& archivePath);
+    void removeLeftovers() const;
 
     const ScheduleStore& m_store;
     QString m_archiveUrl;
     std::recursive_mutex m_observerMutex; // held during every observer call
     UpdateObserver* m_observer = nullptr;
+    bool m_replaceInstalledWeek = false;
+    std::function<bool()> m_beginInstall;
+    std::function<void()> m_endInstall;
+    QString m_installedWeek;
     std::thread m_reloadWorker;
     // Declared last so it is destroyed first: its worker calls back into this service.
     HttpDownloader m_downloader;

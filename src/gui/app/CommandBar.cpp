@@ -14,6 +14,7 @@ CommandBar::CommandBar(const CommandActions& actions, const ScreenScale& scale, 
     setObjectName(u"CommandBar"_s);
     setMovable(false);
     setFloatable(false);
+    setAllowedAreas(Qt::BottomToolBarArea);
     // The frame cannot lose its only menu through the tool bars' context menu.
     toggleViewAction()->setEnabled(false);
     toggleViewAction()->setVisible(false);

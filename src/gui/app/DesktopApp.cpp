@@ -9,6 +9,7 @@
 #include "core/booking/BookingsFile.h"
 #include "core/booking/ReminderService.h"
 #include "core/platform/Clock.h"
+#include "core/platform/DataFolder.h"
 #include "core/platform/Settings.h"
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
@@ -37,7 +38,8 @@ Base& givenOrOwn(Base* given, Holder& own, Args&&... args) {
 struct DesktopApp::Parts {
     explicit Parts(const DesktopOptions& options)
         : scale(options.scale.value_or(ScreenScale::screen())), clock(givenOrOwn<SystemClock>(options.clock, ownClock)),
-          settings(givenOrOwn<Settings>(options.settings, ownSettings)), store(options.dataFolder, clock),
+          settings(givenOrOwn<Settings>(options.settings, ownSettings)),
+          store(options.dataFolder.isEmpty() ? DataFolder::defaultPath() : options.dataFolder, clock),
           bookedList(catalog, clock),
           scheduler(givenOrOwn<DesktopNotificationScheduler>(options.scheduler, ownScheduler, clock, wake)),
           // The reminder thread asks; the list is changed on the GUI thread only.

@@ -23,7 +23,7 @@ class MessageBoxes;
 
 // What the desktop program is built from. Null members get the program's own.
 struct DesktopOptions {
-    QString dataFolder;                         // resolved data folder
+    QString dataFolder;                         // resolved data folder; empty: DataFolder::defaultPath()
     const Clock* clock = nullptr;               // null: the system clock
     MessageBoxes* boxes = nullptr;              // null: QtMessageBoxes
     NotificationScheduler* scheduler = nullptr; // null: DesktopNotificationScheduler (D-Bus)

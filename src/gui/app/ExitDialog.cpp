@@ -1,7 +1,7 @@
 #include "gui/app/ExitDialog.h"
 
+#include "gui/booking/DialogUnits.h"
 #include "gui/controls/DialogPlacement.h"
-#include "gui/controls/DialogUnits.h"
 #include "gui/controls/GradientButton.h"
 
 #include <QLabel>
@@ -80,7 +80,7 @@ ExitDialog::ExitDialog(QWidget* owner, const ScreenScale& scale)
     m_cancel->setGeometry(units.rect(90, 138, 50, 16));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(units.size(dialogWidth, dialogHeight));
+    setFixedSize(units.x(dialogWidth), units.y(dialogHeight));
     m_ok->setFocus();
 }
 

@@ -242,6 +242,9 @@ void MainFrame::postUpdate(int mode) {
 }
 
 void MainFrame::runUpdate(int mode) {
+    // A request still queued when the user confirmed the exit starts no dialog on the way out.
+    if (m_closeConfirmed)
+        return;
     if (m_updateRunning) {
         // The timer may fire while the wait dialog's loop runs: one more run afterwards, with a
         // download when any of the waiting requests asked for one.

@@ -113,7 +113,8 @@ void BookingPage::createControls() {
     m_placed.push_back(
         {m_ruleList, QRect(m_scale.scaleX(2), m_scale.scaleY(17), m_scale.scaleX(85), m_scale.scaleY(88)), false});
 
-    addLabel(u"节目名称:"_s, 0, du.rect(61, 1, 62, 8), false);
+    // The field's label goes with its field to the right edge, so it always stands above it.
+    addLabel(u"节目名称:"_s, 0, du.rect(61, 1, 62, 8), true);
     m_programEdit = new QLineEdit(this);
     m_programEdit->setObjectName(objectNameFor(ProgramEditId));
     place(m_programEdit, du.rect(61, 11, 92, 13), true);
@@ -143,6 +144,7 @@ void BookingPage::createControls() {
     const std::array<QString, 4> texts{u"添加"_s, u"删除"_s, u"改名"_s, u"应用"_s};
     const std::array<int, 4> ids{AddButtonId, DeleteButtonId, RenameButtonId, ApplyButtonId};
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        // The painter of each button; the page owns it as it owns the button.
         auto* gradient = new GradientButton(m_scale, this);
         gradient->setBackColor(upperColor);
         const int left = 61 + 23 * static_cast<int>(i);
@@ -150,7 +152,6 @@ void BookingPage::createControls() {
         button->setObjectName(objectNameFor(ids[i]));
         button->setFocusPolicy(Qt::StrongFocus);
         m_placed.push_back({button, button->geometry(), true});
-        m_gradients[i] = gradient;
         m_buttons[i] = button;
     }
 
@@ -160,6 +161,9 @@ void BookingPage::createControls() {
 
     m_container = new ContainerWindow(this);
     m_container->setObjectName(objectNameFor(ContainerId));
+    // The list inside is the tab stop: a container in the tab chain before its own list would
+    // send Shift+Tab from the list straight back into it.
+    m_container->setFocusPolicy(Qt::NoFocus);
     m_bookedListBox = new ProgramListBox(m_bookedList.clock(), m_scale, m_container);
     m_bookedListBox->setObjectName(objectNameFor(BookedListId));
     m_bookedListBox->setFocusPolicy(Qt::StrongFocus);

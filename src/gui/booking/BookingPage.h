@@ -2,7 +2,7 @@
 
 #include "gui/BookingsChangedFlag.h"
 #include "gui/booking/BookedListBoxView.h"
-#include "gui/controls/DialogUnits.h"
+#include "gui/booking/DialogUnits.h"
 #include "gui/controls/ScreenScale.h"
 
 #include "core/booking/BookingPages.h"
@@ -30,7 +30,6 @@ namespace qarlin::gui {
 
 class CheckListBoxEx;
 class ContainerWindow;
-class GradientButton;
 class MessageBoxes;
 class ProgramListBox;
 class TimeEdit;
@@ -52,7 +51,7 @@ class BookingPage final : public QWidget, public BookingPages {
     Q_OBJECT
 
 public:
-    // Control ids of the page, as object names carry them too.
+    // Control ids of the page; each control's object name is "control" + its id ("control1006").
     enum ControlId {
         RulesLabelId = 1025,
         RuleListId = 1006,
@@ -176,7 +175,6 @@ private:
     TimeEdit* m_fromEdit = nullptr;
     TimeEdit* m_toEdit = nullptr;
     QComboBox* m_channelCombo = nullptr;
-    std::array<GradientButton*, 4> m_gradients{};
     std::array<QPushButton*, 4> m_buttons{};
     QLabel* m_countLabel = nullptr;
     ContainerWindow* m_container = nullptr;

@@ -76,13 +76,11 @@ void TimeEdit::forward(QKeyEvent* event) {
     show(after);
 }
 
-void TimeEdit::typeChar(QChar c, QKeyEvent* event) {
+void TimeEdit::typeChar(QChar c) {
     if (c == u'\b')
         backspace();
     else if (TimeMask::isPrintable(c))
         typePrintable(c);
-    else if (event != nullptr)
-        forward(event); // paste, copy, undo, Enter … are the edit's own
 }
 
 void TimeEdit::keyPressEvent(QKeyEvent* event) {
@@ -105,11 +103,12 @@ void TimeEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     for (const QChar c : typed) {
+        // Paste, copy, undo, Enter … are the edit's own.
         if ((command && c != u'\b') || (!TimeMask::isPrintable(c) && c != u'\b')) {
             forward(event);
             return;
         }
-        typeChar(c, event);
+        typeChar(c);
     }
     event->accept();
 }
@@ -118,7 +117,7 @@ void TimeEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Compositions never reach the edit; a result types its first character.
     const QString result = event->commitString();
     if (!result.isEmpty())
-        typeChar(result.front(), nullptr);
+        typeChar(result.front());
     event->accept();
 }
 

@@ -41,9 +41,8 @@ protected:
 private:
     EditState editState() const;
     void show(const EditState& state);
-    // One character as typed; `event` is the key press to hand on for forwarded characters
-    // (none for an input-method result).
-    void typeChar(QChar c, QKeyEvent* event);
+    // One typed character that the mask handles: Backspace or a printable character.
+    void typeChar(QChar c);
     void typePrintable(QChar c);
     void backspace();
     void forward(QKeyEvent* event);

@@ -1,8 +1,8 @@
 #include "gui/help/AboutDialog.h"
 
+#include "gui/booking/DialogUnits.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/DialogPlacement.h"
-#include "gui/controls/DialogUnits.h"
 #include "gui/help/LinkLabel.h"
 
 #include <QLabel>
@@ -65,7 +65,7 @@ AboutDialog::AboutDialog(QWidget* owner, UrlOpener openUrl, const ScreenScale& s
     back->setGeometry(units.rect(contentWidth - buttonWidth - 4, contentHeight, buttonWidth, buttonHeight));
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(units.size(contentWidth, contentHeight + buttonHeight + 4));
+    setFixedSize(units.x(contentWidth), units.y(contentHeight + buttonHeight + 4));
     back->setFocus();
 }
 

@@ -164,11 +164,10 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
     } else {
         rows = channel->days[static_cast<std::size_t>(day)];
     }
-    const QFontMetrics metrics = list.fontMetrics();
     int widest = 0;
     for (const EntryPtr& entry : rows)
         if (entry != nullptr)
-            widest = std::max(widest, metrics.horizontalAdvance(entry->title));
+            widest = std::max(widest, titleWidth(list, entry->title));
     const bool dayHasRows = !rows.empty();
     list.setRows(std::move(rows));
 
@@ -181,6 +180,21 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
     m_currentDay = day;
 }
 
+// Titles recur from day to day and channel to channel; measured once per font, they cost a
+// lookup on the next fill.
+int PreviewPage::titleWidth(const ProgramListBox& list, const QString& title) {
+    if (list.font() != m_measuredFont) {
+        m_measuredFont = list.font();
+        m_titleWidths.clear();
+    }
+    const auto known = m_titleWidths.constFind(title);
+    if (known != m_titleWidths.cend())
+        return *known;
+    const int width = list.fontMetrics().horizontalAdvance(title);
+    m_titleWidths.insert(title, width);
+    return width;
+}
+
 void PreviewPage::scrollToCurrent(ProgramListBox& list) const {
     const int top = WeekModel::currentTopRow(
         list.count(), [&list](int row) { return list.entryAt(row); }, m_clock.nowSecs());
@@ -189,9 +203,12 @@ void PreviewPage::scrollToCurrent(ProgramListBox& list) const {
 }
 
 void PreviewPage::emptyListsExcept(int tab) {
-    for (int t = 0; t < tabCount; ++t)
-        if (t != tab)
-            m_lists[static_cast<std::size_t>(t)]->resetContent();
+    // Lists that are empty already are left alone: a reset costs a relayout of the view.
+    for (int t = 0; t < tabCount; ++t) {
+        ProgramListBox& list = *m_lists[static_cast<std::size_t>(t)];
+        if (t != tab && list.count() > 0)
+            list.resetContent();
+    }
 }
 
 // The page itself selects a tab: no refill, just the previous list hidden and the tab's shown.
@@ -251,6 +268,7 @@ PreviewPage::PendingListings PreviewPage::loadListings() const {
 
 void PreviewPage::reloadListings(PendingListings listings) {
     const bool nextWeek = listings.week.weekUsed == ListingLoader::nextWeekUsed;
+    m_titleWidths.clear(); // measured for rows that are going
     ListingLoader::applyListings(m_catalog, std::move(listings.week));
     if (nextWeek)
         selectTab(WeekModel::tabIndex(0));

@@ -7,6 +7,9 @@
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
 
+#include <QFont>
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -108,6 +111,7 @@ private:
     // `channel` null: nothing. `day` -1: the whole-week list.
     void fillList(const Channel* channel, int day, bool scroll);
     void scrollToCurrent(ProgramListBox& list) const;
+    int titleWidth(const ProgramListBox& list, const QString& title);
     void selectTab(int tab);
     void emptyListsExcept(int tab);
 
@@ -137,6 +141,8 @@ private:
     int m_shownTab = -1;         // the tab whose list is shown, -1 for none
     bool m_selectingTab = false; // a tab chosen by the page itself, not by the user
     bool m_bookingsChanged = false;
+    QFont m_measuredFont;
+    QHash<QString, int> m_titleWidths;
 };
 
 } // namespace qarlin::gui

@@ -1,8 +1,8 @@
 #include "gui/update/WaitDialog.h"
 
+#include "gui/booking/DialogUnits.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/DialogPlacement.h"
-#include "gui/controls/DialogUnits.h"
 
 #include "core/update/UpdateService.h"
 
@@ -33,31 +33,20 @@ constexpr int lastPhase = 12;
 
 } // namespace
 
-// Observer calls arrive on the service's workers: each is copied into a queued call on the GUI
-// thread and never waits for it. The service is destroyed (its workers joined) before this
-// forwarder and before the dialog, so no call can outlive its receiver.
+// Observer calls arrive on the service's workers: each report is copied into the dialog's queue
+// under its lock, and a queued call (made by name, so no functor of ours crosses threads) has the
+// GUI thread take them out; no worker ever waits for the GUI thread. The service is destroyed (its
+// workers joined) before this forwarder and the dialog, so no report can outlive its receiver.
 class WaitDialog::Forwarder final : public UpdateObserver {
 public:
-    explicit Forwarder(WaitDialog& dialog) : m_dialog(&dialog) {}
+    explicit Forwarder(WaitDialog& dialog) : m_dialog(dialog) {}
 
-    void statusText(const QString& text) override {
-        post([text](WaitDialog& dialog) { dialog.showStatus(text); });
-    }
-    void downloadDone(bool ok) override {
-        post([ok](WaitDialog& dialog) { dialog.downloadDone(ok); });
-    }
-    void reloadDone(bool ok) override {
-        post([ok](WaitDialog& dialog) { dialog.reloadDone(ok); });
-    }
+    void statusText(const QString& text) override { m_dialog.enqueue({Report::Status, text, false}); }
+    void downloadDone(bool ok) override { m_dialog.enqueue({Report::DownloadDone, QString(), ok}); }
+    void reloadDone(bool ok) override { m_dialog.enqueue({Report::ReloadDone, QString(), ok}); }
 
 private:
-    template <typename Call> void post(Call call) {
-        WaitDialog* dialog = m_dialog;
-        QMetaObject::invokeMethod(
-            dialog, [dialog, call] { call(*dialog); }, Qt::QueuedConnection);
-    }
-
-    WaitDialog* m_dialog;
+    WaitDialog& m_dialog;
 };
 
 WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
@@ -82,6 +71,9 @@ WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadO
                  std::max(units.y(36), bar.bottom() + 1 + m_scale.scaleY(barLeft)));
 
     m_service->setObserver(m_forwarder.get());
+    // An update that downloads is one the user (or the week's start) asked for: a fresh archive
+    // replaces a week already installed.
+    m_service->setReplaceInstalledWeek(m_mode != 0);
 }
 
 WaitDialog::~WaitDialog() {
@@ -107,6 +99,8 @@ void WaitDialog::showEvent(QShowEvent* event) {
 }
 
 void WaitDialog::start() {
+    if (m_stage != Stage::Starting)
+        return; // cancelled before it was shown
     m_animation.start(animationPeriodMs, this);
     if (m_mode == 0) {
         beginReload();
@@ -120,6 +114,38 @@ void WaitDialog::start() {
         return;
     }
     m_stage = Stage::Downloading;
+}
+
+void WaitDialog::enqueue(Report report) {
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_reportsMutex);
+        wake = m_reports.empty();
+        m_reports.push_back(std::move(report));
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, "takeReports", Qt::QueuedConnection);
+}
+
+void WaitDialog::takeReports() {
+    std::vector<Report> reports;
+    {
+        const std::lock_guard lock(m_reportsMutex);
+        reports.swap(m_reports);
+    }
+    for (const Report& report : reports) {
+        switch (report.kind) {
+        case Report::Status:
+            showStatus(report.text);
+            break;
+        case Report::DownloadDone:
+            downloadDone(report.ok);
+            break;
+        case Report::ReloadDone:
+            reloadDone(report.ok);
+            break;
+        }
+    }
 }
 
 void WaitDialog::showStatus(const QString& text) {

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QLabel;
 
@@ -32,6 +34,7 @@ namespace qarlin::gui {
 // Rejected when the user cancelled the download (Escape or the window's close). Cancelling
 // destroys the service at once, which stops the download; no report of it arrives afterwards.
 // While the reload runs, Escape and close are ignored: the reload cannot be stopped half-way.
+// One run per dialog: the frame makes a new one for every update.
 class WaitDialog final : public QDialog {
     Q_OBJECT
 
@@ -74,6 +77,15 @@ protected:
 
 private:
     class Forwarder;
+    // One observer call, copied for the GUI thread.
+    struct Report {
+        enum Kind { Status, DownloadDone, ReloadDone } kind;
+        QString text;
+        bool ok;
+    };
+
+    void enqueue(Report report); // any thread
+    Q_INVOKABLE void takeReports();
 
     void start();
     void showStatus(const QString& text);
@@ -94,6 +106,8 @@ private:
     int m_result = 0;
     Stage m_stage = Stage::Starting;
     bool m_started = false;
+    std::mutex m_reportsMutex;
+    std::vector<Report> m_reports; // filled by the workers, emptied by takeReports
     std::unique_ptr<Forwarder> m_forwarder;
     // Declared last, destroyed first: its workers report through m_forwarder.
     std::unique_ptr<UpdateService> m_service;

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace qarlin;
 using qarlin::test::addRow;
@@ -512,5 +513,147 @@ TEST_F(BookingsFileTest, SaveCreatesAMissingDataFolder) {
     ASSERT_TRUE(nestedFile.saveBookings(catalog, {}));
     EXPECT_TRUE(QFile::exists(data.filePath(u"new/folder/tv.qdx"_s)));
 }
+
+} // namespace
+
+namespace {
+
+// A save keeps the file's bookings of the saved week that no loaded row stands for; the loaded
+// rows decide about their own bookings.
+struct KeepCase {
+    const char* name;
+    const char16_t* storedWeek; // the file's <week> element
+    const char16_t* savedWeek;  // the saved file's <week> element
+};
+
+class BookingsFileKeeping : public BookingsFileTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(BookingsFileKeeping, SavesWhatNoLoadedRowStandsFor) {
+    writeFile(u"<tv><user>"_s.toUtf8() + QString::fromUtf16(GetParam().storedWeek).toUtf8() +
+              "</user><fixed><bookoption><name>r</name><program>x</program><from/><to/><channel/><use>yes</use>"
+              "</bookoption></fixed></tv>");
+    ASSERT_TRUE(file.loadBookings(BookingsFile::UserPart | BookingsFile::RulePart, catalog, pages));
+    // The user's changes since: Monday 19:00 on CCTV-1 cancelled, Sunday 22:00 on CCTV-2 booked;
+    // and a rule that owns Thursday 20:00 on CCTV-10.
+    mon1900->booked = 0;
+    sun2200->booked = 1;
+    thu2000->bookedByRule = 1;
+    ASSERT_TRUE(file.saveBookings(catalog, pages.getRules()));
+    EXPECT_EQ(QString::fromUtf8(test::readFile(tvQdx())),
+              u"<tv><user>"_s + QString::fromUtf16(GetParam().savedWeek) +
+                  u"</user><fixed><bookoption><name>r</name><program>x</program><from/><to/><channel/><use>yes</use>"
+                  u"</bookoption></fixed></tv>"_s);
+}
+
+#define WEEK(inner) u"<week date=\"2011-4-11\">" inner u"</week>"
+#define CCTV2_SUNDAY u"<channel name=\"CCTV-2\"><program weekday=\"6\" time=\"22:00\"/></channel>"
+
+const KeepCase keepCases[] = {
+    {"CancelledRowIsGone", WEEK(u"<channel name=\"CCTV-1\"><program weekday=\"0\" time=\"19:00\"/></channel>"),
+     WEEK(CCTV2_SUNDAY)},
+    {"UnknownChannelsKeptInFileOrderAfterTheCatalog",
+     WEEK(u"<channel name=\"旧频道\"><program weekday=\"2\" time=\"08:00\"/></channel>"
+          u"<channel name=\"CCTV-1\"><program weekday=\"0\" time=\"19:00\"/></channel>"
+          u"<channel name=\"cctv-2\"><program weekday=\"1\" time=\"09:00\"/></channel>"
+          u"<channel name=\"旧频道\"><program weekday=\"0\" time=\"07:00:00+8\"/></channel>"),
+     WEEK(CCTV2_SUNDAY u"<channel name=\"旧频道\"><program weekday=\"2\" time=\"08:00\"/>"
+                       u"<program weekday=\"0\" time=\"07:00:00+8\"/></channel>"
+                       u"<channel name=\"cctv-2\"><program weekday=\"1\" time=\"09:00\"/></channel>")},
+    // Days and times no loaded row has (their listings are missing): kept on their channel, each
+    // after the loaded rows of its day.
+    {"RowsThatAreNotLoadedKept",
+     WEEK(u"<channel name=\"CCTV-2\"><program weekday=\"6\" time=\"23:00\"/><program weekday=\"2\" time=\"20:00\"/>"
+          u"</channel><channel name=\"CCTV-1\"><program weekday=\"0\" time=\"19:30\"/>"
+          u"<program weekday=\"0\" time=\"21:00\"/><program weekday=\"1\" time=\"08:00\"/></channel>"),
+     WEEK(u"<channel name=\"CCTV-1\"><program weekday=\"0\" time=\"19:30\"/><program weekday=\"0\" time=\"21:00\"/>"
+          u"<program weekday=\"1\" time=\"08:00\"/></channel>"
+          u"<channel name=\"CCTV-2\"><program weekday=\"2\" time=\"20:00\"/><program weekday=\"6\" time=\"22:00\"/>"
+          u"<program weekday=\"6\" time=\"23:00\"/></channel>")},
+    {"KeptOnceThoughStoredTwice",
+     WEEK(u"<channel name=\"X\"><program weekday=\"1\" time=\"08:00\"/><program weekday=\"1\" time=\"08:00\"/>"
+          u"</channel><channel name=\"X\"><program weekday=\"1\" time=\"08:00\"/></channel>"),
+     WEEK(CCTV2_SUNDAY u"<channel name=\"X\"><program weekday=\"1\" time=\"08:00\"/></channel>")},
+    // A loaded row a rule books now is the rule's: the rule recreates it.
+    {"RuleBookedRowNotWritten", WEEK(u"<channel name=\"CCTV-10\"><program weekday=\"3\" time=\"20:00\"/></channel>"),
+     WEEK(CCTV2_SUNDAY)},
+    {"ElementsTheReaderSkipsAreNotKept",
+     WEEK(u"<channel><program weekday=\"0\" time=\"1\"/></channel><channel name=\"X\"><program time=\"1\"/>"
+          u"<program weekday=\"9\" time=\"1\"/></channel>"),
+     WEEK(CCTV2_SUNDAY)},
+    {"AnotherWeeksBookingsEnd",
+     u"<week date=\"2011-4-4\"><channel name=\"X\"><program weekday=\"1\" time=\"08:00\"/></channel></week>",
+     WEEK(CCTV2_SUNDAY)},
+};
+
+#undef WEEK
+#undef CCTV2_SUNDAY
+
+INSTANTIATE_TEST_SUITE_P(Table, BookingsFileKeeping, ::testing::ValuesIn(keepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save while no listings are loaded (none installed yet) and the load after they came back:
+// the desktop program's order, through saveIfModified.
+TEST_F(BookingsFileTest, BookingsOfAWeekWithoutListingsComeBackWithTheListings) {
+    mon1900->booked = 1;
+    sun2200->booked = 1;
+    ASSERT_TRUE(file.saveBookings(catalog, {}));
+
+    ChannelCatalog empty;
+    PlainBookingPages desktop;
+    ASSERT_TRUE(file.loadBookings(BookingsFile::RulePart, empty, desktop));
+    ASSERT_TRUE(file.loadBookings(BookingsFile::UserPart, empty, desktop));
+    desktop.addRule(rule(u"新"_s, u"新闻"_s));
+    ASSERT_EQ(file.saveIfModified(false, empty, desktop), BookingsFile::SaveOutcome::Saved);
+
+    mon1900->booked = sun2200->booked = 0;
+    ASSERT_TRUE(file.loadBookings(BookingsFile::UserPart | BookingsFile::RulePart, catalog, pages));
+    EXPECT_EQ(bookedEntries(), (QStringList{u"CCTV-1 0 新闻联播"_s, u"CCTV-2 6 经济半小时"_s}));
+    EXPECT_EQ(pages.getRules(), (RuleList{rule(u"新"_s, u"新闻"_s)}));
+}
+
+TEST_F(BookingsFileTest, AnUnreadablePreviousFileContributesNothing) {
+    writeFile("<tv><user><week date=\"2011-4-11\"><channel name=\"X\"><program weekday=\"1\" time=\"08:00\"/>");
+    ASSERT_TRUE(file.saveBookings(catalog, {}));
+    EXPECT_EQ(test::readFile(tvQdx()), QByteArray("<tv><user><week date=\"2011-4-11\"/></user><fixed/></tv>"));
+}
+
+// Whatever a killed save left at the temporary name, the next save replaces it, leaves nothing
+// behind and writes nowhere else.
+struct LeftoverCase {
+    const char* name;
+    void (*leave)(const TempDataFolder& data);
+};
+
+class BookingsFileLeftover : public BookingsFileTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(BookingsFileLeftover, IsReplacedByTheNextSave) {
+    writeFile("<tv><user><week date=\"2011-4-11\"/></user><fixed/></tv>");
+    QFile::setPermissions(tvQdx(), QFile::ReadOwner | QFile::WriteOwner);
+    data.write(u"elsewhere"_s, "untouched");
+    GetParam().leave(data);
+
+    mon1900->booked = 1;
+    ASSERT_TRUE(file.saveBookings(catalog, {}));
+    EXPECT_TRUE(test::readFile(tvQdx()).contains("time=\"19:00\""));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(tvQdx()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(test::readFile(data.filePath(u"elsewhere"_s)), QByteArray("untouched"));
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{u"elsewhere"_s, u"tv.qdx"_s}));
+}
+
+const LeftoverCase leftoverCases[] = {
+    {"HalfWrittenFile", [](const TempDataFolder& data) { data.write(u"tv.qdx.new"_s, "<tv><user><we"); }},
+    {"ReadOnlyFile",
+     [](const TempDataFolder& data) { QFile::setPermissions(data.write(u"tv.qdx.new"_s, "<tv>"), QFile::ReadOwner); }},
+    {"LinkToAnotherFile",
+     [](const TempDataFolder& data) { QFile::link(data.filePath(u"elsewhere"_s), data.filePath(u"tv.qdx.new"_s)); }},
+    {"Fifo",
+     [](const TempDataFolder& data) { ::mkfifo(QFile::encodeName(data.filePath(u"tv.qdx.new"_s)).constData(), 0600); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BookingsFileLeftover, ::testing::ValuesIn(leftoverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -65,16 +65,21 @@ TEST_P(ListingEncodings, EveryAcceptedEncodingGivesTheSameRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ListingEncodings,
-    ::testing::Values(EncodingCase{"Utf8", sampleListing.toUtf8()},
-                      EncodingCase{"Utf8Bom", encode(sampleListing, QStringConverter::Utf8, true)},
-                      EncodingCase{"Utf16LeBom", encode(sampleListing, QStringConverter::Utf16LE, true)},
-                      EncodingCase{"Utf16BeBom", encode(sampleListing, QStringConverter::Utf16BE, true)},
-                      EncodingCase{"Gb18030", encodeGb18030(sampleListing)},
-                      EncodingCase{"CrLf", QString(sampleListing).replace(u"\n"_s, u"\r\n"_s).toUtf8()},
-                      EncodingCase{
-                          "NulBytes",
-                          QByteArray("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n",
-                                     sizeof("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n") - 1)}),
+    ::testing::Values(
+        EncodingCase{"Utf8", sampleListing.toUtf8()},
+        EncodingCase{"Utf8Bom", encode(sampleListing, QStringConverter::Utf8, true)},
+        EncodingCase{"Utf16LeBom", encode(sampleListing, QStringConverter::Utf16LE, true)},
+        EncodingCase{"Utf16BeBom", encode(sampleListing, QStringConverter::Utf16BE, true)},
+        EncodingCase{"Gb18030", encodeGb18030(sampleListing)},
+        // The encoding is decided per line: one GB18030 line spoils none of the others.
+        EncodingCase{"Utf8WithOneGb18030Line",
+                     u"2011/4/11\n星期一\n19:00\t新闻联播\n星期二\n"_s.toUtf8() + encodeGb18030(u"07:30 朝闻天下\n"_s)},
+        EncodingCase{"Gb18030WithOneUtf8Line",
+                     encodeGb18030(u"2011/4/11\n星期一\n19:00\t新闻联播\n"_s) + u"星期二\n07:30 朝闻天下\n"_s.toUtf8()},
+        EncodingCase{"CrLf", QString(sampleListing).replace(u"\n"_s, u"\r\n"_s).toUtf8()},
+        EncodingCase{"NulBytes",
+                     QByteArray("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n",
+                                sizeof("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n") - 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListingLoaderTest, InvalidUtf8MixedWithGb18030IsReadAsGb18030) {

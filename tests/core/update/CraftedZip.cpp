@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace qarlin::test {
 
 namespace {
@@ -49,26 +51,36 @@ QByteArray unixTimeBlock(std::uint8_t flags, const std::vector<std::uint32_t>& t
 QByteArray craftZip(const std::vector<CraftedMember>& members) {
     QByteArray archive;
     QByteArray central;
+    std::vector<std::uint32_t> offsets;
+    std::vector<QByteArray> storedOf;
     for (const CraftedMember& member : members) {
-        const QByteArray stored =
-            member.storedBytes ? *member.storedBytes : (member.method == 8 ? rawDeflate(member.data) : member.data);
+        const bool shares = member.sharesDataOf >= 0;
+        const auto shared = static_cast<std::size_t>(std::max(member.sharesDataOf, 0));
+        const QByteArray stored = shares               ? storedOf.at(shared)
+                                  : member.storedBytes ? *member.storedBytes
+                                                       : (member.method == 8 ? rawDeflate(member.data) : member.data);
         const std::uint32_t size = member.declaredSize.value_or(static_cast<std::uint32_t>(member.data.size()));
         const std::uint32_t crc = member.declaredCrc.value_or(crcOf(member.data));
-        const auto offset = static_cast<std::uint32_t>(archive.size());
+        const auto offset = shares ? offsets.at(shared) : static_cast<std::uint32_t>(archive.size());
+        offsets.push_back(offset);
+        storedOf.push_back(stored);
 
-        put32(archive, 0x04034b50);
-        put16(archive, 20);
-        put16(archive, member.flag);
-        put16(archive, static_cast<std::uint32_t>(member.method));
-        put32(archive, member.dosDate);
-        put32(archive, crc);
-        put32(archive, static_cast<std::uint32_t>(stored.size()));
-        put32(archive, member.localDeclaredSize.value_or(size));
-        put16(archive, static_cast<std::uint32_t>(member.name.size()));
-        put16(archive, static_cast<std::uint32_t>(member.localExtra.size()));
-        archive += member.name;
-        archive += member.localExtra;
-        archive += stored;
+        // A member that shares another's data has only its central entry.
+        if (!shares) {
+            put32(archive, 0x04034b50);
+            put16(archive, 20);
+            put16(archive, member.flag);
+            put16(archive, static_cast<std::uint32_t>(member.method));
+            put32(archive, member.dosDate);
+            put32(archive, crc);
+            put32(archive, static_cast<std::uint32_t>(stored.size()));
+            put32(archive, member.localDeclaredSize.value_or(size));
+            put16(archive, static_cast<std::uint32_t>(member.name.size()));
+            put16(archive, static_cast<std::uint32_t>(member.localExtra.size()));
+            archive += member.name;
+            archive += member.localExtra;
+            archive += stored;
+        }
 
         put32(central, 0x02014b50);
         put16(central, member.versionMadeBy);

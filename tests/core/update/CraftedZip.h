@@ -23,6 +23,9 @@ struct CraftedMember {
     std::optional<std::uint32_t> declaredSize; // uncompressed size in both headers
     std::optional<std::uint32_t> declaredCrc;
     std::optional<std::uint32_t> localDeclaredSize; // local header only (a header mismatch)
+    // >= 0: no local header and data of its own; the central entry points at those of that
+    // (earlier) member, so the two members share their data.
+    int sharesDataOf = -1;
 };
 
 // A ZIP archive of the members: local headers and data, central directory, end record.

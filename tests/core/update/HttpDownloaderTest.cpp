@@ -228,6 +228,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
+// Transfers that a hostile server would keep going for ever, or make fill the disk, end as
+// failed downloads within seconds (the low-speed time is shortened from 60 s to 2 s here).
+
+struct EndlessCase {
+    const char* label;
+    HttpReply reply;
+    std::uint64_t announced; // the total of the terminal report
+    qint64 largestFile;      // the local file holds at most this many bytes
+    int connections;         // the server saw this many requests
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+HttpReply endlessReply(std::int64_t size, std::int64_t announced, int dripMs, QByteArray status = "200 OK",
+                       QByteArray headers = {}) {
+    HttpReply reply;
+    reply.status = std::move(status);
+    reply.patternSize = size;
+    reply.announcedLength = announced;
+    reply.dripMs = dripMs;
+    reply.extraHeaders = std::move(headers);
+    return reply;
+}
+
+class EndlessTransfers : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessTransfers, FailWithinSeconds) {
+    const EndlessCase& c = GetParam();
+    const LoopbackHttpServer server(c.reply, 20, 60s);
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+    DownloadOptions options;
+    options.lowSpeedTime = 2s;
+    const auto start = std::chrono::steady_clock::now();
+    const DownloadRun run = download(server.url(), path, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    expectWellFormed(run);
+    EXPECT_TRUE(run.reports.back().failed);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(run.reports.back().total, c.announced);
+    EXPECT_LE(run.reports.back().fileSize, c.largestFile);
+    EXPECT_EQ(server.connections(), c.connections);
+    EXPECT_LT(took, 15s);
+}
+
+constexpr std::int64_t mebibyte = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndlessTransfers,
+    ::testing::Values(
+        // One byte per 50 ms: never 60 s without data, but far below 1 KiB/s.
+        EndlessCase{"DripsBelowTheLowSpeed", endlessReply(100000, -1, 50), 100000, 1000, 1},
+        // More than the 64 MiB an archive may have: refused before a byte is stored.
+        EndlessCase{"LengthOverTheCap", endlessReply(64 * mebibyte + 1, -1, 0), 0, 0, 1},
+        EndlessCase{"FourGibibytesAnnouncedEndlessBody", endlessReply(4 * 1024 * mebibyte, 0xffffffffLL, 0), 0, 0, 1},
+        // Every answer redirects to itself: after the allowed ten redirects it is a failure.
+        EndlessCase{"RedirectLoop", endlessReply(0, -1, 0, "302 Found", "Location: /download/showtime.zip\r\n"), 0, 0,
+                    11}),
+    [](const ::testing::TestParamInfo<EndlessCase>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------------------------
 // Routes: through the carrier proxy (once, or twice when the connection step reports 16), then
 // directly.
 

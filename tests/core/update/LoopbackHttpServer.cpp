@@ -165,7 +165,13 @@ void LoopbackHttpServer::serve(int client, const HttpReply& reply) {
     // One period of the pattern more than a chunk, so every chunk is a slice of it.
     static const QByteArray periodic = pattern(static_cast<std::int64_t>(chunkSize) + 23);
     for (std::int64_t offset = 0; offset < limit;) {
-        const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(limit - offset, chunkSize));
+        std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(limit - offset, chunkSize));
+        if (reply.dripMs > 0) {
+            piece = 1;
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.dripMs);
+            while (!m_stop.load() && std::chrono::steady_clock::now() < next)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(reply.dripMs, pollStepMs)));
+        }
         const char* data =
             reply.patternSize >= 0 ? periodic.constData() + offset % 23 : reply.body.constData() + offset;
         if (!sendAll(client, data, piece))

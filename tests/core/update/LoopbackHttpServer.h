@@ -23,6 +23,7 @@ struct HttpReply {
     std::int64_t stallAfter = -1;      // stop sending after this many body bytes, keep the connection
     bool acceptAndClose = false;       // close every connection at once, reading nothing
     bool neverAnswer = false;          // read the request, then hold the connection silently
+    int dripMs = 0;                    // > 0: send the body one byte per this many milliseconds
     QByteArray extraHeaders;           // whole header lines, each ending in "\r\n"
 };
 

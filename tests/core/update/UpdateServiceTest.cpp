@@ -74,6 +74,11 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Hidden entries too: extraction folders are hidden.
+QStringList everythingIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 class UpdateServiceTest : public ::testing::Test {
 protected:
     QString programs() const { return m_store.programsFolder(); }
@@ -132,7 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WeekDateCase{"NoLineEnd", "2011/12/26", true, u"2011-12-26"},
                       WeekDateCase{"SpacesAndSigns", "  +2011/ 4/ 11", true, u"2011-4-11"},
                       WeekDateCase{"WordsBetween", u"2011年/4月/11日 节目表"_s.toUtf8(), true, u"2011-4-11"},
-                      WeekDateCase{"NoRangeLimits", "2011/13/45", true, u"2011-13-45"},
+                      WeekDateCase{"Epoch", "1970/1/1\n", true, u"1970-1-1"},
+                      WeekDateCase{"LeapDay", "2012/2/29\n", true, u"2012-2-29"},
+                      // Dates no calendar has are refused (the key is still written).
+                      WeekDateCase{"MonthThirteen", "2011/13/1", false, u"2011-13-1"},
+                      WeekDateCase{"DayForty", "2011/4/40", false, u"2011-4-40"},
+                      WeekDateCase{"NoLeapDay", "2011/2/29", false, u"2011-2-29"},
+                      WeekDateCase{"MonthZero", "2011/0/11", false, u"2011-0-11"},
+                      WeekDateCase{"NegativeYear", "-5/4/11", false, u"1995-4-11"},
+                      WeekDateCase{"NegativeDay", "2011/4/-11", false, u"2011-4--11"},
+                      WeekDateCase{"OverflowingYear", "99999999999999999999/4/11", false, u"2147483647-4-11"},
+                      WeekDateCase{"OverflowingMonth", "2011/4294967297/11", false, u"2011-2147483647-11"},
                       WeekDateCase{"Utf8Bom",
                                    "\xEF\xBB\xBF"
                                    "2011/4/18\n",
@@ -197,8 +212,18 @@ TEST_P(ExistingWeeks, AreLeftUntouched) {
 
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), before);
     EXPECT_EQ(readFile(week(u"2011-4-11"_s)), beforeBytes);
-    EXPECT_EQ(filesIn(temporary(u"showtime"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s})) << "extraction stays";
+    EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s}) << "the extraction is removed";
     EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime.zip"_s)));
+}
+
+TEST_P(ExistingWeeks, AreExchangedForACompleteArchiveWhenAsked) {
+    GetParam().prepare(m_data);
+    m_service.setReplaceInstalledWeek(true);
+    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+    EXPECT_EQ(m_service.installedWeek(), u"2011-4-11"_s);
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s}));
+    EXPECT_EQ(readFile(week(u"2011-4-11/02.txt"_s)), "new");
+    EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s}) << "the old week is removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +257,6 @@ struct NotInstalled {
     const char* label;
     QByteArray archive;
     bool archiveStays;
-    QStringList extraction; // what stays in tmp/showtime (empty: no folder)
 };
 
 void PrintTo(const NotInstalled& c, std::ostream* os) {
@@ -244,19 +268,72 @@ class NotInstalledArchives : public UpdateServiceTest, public ::testing::WithPar
 TEST_P(NotInstalledArchives, LeaveTheStoreUnchanged) {
     const QString path = m_data.write(u"tmp/showtime.zip"_s, GetParam().archive);
     m_service.installArchive(path);
-    EXPECT_FALSE(QFileInfo::exists(programs()) && !filesIn(programs()).isEmpty());
+    EXPECT_EQ(everythingIn(programs()), QStringList()) << "no week, and no extraction left behind";
     EXPECT_EQ(QFileInfo::exists(path), GetParam().archiveStays);
-    EXPECT_EQ(filesIn(temporary(u"showtime"_s)), GetParam().extraction);
+    EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime"_s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotInstalledArchives,
-    ::testing::Values(
-        NotInstalled{"NotAZip", "<html>404</html>", true, {}}, NotInstalled{"EmptyDownload", QByteArray(), true, {}},
-        NotInstalled{"NoDateFile", craftZip({file("showtime/02.txt", "x")}), false, {u"02.txt"_s}},
-        NotInstalled{"DateFileAtTopLevelOnly", craftZip({file("01.txt", weekListing("2011/4/11"))}), false, {}},
-        NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false, {u"01.txt"_s}}),
+    ::testing::Values(NotInstalled{"NotAZip", "<html>404</html>", true},
+                      NotInstalled{"EmptyDownload", QByteArray(), true},
+                      NotInstalled{"NoDateFile", craftZip({file("showtime/02.txt", "x")}), false},
+                      NotInstalled{"DateFileAtTopLevelOnly", craftZip({file("01.txt", weekListing("2011/4/11"))}),
+                                   false},
+                      NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false}),
     [](const ::testing::TestParamInfo<NotInstalled>& info) { return info.param.label; });
+
+// The install guard brackets every write into the store, and a refusing guard installs nothing.
+struct GuardCase {
+    const char* label;
+    QByteArray archive;
+    bool grant;
+    UpdateService::InstallOutcome outcome;
+    QStringList calls; // "begin", "end", and "write" when the store was written while held
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class InstallGuards : public UpdateServiceTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(InstallGuards, BracketTheWritesOrRefuseThem) {
+    const GuardCase& c = GetParam();
+    QStringList calls;
+    m_service.setInstallGuard(
+        [&] {
+            calls << u"begin"_s;
+            return c.grant;
+        },
+        [&] {
+            if (!everythingIn(programs()).isEmpty())
+                calls << u"write"_s;
+            calls << u"end"_s;
+        });
+    const QString path = m_data.write(u"tmp/showtime.zip"_s, c.archive);
+    EXPECT_EQ(m_service.installArchive(path), c.outcome);
+    EXPECT_EQ(calls, c.calls);
+    if (!c.grant) {
+        EXPECT_FALSE(QFileInfo::exists(programs()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InstallGuards,
+    ::testing::Values(GuardCase{"Granted",
+                                craftZip({file("showtime/01.txt", weekListing("2011/4/11"))}),
+                                true,
+                                UpdateService::InstallOutcome::Installed,
+                                {u"begin"_s, u"write"_s, u"end"_s}},
+                      GuardCase{"Refused",
+                                craftZip({file("showtime/01.txt", weekListing("2011/4/11"))}),
+                                false,
+                                UpdateService::InstallOutcome::Failed,
+                                {u"begin"_s}},
+                      // Nothing to install, nothing written: the guard is not asked.
+                      GuardCase{"NotAnArchive", "<html>", true, UpdateService::InstallOutcome::NotInstalled, {}}),
+    [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
 // Reports from the downloader, turned into observer calls.

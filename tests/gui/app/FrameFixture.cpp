@@ -90,7 +90,7 @@ MainFrame& FrameFixture::build() {
     options.scheduler = &scheduler;
     options.settings = &settings;
     options.dialogs = &dialogs;
-    options.scale = ScreenScale(96, 96);
+    options.scale = scale;
     m_app = std::make_unique<DesktopApp>(std::move(options));
     QObject::connect(&m_app->frame(), &MainFrame::updateFinished, &m_app->frame(), [this](int code, int result) {
         ++finishedRuns;

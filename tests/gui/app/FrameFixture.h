@@ -100,6 +100,7 @@ protected:
     FakeScheduler scheduler;
     ScheduleStore store{data.path(), clock};
     TestDialogs dialogs{store, settings};
+    ScreenScale scale{96, 96}; // the frame's, at build()
     int finishedRuns = 0;
     std::vector<std::pair<int, int>> outcomes;
 

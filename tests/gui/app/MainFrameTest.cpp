@@ -97,6 +97,18 @@ protected:
     }
 };
 
+TEST_F(MainFrameTest, TabsAndButtonImagesFollowTheScreenScale) {
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        scale = ScreenScale(dpi, dpi);
+        build();
+        EXPECT_EQ(frame().pageTabs().itemRect(1).size(), QSize(scale.scaleX(118), scale.scaleY(28)));
+        EXPECT_EQ(frame().commandBar().iconSize(), QSize(scale.scaleX(16), scale.scaleY(16)));
+        EXPECT_EQ(frame().font().pixelSize(), scale.dialogFont().pixelSize());
+        destroy();
+    }
+}
+
 TEST_F(MainFrameTest, CreationBuildsBarTabsPagesTrayAndLoadsTheRules) {
     writeBookings(bookingsXml(u"2011-4-11"_s, {}, u"晚间"_s));
     build();
@@ -183,6 +195,17 @@ TEST_F(MainFrameTest, EveryUpdateOutcomeReloadsTheBookingsAndOnlyAFailureIsRepor
         }
         frame().bookingPage().setFocus();
     }
+}
+
+TEST_F(MainFrameTest, AnUpdateLeavesTheFocusOnTheBookingPageWhileThatIsShown) {
+    buildStarted();
+    switchTo(1);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(frame().bookingPage().isAncestorOf(focused));
+    frame().runCommand(Command::UpdateListings);
+    ASSERT_TRUE(waitForUpdates(2));
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    EXPECT_NE(frame().focusWidget(), frame().previewPage().channelTree());
 }
 
 TEST_F(MainFrameTest, AnUpdateRequestedDuringARunIsCarriedOutOnceAfterIt) {
@@ -404,6 +427,26 @@ TEST_F(MainFrameTest, ExitConfirmationFromTheMenuAndFromTheWindowManager) {
             destroy();
         }
     }
+}
+
+TEST_F(MainFrameTest, NoUpdateStartsOnceTheExitWasConfirmed) {
+    buildStarted();
+    frame().postUpdate(1); // queued before the answer, as a weekly check could be
+    dialogs.exitAnswers = {QDialog::Accepted};
+    frame().runCommand(Command::Exit);
+    settle();
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_EQ(dialogs.updateModes.size(), 1u);
+}
+
+TEST_F(MainFrameTest, AReminderNoNotificationServiceTookIsShownByTheFrame) {
+    build();
+    frame().showReminder(u"卡林"_s, u"CCTV-1 周三 19:00 新闻联播"_s);
+    // The offscreen platform has no tray host: a message box tells it.
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].caption, u"卡林"_s);
+    EXPECT_EQ(boxes.shown[0].text, u"CCTV-1 周三 19:00 新闻联播"_s);
+    EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Information);
 }
 
 TEST_F(MainFrameTest, TrayClickAndActivationBringTheMinimisedFrameBack) {

@@ -44,14 +44,11 @@ public:
         asked.append({caption, prompt, initial});
         if (textAnswers.empty())
             return std::nullopt;
-        // Taken apart rather than copied: GCC's -O2 flow analysis reports a copied optional
-        // QString as maybe uninitialised.
+        // Taken field by field: copying the optional whole trips GCC's maybe-uninitialized check.
         const bool answered = textAnswers.front().has_value();
-        QString text = answered ? *textAnswers.front() : QString();
+        const QString text = textAnswers.front().value_or(QString());
         textAnswers.pop_front();
-        if (!answered)
-            return std::nullopt;
-        return text;
+        return answered ? std::optional<QString>(text) : std::nullopt;
     }
 };
 

@@ -4,7 +4,7 @@
 #include "ScheduleServer.h"
 #include "core/update/ScheduleStore.h"
 #include "core/update/UpdateService.h"
-#include "gui/controls/DialogUnits.h"
+#include "gui/booking/DialogUnits.h"
 #include "gui/probe/WidgetProbe.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
@@ -32,6 +32,15 @@ using namespace qarlin;
 using namespace qarlin::gui;
 using namespace qarlin::test;
 using namespace qarlin::tools;
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's own locks are futexes inside an uninstrumented library, invisible to ThreadSanitizer, so
+// what Qt does inside its event queue is left to Qt. The dialog's own hand-over from the workers
+// goes through a std::mutex, which ThreadSanitizer sees.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Core.so.6\n";
+}
+#endif
 
 namespace {
 
@@ -159,6 +168,19 @@ TEST_F(WaitDialogTest, DownloadInstallsTheWeekReloadsOnAWorkerAndFinishesOnTheGu
     EXPECT_TRUE(m_texts.contains(u"正在获取节目信息(100%)..."_s)) << m_texts.join(u" | "_s).toStdString();
     EXPECT_EQ(m_texts.last(), reloading);
     EXPECT_EQ(dialog->statusText(), reloading);
+}
+
+TEST_F(WaitDialogTest, ADownloadReplacesTheWeekAlreadyInstalled) {
+    m_data.write(u"programs/2011-4-11/01.txt"_s, "2011/4/11\n星期一\n07:00 旧节目\n");
+    m_data.write(u"programs/2011-4-11/99.txt"_s, "stale");
+    ServeOptions options;
+    options.archive = weekArchive();
+    serve(options);
+    auto dialog = makeDialog(1, m_server->url());
+    EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog->updateResult(), 1);
+    EXPECT_TRUE(readFile(installedWeek() + u"/01.txt"_s).contains("新闻联播"));
+    EXPECT_FALSE(QFileInfo::exists(installedWeek() + u"/99.txt"_s));
 }
 
 TEST_F(WaitDialogTest, ReloadOnlyRunTouchesNoNetwork) {
@@ -303,7 +325,7 @@ TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
     for (const bool ownerShown : {true, false}) {
         m_owner.setVisible(ownerShown);
         auto dialog = makeDialog(0, QString());
-        EXPECT_EQ(dialog->size(), units.size(132, 36));
+        EXPECT_EQ(dialog->size(), QSize(units.x(132), units.y(36)));
         EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         ASSERT_EQ(runToEnd(*dialog), QDialog::Accepted);
         const QPoint expected = ownerShown ? m_owner.frameGeometry().center() : area.center();
