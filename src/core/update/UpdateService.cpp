@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +75,7 @@ bool exchange(const QByteArray& fresh, const QByteArray& installed) {
     return ::rename(aside.constData(), fresh.constData()) == 0;
 }
 
-// Whether year/month/day (as read, before the two-digit year rule) name a real day.
+// Whether year/month/day name a day of the calendar (years 1 to 9999).
 bool isCalendarDate(long year, long month, long day) {
     constexpr long lastYear = 9999;
     return year > 0 && year <= lastYear && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
@@ -116,12 +118,29 @@ void UpdateService::setInstallGuard(std::function<bool()> begin, std::function<v
     m_endInstall = std::move(end);
 }
 
+UpdateService::ArchiveLock::~ArchiveLock() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 int UpdateService::startUpdate() {
-    // The temporary folder is private and lies beside programs/, so installing is one rename.
+    // The temporary folder is private.
     ScheduleStore::createDirectoryTree(m_store.dataFolder());
     const QString temporary = temporaryFolder();
     if (!ScheduleStore::pathExists(temporary))
         QDir().mkdir(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // One download into the archive file at a time, also across processes (a qarlin-cli update
+    // beside the desktop program's): the file is locked while its service lives, so a second
+    // one cannot start meanwhile. Deleting the installed archive leaves the lock on a file
+    // nobody can open any more, so the next run is free to start.
+    if (m_archiveLock.fd < 0) {
+        m_archiveLock.fd =
+            ::open(QFile::encodeName(archivePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_archiveLock.fd < 0 || ::flock(m_archiveLock.fd, LOCK_EX | LOCK_NB) != 0) {
+            m_archiveLock = {};
+            return 2;
+        }
+    }
     m_downloader.setCallback(&UpdateService::onDownloadReport, this);
     return m_downloader.startDownload(m_archiveUrl, archivePath()) ? 0 : 1;
 }

@@ -82,7 +82,8 @@ public:
     // Whether the downloader is idle (no download started, or the worker has ended).
     bool isIdle() const { return m_downloader.isIdle(); }
 
-    // Starts the download: 0 when it started, non-zero when it cannot be started.
+    // Starts the download: 0 when it started, non-zero when it cannot be started (also while
+    // another service, in this process or another, is downloading into the same data folder).
     int startUpdate();
     // Runs `reload` on the reload worker, then reports reloadDone(true). False after
     // reloadDone(false) when the worker cannot be started; false without a call when a reload
@@ -131,6 +132,18 @@ private:
     std::function<bool()> m_beginInstall;
     std::function<void()> m_endInstall;
     QString m_installedWeek;
+    // The lock on the archive file, held from startUpdate until the downloader is gone.
+    struct ArchiveLock {
+        int fd = -1;
+        ArchiveLock() = default;
+        ArchiveLock(const ArchiveLock&) = delete;
+        ArchiveLock& operator=(ArchiveLock&& other) noexcept {
+            std::swap(fd, other.fd);
+            return *this;
+        }
+        ~ArchiveLock();
+    };
+    ArchiveLock m_archiveLock;
     std::thread m_reloadWorker;
     // Declared last so it is destroyed first: its worker calls back into this service.
     HttpDownloader m_downloader;

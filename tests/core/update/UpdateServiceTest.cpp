@@ -433,6 +433,27 @@ TEST_F(UpdateServiceTest, AnEmptyUrlCannotStart) {
     EXPECT_EQ(observer.events(), QStringList());
 }
 
+// Since the writer lock is not held during the transfer, two downloads into the same archive
+// file would mix their bytes; the second one cannot start instead.
+TEST_F(UpdateServiceTest, OneDownloadAtATimeIntoADataFolder) {
+    HttpReply reply;
+    reply.patternSize = 200000;
+    reply.stallAfter = 50000;
+    const LoopbackHttpServer server(reply);
+    RecordingObserver observer;
+    auto first = std::make_unique<UpdateService>(m_store, server.url());
+    first->setObserver(&observer);
+    ASSERT_EQ(first->startUpdate(), 0);
+    ASSERT_TRUE(observer.waitFor(u"status:正在获取节目信息(0%)..."_s));
+
+    UpdateService second(m_store, server.url());
+    EXPECT_NE(second.startUpdate(), 0);
+    EXPECT_TRUE(second.isIdle());
+    first.reset();
+    UpdateService third(m_store, server.url());
+    EXPECT_EQ(third.startUpdate(), 0) << "free again once the first service is gone";
+}
+
 TEST_F(UpdateServiceTest, DestroyingTheServiceMidDownloadEndsItSilently) {
     HttpReply reply;
     reply.patternSize = 200000;
