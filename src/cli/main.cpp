@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "cli/ImportCommand.h"
 #include "cli/RemindCommand.h"
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
 
     std::vector<Command> commands = scheduleCommands();
     commands.insert(commands.begin() + 2, updateCommand());
+    commands.insert(commands.begin() + 3, importCommand());
     for (Command& command : bookingCommands())
         commands.push_back(std::move(command));
     commands.push_back(remindCommand());

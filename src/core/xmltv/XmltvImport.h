@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/xmltv/ChannelMapper.h"
+#include "core/xmltv/ListingWeeks.h"
+#include "core/xmltv/XmltvReader.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <vector>
+
+namespace qarlin {
+
+class ChannelCatalog;
+class ScheduleStore;
+
+// What an import found: which XMLTV channel fed which catalog channel, and what was left over.
+struct ImportReport {
+    struct Feed {
+        QString catalogName;
+        QString xmltvId;
+        QString xmltvName;
+        int programmes = 0; // rows written (duplicates dropped)
+    };
+    struct Unused {
+        QString xmltvId;
+        QString xmltvName;
+        QString reason;
+        int programmes = 0;
+    };
+    QList<Feed> fed;           // catalog order
+    QStringList emptyChannels; // catalog channels nothing fed, catalog order
+    QList<Unused> unused;      // XMLTV channels that fed nothing, document order
+    QStringList weeks;         // week keys the guide covers, in order
+    int duplicates = 0;        // (channel, start) pairs dropped as repeated
+};
+
+// Reads an XMLTV guide into listing weeks of the catalog channels and installs them. The guide
+// is read completely before anything is written, so a guide that fails to read installs nothing.
+// Programmes of channels that map to no catalog channel are counted and dropped as they come.
+// When several XMLTV channels map to one catalog channel, one feeds it: the one the user's file
+// names, else the one with the most programmes (the first of equals).
+class XmltvImport final : private XmltvSink {
+public:
+    // A guide that covers more weeks than this is refused (a time far off would make a folder
+    // for every week in between).
+    static constexpr int maxWeeks = 16;
+    // Programmes kept for mapped channels at most.
+    static constexpr qsizetype maxProgrammes = 4 * 1000 * 1000;
+
+    XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone);
+
+    // Reads the guide file (plain or gzip); false with errorText() when it cannot be used.
+    bool readFile(const QString& path);
+    bool read(QIODevice& device);
+
+    const ImportReport& report() const { return m_report; }
+    const ListingWeeks& weeks() const { return m_weeks; }
+    bool anyMapped() const { return !m_report.fed.isEmpty(); }
+    const QString& errorText() const { return m_error; }
+
+    // Writes every week into a staging folder of the store and puts it in place as a whole,
+    // replacing an installed week of the same key. False with errorText() at the first week that
+    // cannot be installed (the weeks before it stay installed, each complete). The caller holds
+    // the store's writer lock.
+    bool install(const ScheduleStore& store);
+
+private:
+    struct Source {
+        XmltvChannel channel;
+        ChannelMatch match;
+        int order = 0;
+        int programmes = 0;
+        std::vector<std::pair<std::int64_t, QString>> rows;
+    };
+
+    void channel(const XmltvChannel& channel) override;
+    bool programme(XmltvProgramme&& programme) override;
+    QString stopReason() const override { return m_sinkError; }
+    Source& source(const QString& id);
+    bool finish();
+
+    const ChannelCatalog& m_catalog;
+    const ChannelMapper& m_mapper;
+    ListingWeeks m_weeks;
+    QHash<QString, Source> m_sources;
+    int m_order = 0;
+    qsizetype m_kept = 0;
+    ImportReport m_report;
+    QString m_error;
+    QString m_sinkError;
+};
+
+} // namespace qarlin
