@@ -200,7 +200,7 @@ bool ChannelMapper::loadUserFile(const QString& path, QString* error) {
         const qsizetype equals = line.indexOf(u'=');
         const QString key = equals < 0 ? QString() : line.first(equals).trimmed();
         const QString value = equals < 0 ? QString() : line.sliced(equals + 1).trimmed();
-        const auto where = [&] { return path + u" line "_s + QString::number(lineNumber) + u": "_s; };
+        const auto where = [&]() -> QString { return path + u" line "_s + QString::number(lineNumber) + u": "_s; };
         if (key.isEmpty()) {
             *error = where() + u"\""_s + line + u"\" is no \"XMLTV id or name = catalog channel\" line."_s;
             return false;

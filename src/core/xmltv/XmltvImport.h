@@ -46,8 +46,8 @@ struct ImportReport {
 // names, else the one with the most programmes (the first of equals).
 class XmltvImport final : private XmltvSink {
 public:
-    // A guide that covers more weeks than this is refused (a time far off would make a folder
-    // for every week in between).
+    // Every week holding a programme becomes a folder; a real guide covers one to three, so a
+    // guide with more weeks than this is refused rather than filling the store.
     static constexpr int maxWeeks = 16;
     // Programmes kept for mapped channels at most.
     static constexpr qsizetype maxProgrammes = 4 * 1000 * 1000;
