@@ -14,10 +14,15 @@ namespace qarlin {
 
 namespace {
 
-bool hasTimedRows(const Channel& channel) {
+// A row the guide carries: a timed row with a title (XMLTV readers refuse empty titles).
+bool isProgramme(const ProgramEntry& entry) {
+    return entry.start != 0 && !entry.title.trimmed().isEmpty();
+}
+
+bool hasProgrammes(const Channel& channel) {
     for (const DayList& day : channel.days)
         for (const EntryPtr& entry : day)
-            if (entry->start != 0)
+            if (isProgramme(*entry))
                 return true;
     return false;
 }
@@ -52,7 +57,7 @@ bool XmltvWriter::write(const ChannelCatalog& catalog, const QTimeZone& zone, QI
     int position = 0;
     catalog.forEachChannel([&](const Channel& channel) {
         ++position;
-        if (hasTimedRows(channel))
+        if (hasProgrammes(channel))
             channels.emplace_back(channelId(position), &channel);
     });
 
@@ -75,7 +80,7 @@ bool XmltvWriter::write(const ChannelCatalog& catalog, const QTimeZone& zone, QI
         for (const DayList& day : channel->days) {
             for (std::size_t i = 0; i < day.size(); ++i) {
                 const ProgramEntry& entry = *day[i];
-                if (entry.start == 0)
+                if (!isProgramme(entry))
                     continue;
                 xml.writeStartElement(u"programme"_s);
                 xml.writeAttribute(u"start"_s, XmltvTime::format(entry.start, zone));
