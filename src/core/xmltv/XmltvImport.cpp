@@ -161,6 +161,10 @@ bool XmltvImport::finish() {
     return true;
 }
 
+bool XmltvImport::writeWeek(QDate monday, const QString& folder) {
+    return m_weeks.writeWeek(m_catalog, monday, folder, &m_error);
+}
+
 bool XmltvImport::install(const ScheduleStore& store) {
     const WeekInstaller installer(store);
     installer.removeLeftovers();

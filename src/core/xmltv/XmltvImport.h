@@ -68,6 +68,9 @@ public:
     // cannot be installed (the weeks before it stay installed, each complete). The caller holds
     // the store's writer lock.
     bool install(const ScheduleStore& store);
+    // Writes the listing files of the week of `monday` into an existing folder (a week the guide
+    // does not cover gives files with headers only); false with errorText().
+    bool writeWeek(QDate monday, const QString& folder);
 
 private:
     struct Source {
