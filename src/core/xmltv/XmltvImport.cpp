@@ -31,9 +31,18 @@ bool feedsBefore(ChannelMatch::Source a, int aCount, int aOrder, ChannelMatch::S
 XmltvImport::XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone)
     : m_catalog(catalog), m_mapper(mapper), m_weeks(std::move(zone)) {}
 
-XmltvImport::Source& XmltvImport::source(const QString& id) {
+bool XmltvImport::tooManyChannels() {
+    if (m_sources.size() < maxChannels)
+        return false;
+    m_sinkError = u"the guide has more than "_s + QString::number(maxChannels) + u" channels"_s;
+    return true;
+}
+
+XmltvImport::Source* XmltvImport::source(const QString& id) {
     auto found = m_sources.find(id);
     if (found == m_sources.end()) {
+        if (tooManyChannels())
+            return nullptr;
         // A programme of a channel the guide did not declare: its id alone may still map.
         Source fresh;
         fresh.channel.id = id;
@@ -41,7 +50,7 @@ XmltvImport::Source& XmltvImport::source(const QString& id) {
         fresh.order = m_order++;
         found = m_sources.insert(id, std::move(fresh));
     }
-    return *found;
+    return &*found;
 }
 
 void XmltvImport::channel(const XmltvChannel& channel) {
@@ -54,6 +63,8 @@ void XmltvImport::channel(const XmltvChannel& channel) {
         found->match = m_mapper.match(channel.id, found->channel.displayNames);
         return;
     }
+    if (tooManyChannels())
+        return; // the next programme stops the reading
     Source fresh;
     fresh.channel = channel;
     fresh.match = m_mapper.match(channel.id, channel.displayNames);
@@ -62,16 +73,20 @@ void XmltvImport::channel(const XmltvChannel& channel) {
 }
 
 bool XmltvImport::programme(XmltvProgramme&& programme) {
-    Source& from = source(programme.channel);
-    ++from.programmes;
-    if (!from.match.isMapped())
+    if (!m_sinkError.isEmpty())
+        return false;
+    Source* from = source(programme.channel);
+    if (from == nullptr)
+        return false;
+    ++from->programmes;
+    if (!from->match.isMapped())
         return true;
     if (++m_kept > maxProgrammes) {
         m_sinkError =
             u"the guide has more than "_s + QString::number(maxProgrammes) + u" programmes of catalog channels"_s;
         return false;
     }
-    from.rows.emplace_back(programme.start, std::move(programme.title));
+    from->rows.emplace_back(programme.start, std::move(programme.title));
     return true;
 }
 
@@ -94,6 +109,10 @@ bool XmltvImport::read(QIODevice& device) {
 }
 
 bool XmltvImport::finish() {
+    if (!m_sinkError.isEmpty()) {
+        m_error = m_sinkError;
+        return false;
+    }
     std::vector<const Source*> ordered;
     ordered.reserve(static_cast<std::size_t>(m_sources.size()));
     for (const Source& source : std::as_const(m_sources))

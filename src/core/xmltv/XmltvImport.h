@@ -51,6 +51,8 @@ public:
     static constexpr int maxWeeks = 16;
     // Programmes kept for mapped channels at most.
     static constexpr qsizetype maxProgrammes = 4 * 1000 * 1000;
+    // Distinct XMLTV channels at most (a real guide has a few thousand).
+    static constexpr qsizetype maxChannels = 100 * 1000;
 
     XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone);
 
@@ -84,7 +86,8 @@ private:
     void channel(const XmltvChannel& channel) override;
     bool programme(XmltvProgramme&& programme) override;
     QString stopReason() const override { return m_sinkError; }
-    Source& source(const QString& id);
+    Source* source(const QString& id);
+    bool tooManyChannels();
     bool finish();
 
     const ChannelCatalog& m_catalog;

@@ -139,6 +139,24 @@ TEST(XmltvImportLimits, AGuideSpanningTooManyWeeksIsRefused) {
     EXPECT_TRUE(import.errorText().contains(u"weeks"_s)) << import.errorText().toStdString();
 }
 
+TEST(XmltvImportLimits, AGuideWithEndlesslyManyChannelsIsRefused) {
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    for (const bool withProgramme : {false, true}) {
+        XmltvImport import(catalog, mapper, QTimeZone("Asia/Shanghai"));
+        QByteArray guide = "<tv>";
+        for (qsizetype c = 0; c <= XmltvImport::maxChannels; ++c)
+            guide += "<channel id=\"" + QByteArray::number(c) + "\"/>";
+        if (withProgramme)
+            guide += "<programme start=\"20260713190000\" channel=\"x\"><title>a</title></programme>";
+        guide += "</tv>";
+        QBuffer buffer(&guide);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(import.read(buffer));
+        EXPECT_TRUE(import.errorText().contains(u"channels"_s)) << import.errorText().toStdString();
+    }
+}
+
 TEST(XmltvImportZones, DaysFollowTheLocalCalendarAcrossSummerTime) {
     // 2026-03-29 02:00 Berlin goes to 03:00; the guide gives UTC times.
     const ChannelCatalog catalog;
