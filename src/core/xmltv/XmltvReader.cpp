@@ -50,7 +50,8 @@ private:
         while (!m_xml.atEnd()) {
             switch (m_xml.readNext()) {
             case QXmlStreamReader::DTD:
-                if (!m_xml.entityDeclarations().isEmpty() || !m_xml.notationDeclarations().isEmpty())
+                if (!m_xml.entityDeclarations().isEmpty() || !m_xml.notationDeclarations().isEmpty() ||
+                    m_xml.text().contains(u"<!ENTITY"))
                     return fail(u"the document declares entities, which are not accepted"_s);
                 continue;
             case QXmlStreamReader::EntityReference:
@@ -87,11 +88,18 @@ private:
         return true;
     }
 
-    // Skips the current element with everything inside it.
+    // Skips the current element with everything inside it. Guides nest a few levels; deeper
+    // nesting only grows the reader's element stack, so it is refused.
     void skip() {
+        constexpr int maxDepth = 64;
         int depth = 1;
-        while (depth > 0 && next())
+        while (depth > 0 && next()) {
             depth += m_xml.isStartElement() ? 1 : -1;
+            if (depth > maxDepth) {
+                fail(u"elements are nested more than "_s + QString::number(maxDepth) + u" deep"_s);
+                return;
+            }
+        }
         if (depth > 0 && m_error.isEmpty())
             fail(u"the document ends inside an element"_s);
     }
