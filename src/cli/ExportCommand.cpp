@@ -59,6 +59,12 @@ int runExport(Session& session, const CommandLine& commandLine) {
     } else {
         session.loadListings();
     }
+    if (session.listingsEmpty()) {
+        // A guide without a programme is no export; say what is missing instead.
+        console.error(u"there are no listings to export."_s);
+        console.note(session.noListingsHint());
+        return exitFailed;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -66,11 +72,7 @@ int runExport(Session& session, const CommandLine& commandLine) {
         console.error(u"cannot write the guide."_s);
         return exitFailed;
     }
-    if (!writeOutput(console, commandLine.value(outputOption), bytes))
-        return exitFailed;
-    if (session.listingsEmpty())
-        console.note(session.noListingsHint());
-    return exitOk;
+    return writeOutput(console, commandLine.value(outputOption), bytes) ? exitOk : exitFailed;
 }
 
 } // namespace

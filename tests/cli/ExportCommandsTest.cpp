@@ -94,6 +94,11 @@ TEST_F(CliExport, XmltvOfTheWeekReadsBackWithStartsStopsAndTitles) {
     EXPECT_EQ(cli(m_data, {u"export"_s, u"--xmltv"_s, u"--week"_s, u"2026-7-7"_s}).exitCode, 2);
     EXPECT_EQ(cli(m_data, {u"export"_s, u"--xmltv"_s, u"--week"_s, u"2026-7-20"_s}).exitCode, 1);
     EXPECT_EQ(cli(m_data, {u"export"_s}).exitCode, 2);
+    // Nothing installed: no guide, and a failure.
+    const TempDataFolder empty;
+    const CliRun none = cli(empty, {u"export"_s, u"--xmltv"_s, u"-o"_s, empty.filePath(u"x.xml"_s)});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(empty.filePath(u"x.xml"_s)));
 }
 
 TEST_F(CliExport, ExportImportedElsewhereShowsTheSameProgrammesOnTheAir) {
