@@ -17,6 +17,17 @@ gzFile handle(void* file) {
     return static_cast<gzFile>(file);
 }
 
+// zlib's message without the "<fd:N>: " it puts before it for a file opened by descriptor.
+QString zlibMessage(const char* message) {
+    QString text = QString::fromUtf8(message);
+    if (text.startsWith(u"<fd:")) {
+        const qsizetype colon = text.indexOf(u">: ");
+        if (colon >= 0)
+            text.remove(0, colon + 3);
+    }
+    return text;
+}
+
 } // namespace
 
 GzipInputDevice::GzipInputDevice(QString path, QObject* parent) : QIODevice(parent), m_path(std::move(path)) {}
@@ -75,7 +86,7 @@ qint64 GzipInputDevice::readData(char* data, qint64 maxSize) {
     if (got < 0) {
         int code = Z_OK;
         const char* message = ::gzerror(handle(m_file), &code);
-        setErrorString(u"damaged compressed data: "_s + QString::fromUtf8(message));
+        setErrorString(u"damaged compressed data: "_s + zlibMessage(message));
         return -1;
     }
     if (got == 0 && chunk > 0) {
@@ -83,7 +94,7 @@ qint64 GzipInputDevice::readData(char* data, qint64 maxSize) {
         int code = Z_OK;
         const char* message = ::gzerror(handle(m_file), &code);
         if (code != Z_OK && code != Z_STREAM_END) {
-            setErrorString(u"damaged compressed data: "_s + QString::fromUtf8(message));
+            setErrorString(u"damaged compressed data: "_s + zlibMessage(message));
             return -1;
         }
         m_ended = true;
