@@ -1,9 +1,12 @@
 // qarlin-cli: the programme guide's core from a terminal. This is the composition root: it
 // reads the command line, builds the session and runs one command.
+#include "cli/BookedCalendar.h"
 #include "cli/BookingCommands.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
+#include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/RemindCommand.h"
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
@@ -20,8 +23,13 @@ int main(int argc, char** argv) {
 
     std::vector<Command> commands = scheduleCommands();
     commands.insert(commands.begin() + 2, updateCommand());
-    for (Command& command : bookingCommands())
+    commands.insert(commands.begin() + 3, importCommand());
+    commands.insert(commands.begin() + 4, exportCommand());
+    for (Command& command : bookingCommands()) {
+        if (command.name == u"booked")
+            addCalendarExport(command);
         commands.push_back(std::move(command));
+    }
     commands.push_back(remindCommand());
     CommandLine commandLine(std::move(commands));
     Console console;

@@ -4,7 +4,10 @@
 #include "ScheduleServer.h"
 
 #include "core/platform/Clock.h"
+#include "core/schedule/ChannelCatalog.h"
 #include "core/update/ScheduleStore.h"
+#include "core/xmltv/ChannelMapper.h"
+#include "core/xmltv/XmltvImport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -46,8 +49,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption portOption(u"port"_s, u"Port on 127.0.0.1 (default 8642; 0: any free port)."_s, u"n"_s,
                                         QString::number(ScheduleServer::defaultPort));
     const QCommandLineOption folderOption(u"folder"_s, u"Folder of listing files to serve."_s, u"dir"_s);
-    const QCommandLineOption weekOption(u"week"_s, u"Without --folder: any date of the sample week (YYYY-MM-DD)."_s,
-                                        u"date"_s);
+    const QCommandLineOption weekOption(
+        u"week"_s, u"Without --folder: any date of the week to serve (YYYY-MM-DD; default: this week)."_s, u"date"_s);
+    const QCommandLineOption xmltvOption(
+        u"xmltv"_s, u"Serve the week built from this XMLTV guide (plain or gzip) instead of a sample week."_s,
+        u"file"_s);
     const QCommandLineOption encodingOption(u"encoding"_s, u"Without --folder: utf-8 (default) or gb18030."_s,
                                             u"name"_s, u"utf-8"_s);
     const QCommandLineOption truncateOption(u"truncate-after"_s, u"Close after N body bytes."_s, u"n"_s);
@@ -62,9 +68,9 @@ int main(int argc, char** argv) {
                                             u"Announce a Content-Length of N and send zeros without end."_s, u"n"_s);
     const QCommandLineOption maxRequestsOption(u"max-requests"_s, u"Exit after answering N requests."_s, u"n"_s);
     const QCommandLineOption lifetimeOption(u"lifetime-ms"_s, u"Exit after this many milliseconds."_s, u"ms"_s);
-    parser.addOptions({portOption, folderOption, weekOption, encodingOption, truncateOption, noLengthOption,
-                       stallOption, notFoundOption, archiveOption, dripOption, redirectLoopOption, announceOption,
-                       maxRequestsOption, lifetimeOption});
+    parser.addOptions({portOption, folderOption, weekOption, xmltvOption, encodingOption, truncateOption,
+                       noLengthOption, stallOption, notFoundOption, archiveOption, dripOption, redirectLoopOption,
+                       announceOption, maxRequestsOption, lifetimeOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -110,10 +116,27 @@ int main(int argc, char** argv) {
         }
         folder = scratch.filePath(u"week"_s);
         QString error;
+        if (parser.isSet(xmltvOption)) {
+            // The guide's programmes of that week in the listing files, in this machine's zone.
+            const qarlin::ChannelCatalog catalog;
+            qarlin::ChannelMapper mapper(catalog);
+            qarlin::XmltvImport import(catalog, mapper, QTimeZone::systemTimeZone());
+            if (!mapper.loadUserFile(qarlin::ChannelMapper::defaultUserFile(), &error) ||
+                !import.readFile(parser.value(xmltvOption)) || !QDir().mkpath(folder) ||
+                !import.writeWeek(monday, folder)) {
+                err << "qarlin-schedule-server: cannot serve " << parser.value(xmltvOption) << ": "
+                    << (error.isEmpty() ? import.errorText() : error) << '\n';
+                return 1;
+            }
+            if (!import.report().weeks.contains(qarlin::ScheduleStore::weekKey(monday)))
+                err << "qarlin-schedule-server: the guide has no programmes in the week "
+                    << qarlin::ScheduleStore::weekKey(monday) << " (it covers " << import.report().weeks.join(u", "_s)
+                    << "); serving its headers only\n";
+        }
         const SampleWeekWriter writer(monday, 20110411,
                                       encoding == u"gb18030" ? SampleWeekWriter::Encoding::Gb18030
                                                              : SampleWeekWriter::Encoding::Utf8);
-        if (!scratch.isValid() || !writer.writeAll(folder, &error)) {
+        if (!scratch.isValid() || (!parser.isSet(xmltvOption) && !writer.writeAll(folder, &error))) {
             err << "qarlin-schedule-server: cannot write the sample week: " << error << '\n';
             return 1;
         }

@@ -6,6 +6,7 @@
 #include "core/update/ArchiveReader.h"
 #include "core/update/ScheduleStore.h"
 #include "core/update/TreeRemover.h"
+#include "core/update/WeekInstaller.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,39 +41,6 @@ qsizetype numberEnd(QStringView text, qsizetype from) {
     while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
         ++i;
     return i == digits ? from : i;
-}
-
-// Renames a folder unless something already exists under the new name. errno tells why not.
-bool renameWithoutReplacing(const QByteArray& source, const QByteArray& target) {
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without RENAME_NOREPLACE: rename() would replace an empty folder.
-    struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(source.constData(), target.constData()) == 0;
-}
-
-// Puts the folder `fresh` in the place of `installed` and leaves the old one at `fresh`: one
-// atomic exchange where the file system offers it, else two renames (the old one set aside
-// first, put back when the second rename fails).
-bool exchange(const QByteArray& fresh, const QByteArray& installed) {
-    if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, installed.constData(), RENAME_EXCHANGE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    const QByteArray aside = fresh + "-old";
-    if (!renameWithoutReplacing(installed, aside))
-        return false;
-    if (!renameWithoutReplacing(fresh, installed)) {
-        ::rename(aside.constData(), installed.constData());
-        return false;
-    }
-    return ::rename(aside.constData(), fresh.constData()) == 0;
 }
 
 // Whether year/month/day name a day of the calendar (years 1 to 9999).
@@ -205,25 +173,19 @@ void UpdateService::removeLeftovers() const {
     // Extraction folders of runs that were cut off, and the fixed extraction folder of earlier
     // versions. Installations do not overlap (the writer lock), so none of these is in use.
     TreeRemover::remove(temporaryFolder() + u"showtime"_s);
-    const QDir programs(m_store.programsFolder());
-    const QStringList leftovers = programs.entryList({QString::fromUtf16(extractionPrefix) + u'*'},
-                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString& name : leftovers)
-        TreeRemover::remove(programs.filePath(name));
+    WeekInstaller(m_store).removeLeftovers();
 }
 
 UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* archive, const QString& archivePath) {
     // A fresh folder beside the weeks, so that the move into place is a rename inside one file
     // system and nothing left by an earlier run can become part of this week.
-    const QString programs = m_store.programsFolder();
-    ScheduleStore::createDirectoryTree(programs);
+    const WeekInstaller installer(m_store);
     removeLeftovers();
-    QByteArray pattern = QFile::encodeName(programs + u'/' + QString::fromUtf16(extractionPrefix) + u"XXXXXX"_s);
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    const QString extraction = installer.makeStagingFolder();
+    if (extraction.isEmpty()) {
         closeArchive(archive);
         return InstallOutcome::Failed;
     }
-    const QString extraction = QFile::decodeName(pattern);
 
     ArchiveEntry entry;
     getEntry(archive, -1, entry);
@@ -255,28 +217,17 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* ar
         TreeRemover::remove(extraction);
         return InstallOutcome::NotInstalled;
     }
-    const QByteArray source = QFile::encodeName(extraction);
-    const QByteArray target = QFile::encodeName(programs + u'/' + key);
-    if (renameWithoutReplacing(source, target)) {
+    switch (installer.install(extraction, key, m_replaceInstalledWeek)) {
+    case WeekInstaller::Outcome::Installed:
         m_installedWeek = key;
         return InstallOutcome::Installed;
-    }
-    if (errno != EEXIST && errno != ENOTEMPTY) {
-        TreeRemover::remove(extraction);
-        return InstallOutcome::Failed;
-    }
-    if (!m_replaceInstalledWeek) {
+    case WeekInstaller::Outcome::Kept:
         // An installed week stays as it is unless the user asked for this update.
-        TreeRemover::remove(extraction);
         return InstallOutcome::NotInstalled;
+    case WeekInstaller::Outcome::Failed:
+        break;
     }
-    // The new week in place of the old one in one step; the old one then goes.
-    const bool exchanged = exchange(source, target);
-    TreeRemover::remove(extraction);
-    if (!exchanged)
-        return InstallOutcome::Failed;
-    m_installedWeek = key;
-    return InstallOutcome::Installed;
+    return InstallOutcome::Failed;
 }
 
 bool UpdateService::readWeekDate(const QString& path, QString& key) {

@@ -21,6 +21,7 @@
 // further observer call.
 
 #include "core/update/HttpDownloader.h"
+#include "core/update/WeekInstaller.h"
 
 #include <QString>
 
@@ -113,7 +114,7 @@ public:
     // when it installed none. Read it once the download stage has been reported over.
     const QString& installedWeek() const { return m_installedWeek; }
     // Prefix of the extraction folders inside programs/ (hidden, so no week listing sees them).
-    static inline constexpr char16_t extractionPrefix[] = u".showtime-";
+    static inline constexpr const char16_t* extractionPrefix = WeekInstaller::stagingPrefix;
     // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
     // "11/4/11"). The key is written also when parsing fails; the result says whether it worked.
     // A date that no calendar has (month 13, day 40, a negative or overflowing number) fails.

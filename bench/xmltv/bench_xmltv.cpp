@@ -1,0 +1,165 @@
+// Importing an XMLTV guide (read, map, convert, install every week) against decompressing and
+// reading the same bytes, the floor any import stands on; beside it XMLTV's own tv_sort on the
+// same file when it is installed. The guide is $QARLIN_XMLTV_GUIDE, else the real guide of the
+// shared real data, else a generated one of the same shape (953 channels, ~141 000 programmes).
+#include "BenchReport.h"
+
+#include "core/platform/Clock.h"
+#include "core/schedule/ChannelCatalog.h"
+#include "core/update/ScheduleStore.h"
+#include "core/xmltv/ChannelMapper.h"
+#include "core/xmltv/GzipInputDevice.h"
+#include "core/xmltv/XmltvImport.h"
+#include "core/xmltv/XmltvReader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <cstdio>
+
+using namespace qarlin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A guide like the real one: numbered channels, the first ones with catalog names.
+QString generatedGuide() {
+    const QString path = scratch().filePath(u"generated.xml.gz"_s);
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb6");
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
+    constexpr int channels = 953;
+    constexpr int perChannel = 148;
+    for (int c = 1; c <= channels; ++c)
+        text += "  <channel id=\"" + QByteArray::number(c) + "\">\n    <display-name lang=\"zh\">" +
+                QByteArray(c <= 12 ? "CCTV" : "频道") + QByteArray::number(c) + "</display-name>\n  </channel>\n";
+    const QDateTime first(QDate(2026, 7, 9), QTime(0, 0), QTimeZone(8 * 3600));
+    for (int c = 1; c <= channels; ++c)
+        for (int p = 0; p < perChannel; ++p) {
+            const QDateTime start = first.addSecs(static_cast<qint64>(p) * 55 * 60);
+            text += "  <programme start=\"" + start.toString(u"yyyyMMddHHmmss +0800"_s).toLatin1() + "\" stop=\"" +
+                    start.addSecs(55 * 60).toString(u"yyyyMMddHHmmss +0800"_s).toLatin1() + "\" channel=\"" +
+                    QByteArray::number(c) + "\">\n    <title lang=\"zh\">节目" + QByteArray::number(p) +
+                    "</title>\n  </programme>\n";
+            if (text.size() > (1 << 20)) {
+                gzwrite(file, text.constData(), static_cast<unsigned>(text.size()));
+                text.clear();
+            }
+        }
+    text += "</tv>\n";
+    gzwrite(file, text.constData(), static_cast<unsigned>(text.size()));
+    gzclose(file);
+    return path;
+}
+
+const QString& guide() {
+    static const QString path = [] {
+        const QString given = qEnvironmentVariable("QARLIN_XMLTV_GUIDE");
+        if (!given.isEmpty())
+            return given;
+        const QString real = QStringLiteral(QARLIN_REALDATA_DIR "/xmltv/epg-880824.xml.gz");
+        if (QFile::exists(real))
+            return real;
+        return generatedGuide();
+    }();
+    return path;
+}
+
+void ReadGuideBytes(benchmark::State& state) {
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        GzipInputDevice device(guide());
+        device.open(QIODevice::ReadOnly);
+        qint64 got = 0;
+        while ((got = device.read(chunk.data(), chunk.size())) > 0)
+            bytes += got;
+        benchmark::DoNotOptimize(chunk.data());
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(ReadGuideBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void ImportGuide(benchmark::State& state) {
+    const FixedClock clock(QTimeZone("Asia/Shanghai"), 1783940400000);
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    const ScheduleStore store(scratch().filePath(u"data"_s), clock);
+    int fed = 0;
+    for (auto _ : state) {
+        XmltvImport import(catalog, mapper, clock.timeZone());
+        if (!import.readFile(guide()) || !import.install(store)) {
+            state.SkipWithError(import.errorText().toStdString().c_str());
+            return;
+        }
+        fed = static_cast<int>(import.report().fed.size());
+    }
+    state.counters["catalog_channels_fed"] = fed;
+}
+BENCHMARK(ImportGuide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The XML reading alone (every element handed to a sink that keeps nothing), to tell the reader's
+// share of the import from the mapping's and the writing's.
+class NullSink final : public XmltvSink {
+public:
+    void channel(const XmltvChannel& channel) override { benchmark::DoNotOptimize(channel.id.size()); }
+    bool programme(XmltvProgramme&& programme) override {
+        benchmark::DoNotOptimize(programme.start);
+        return true;
+    }
+};
+
+void ReadGuideXml(benchmark::State& state) {
+    for (auto _ : state) {
+        NullSink sink;
+        XmltvReader reader;
+        if (!reader.readFile(guide(), sink)) {
+            state.SkipWithError(reader.errorText().toStdString().c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(ReadGuideXml)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// XMLTV's own sorter on the same file, one process per iteration.
+void TvSort(benchmark::State& state) {
+    const QString program = QStandardPaths::findExecutable(u"tv_sort"_s);
+    if (program.isEmpty()) {
+        state.SkipWithError("tv_sort (xmltv-util) is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, {u"--output"_s, scratch().filePath(u"sorted.xml"_s), guide()});
+        process.waitForFinished(-1);
+    }
+}
+BENCHMARK(TvSort)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("guide: %s\n", qPrintable(guide()));
+    bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("XML reading alone / decompress and read", "ReadGuideXml/repeats:5", "ReadGuideBytes/repeats:5",
+                        3.0);
+    reporter.printRatio("import / decompress and read", "ImportGuide/repeats:5", "ReadGuideBytes/repeats:5", 3.0);
+    const double sort = reporter.seconds("TvSort/iterations:1");
+    const double import = reporter.seconds("ImportGuide/repeats:5");
+    if (sort > 0 && import > 0)
+        std::printf("tv_sort / import: %.2f\n", sort / import);
+    else
+        std::printf("tv_sort / import: not measured (tv_sort missing)\n");
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "cli/BookedCalendar.h"
+
+#include "cli/ExitCode.h"
+#include "cli/OutputFile.h"
+#include "cli/Session.h"
+#include "core/booking/BookingRule.h"
+#include "core/booking/ICalendarWriter.h"
+#include "core/xmltv/ListingStops.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::cli {
+
+namespace {
+
+const QString icalOption = u"ical"_s;
+const QString outputOption = u"output"_s;
+// A programme whose end the listings do not give lasts this long in the calendar.
+constexpr std::int64_t defaultLength = 30 * 60;
+
+int (*plainBooked)(Session&, const CommandLine&) = nullptr;
+
+const ProgramEntry* entryAt(const Channel& channel, std::int64_t start) {
+    for (const DayList& day : channel.days)
+        for (const EntryPtr& entry : day)
+            if (entry->start == start)
+                return entry.get();
+    return nullptr;
+}
+
+// "预订" for a user booking; the name of the first switched-on rule that books the row else.
+QString categoryOf(Session& session, const BookedProgram& row, const Channel* channel) {
+    const QString booking = QString::fromUtf8(ICalendarWriter::bookingCategory);
+    if (row.bookedByRule == 0 || channel == nullptr)
+        return booking;
+    const ProgramEntry* entry = entryAt(*channel, row.start);
+    for (const BookingRule& rule : session.pages().rules())
+        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() &&
+            matchRule(rule, *entry, channel->displayName))
+            return rule.name;
+    return booking;
+}
+
+int runBookedCalendar(Session& session, const CommandLine& commandLine) {
+    if (!commandLine.isSet(icalOption)) {
+        if (commandLine.isSet(outputOption)) {
+            session.console().error(u"-o goes with --ical."_s);
+            return exitUsage;
+        }
+        return plainBooked(session, commandLine);
+    }
+    session.loadBookingsAndListings();
+    std::vector<CalendarEvent> events;
+    for (const BookedProgram& row : session.bookedList().snapshot()) {
+        const Channel* channel = session.catalog().findChannel(row.channelLabel);
+        const std::optional<std::int64_t> stop =
+            channel == nullptr ? std::nullopt : ListingStops::stopOf(*channel, row.start);
+        events.push_back({row.channelLabel, row.title, categoryOf(session, row, channel), row.start,
+                          stop.value_or(row.start + defaultLength)});
+    }
+    const QByteArray calendar = ICalendarWriter::write(events, session.clock().nowSecs());
+    return writeOutput(session.console(), commandLine.value(outputOption), calendar) ? exitOk : exitFailed;
+}
+
+} // namespace
+
+void addCalendarExport(Command& booked) {
+    plainBooked = booked.run;
+    booked.run = runBookedCalendar;
+    booked.synopsis += u" [--ical [-o FILE]]"_s;
+    booked.options.append(QCommandLineOption(icalOption, u"Write the booked programmes as iCalendar (RFC 5545)."_s));
+    booked.options.append(
+        QCommandLineOption({u"o"_s, outputOption}, u"The file to write (default: standard output)."_s, u"FILE"_s));
+}
+
+} // namespace qarlin::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace qarlin {
+
+// One booked programme as a calendar event.
+struct CalendarEvent {
+    QString channel;
+    QString title;
+    QString category; // "预订" for a user booking, else the rule's name
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+// Writes events as an iCalendar object (RFC 5545): one VEVENT each with the UID
+// "<start in UTC>-<channel, percent-encoded>@qarlin" (stable for a channel and start), DTSTART and
+// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES and a display alarm at the start. Text is escaped,
+// lines end with CRLF and are folded at 75 octets without splitting a UTF-8 sequence.
+class ICalendarWriter final {
+public:
+    static constexpr char bookingCategory[] = "预订";
+
+    static QByteArray write(const std::vector<CalendarEvent>& events, std::int64_t stamp);
+
+    // ";", ",", "\" and line breaks escaped as TEXT values want them.
+    static QString escapeText(const QString& text);
+    // A content line folded at 75 octets, each piece ended with CRLF.
+    static QByteArray foldLine(const QByteArray& line);
+    static QString uid(const CalendarEvent& event);
+};
+
+} // namespace qarlin

@@ -1,0 +1,113 @@
+#include "core/xmltv/ListingWeeks.h"
+
+#include "core/schedule/ChannelCatalog.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin {
+
+namespace {
+
+constexpr std::array<QStringView, 7> weekdayHeaders = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                                       u"星期五", u"星期六", u"星期日"};
+
+} // namespace
+
+ListingWeeks::ListingWeeks(QTimeZone zone) : m_zone(std::move(zone)) {}
+
+bool ListingWeeks::add(const QString& catalogName, std::int64_t start, const QString& title) {
+    return m_rows[catalogName].emplace(start, title).second;
+}
+
+QDate ListingWeeks::mondayOf(std::int64_t start) const {
+    const QDate day = QDateTime::fromSecsSinceEpoch(start, m_zone).date();
+    return day.addDays(1 - day.dayOfWeek());
+}
+
+QList<QDate> ListingWeeks::mondays() const {
+    std::map<QDate, bool> seen;
+    for (const auto& rows : m_rows)
+        for (const auto& row : rows)
+            seen.emplace(mondayOf(row.first), true);
+    QList<QDate> result;
+    for (const auto& week : seen)
+        result.append(week.first);
+    return result;
+}
+
+int ListingWeeks::count(const QString& catalogName, QDate monday) const {
+    const auto rows = m_rows.constFind(catalogName);
+    if (rows == m_rows.cend())
+        return 0;
+    int result = 0;
+    for (const auto& row : *rows)
+        result += mondayOf(row.first) == monday ? 1 : 0;
+    return result;
+}
+
+QString ListingWeeks::rowTitle(const QString& title, qsizetype timeLength) {
+    QString text = title;
+    for (QChar& c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    text = text.trimmed();
+    const qsizetype room = maxLineLength - timeLength - 1;
+    if (text.size() > room) {
+        qsizetype cut = room;
+        if (cut > 0 && text[cut - 1].isHighSurrogate())
+            --cut;
+        text.truncate(cut);
+        text = text.trimmed();
+    }
+    return text;
+}
+
+QByteArray ListingWeeks::channelFile(const Channel& channel, QDate monday) const {
+    QString text;
+    if (channel.fileName == u"01.txt")
+        text += QString::number(monday.year()) + u'/' + QString::number(monday.month()) + u'/' +
+                QString::number(monday.day()) + u'\n';
+    std::array<QString, 7> days;
+    const auto rows = m_rows.constFind(channel.displayName);
+    if (rows != m_rows.cend()) {
+        const QDateTime from(monday, QTime(0, 0), m_zone);
+        const QDateTime to(monday.addDays(7), QTime(0, 0), m_zone);
+        for (auto row = rows->lower_bound(from.toSecsSinceEpoch());
+             row != rows->end() && row->first < to.toSecsSinceEpoch(); ++row) {
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(row->first, m_zone);
+            const int day = local.date().dayOfWeek() - 1;
+            const QString time = local.time().toString(local.time().second() == 0 ? u"HH:mm"_s : u"HH:mm:ss"_s);
+            const QString title = rowTitle(row->second, time.size());
+            if (title.isEmpty())
+                continue;
+            days[static_cast<std::size_t>(day)] += time + u'\t' + title + u'\n';
+        }
+    }
+    for (std::size_t day = 0; day < days.size(); ++day)
+        text += weekdayHeaders[day] + u'\n' + days[day];
+    return text.toUtf8();
+}
+
+bool ListingWeeks::writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error) const {
+    bool ok = true;
+    catalog.forEachChannel([&](const Channel& channel) {
+        if (!ok)
+            return;
+        QFile file(folder + u'/' + channel.fileName);
+        const QByteArray bytes = channelFile(channel, monday);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+            !file.flush()) {
+            *error = u"cannot write "_s + file.fileName() + u": "_s + file.errorString();
+            ok = false;
+        }
+    });
+    return ok;
+}
+
+} // namespace qarlin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+#include <map>
+
+namespace qarlin {
+
+class ChannelCatalog;
+struct Channel;
+
+// Programmes of catalog channels gathered for the listing files of their weeks: each programme
+// goes to the week and the weekday of its local start day in the zone, rows sorted by start,
+// one row per (channel, start). writeWeek() writes a week in the listing text format.
+class ListingWeeks final {
+public:
+    // A listing line is read in pieces of at most 511 characters: "HH:MM:SS\t" and the title
+    // stay within that.
+    static constexpr qsizetype maxLineLength = 511;
+
+    explicit ListingWeeks(QTimeZone zone);
+
+    // False (nothing added) when the channel already has a programme starting then.
+    bool add(const QString& catalogName, std::int64_t start, const QString& title);
+
+    // The Mondays of every week holding a programme, in order.
+    QList<QDate> mondays() const;
+    // Programmes of the channel in the week of `monday`.
+    int count(const QString& catalogName, QDate monday) const;
+
+    // The listing file of one channel for the week of `monday`: "YYYY/M/D" first in "01.txt",
+    // the seven weekday headers, under each the day's rows "HH:MM<TAB>title" (with ":SS" when
+    // the start has seconds). UTF-8.
+    QByteArray channelFile(const Channel& channel, QDate monday) const;
+    // Writes the files of every catalog channel (those without programmes hold the headers
+    // only, so no stale rows survive a reload) into `folder`; false with a sentence on failure.
+    bool writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error) const;
+
+    // Title text for a row: tabs and line breaks made blanks, trimmed, cut to the line limit
+    // (never inside a surrogate pair).
+    static QString rowTitle(const QString& title, qsizetype timeLength);
+
+    const QTimeZone& zone() const { return m_zone; }
+
+private:
+    QDate mondayOf(std::int64_t start) const;
+
+    QTimeZone m_zone;
+    // catalog name → start → title
+    QHash<QString, std::map<std::int64_t, QString>> m_rows;
+};
+
+} // namespace qarlin

@@ -1,0 +1,209 @@
+#include "core/xmltv/XmltvImport.h"
+
+#include "core/schedule/ChannelCatalog.h"
+#include "core/update/ScheduleStore.h"
+#include "core/update/TreeRemover.h"
+#include "core/update/WeekInstaller.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin {
+
+namespace {
+
+// Which of two sources of one catalog channel feeds it: the user's choice, then the one with
+// more programmes, then the earlier one.
+bool feedsBefore(ChannelMatch::Source a, int aCount, int aOrder, ChannelMatch::Source b, int bCount, int bOrder) {
+    const auto rank = [](ChannelMatch::Source source) { return source == ChannelMatch::Source::BuiltIn ? 1 : 0; };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b);
+    if (aCount != bCount)
+        return aCount > bCount;
+    return aOrder < bOrder;
+}
+
+} // namespace
+
+XmltvImport::XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone)
+    : m_catalog(catalog), m_mapper(mapper), m_weeks(std::move(zone)) {}
+
+bool XmltvImport::tooManyChannels() {
+    if (m_sources.size() < maxChannels)
+        return false;
+    m_sinkError = u"the guide has more than "_s + QString::number(maxChannels) + u" channels"_s;
+    return true;
+}
+
+XmltvImport::Source* XmltvImport::source(const QString& id) {
+    auto found = m_sources.find(id);
+    if (found == m_sources.end()) {
+        if (tooManyChannels())
+            return nullptr;
+        // A programme of a channel the guide did not declare: its id alone may still map.
+        Source fresh;
+        fresh.channel.id = id;
+        fresh.match = m_mapper.match(id, {});
+        fresh.order = m_order++;
+        found = m_sources.insert(id, std::move(fresh));
+    }
+    return &*found;
+}
+
+void XmltvImport::channel(const XmltvChannel& channel) {
+    auto found = m_sources.find(channel.id);
+    if (found != m_sources.end()) {
+        // A repeated declaration adds its names; the first one's place stays.
+        for (const QString& name : channel.displayNames)
+            if (!found->channel.displayNames.contains(name))
+                found->channel.displayNames.append(name);
+        found->match = m_mapper.match(channel.id, found->channel.displayNames);
+        return;
+    }
+    if (tooManyChannels())
+        return; // the next programme stops the reading
+    Source fresh;
+    fresh.channel = channel;
+    fresh.match = m_mapper.match(channel.id, channel.displayNames);
+    fresh.order = m_order++;
+    m_sources.insert(channel.id, std::move(fresh));
+}
+
+bool XmltvImport::programme(XmltvProgramme&& programme) {
+    if (!m_sinkError.isEmpty())
+        return false;
+    Source* from = source(programme.channel);
+    if (from == nullptr)
+        return false;
+    ++from->programmes;
+    if (!from->match.isMapped())
+        return true;
+    if (++m_kept > maxProgrammes) {
+        m_sinkError =
+            u"the guide has more than "_s + QString::number(maxProgrammes) + u" programmes of catalog channels"_s;
+        return false;
+    }
+    from->rows.emplace_back(programme.start, std::move(programme.title));
+    return true;
+}
+
+bool XmltvImport::readFile(const QString& path) {
+    XmltvReader reader;
+    if (!reader.readFile(path, *this)) {
+        m_error = reader.errorText();
+        return false;
+    }
+    return finish();
+}
+
+bool XmltvImport::read(QIODevice& device) {
+    XmltvReader reader;
+    if (!reader.read(device, *this)) {
+        m_error = reader.errorText();
+        return false;
+    }
+    return finish();
+}
+
+bool XmltvImport::finish() {
+    if (!m_sinkError.isEmpty()) {
+        m_error = m_sinkError;
+        return false;
+    }
+    std::vector<const Source*> ordered;
+    ordered.reserve(static_cast<std::size_t>(m_sources.size()));
+    for (const Source& source : std::as_const(m_sources))
+        ordered.push_back(&source);
+    std::sort(ordered.begin(), ordered.end(), [](const Source* a, const Source* b) { return a->order < b->order; });
+
+    // The feeder of every catalog channel that anything maps to.
+    QHash<QString, const Source*> feeders;
+    for (const Source* source : ordered) {
+        if (!source->match.isMapped())
+            continue;
+        const Source*& feeder = feeders[source->match.catalogName];
+        if (feeder == nullptr || feedsBefore(source->match.source, source->programmes, source->order,
+                                             feeder->match.source, feeder->programmes, feeder->order))
+            feeder = source;
+    }
+    const auto nameOf = [](const Source& source) {
+        return source.channel.displayNames.isEmpty() ? QString() : source.channel.displayNames.constFirst();
+    };
+
+    m_catalog.forEachChannel([&](const Channel& channel) {
+        const Source* feeder = feeders.value(channel.displayName);
+        if (feeder == nullptr || feeder->rows.empty()) {
+            m_report.emptyChannels.append(channel.displayName);
+            return;
+        }
+        int added = 0;
+        for (const auto& [start, title] : feeder->rows) {
+            if (m_weeks.add(channel.displayName, start, title))
+                ++added;
+            else
+                ++m_report.duplicates;
+        }
+        m_report.fed.append({channel.displayName, feeder->channel.id, nameOf(*feeder), added});
+    });
+
+    for (const Source* source : ordered) {
+        QString reason;
+        const ChannelMatch& match = source->match;
+        if (match.ignored)
+            reason = u"ignored by the mapping file"_s;
+        else if (match.isAmbiguous())
+            reason = u"ambiguous: "_s + match.candidates.join(u", "_s);
+        else if (!match.isMapped())
+            reason = u"no catalog channel"_s;
+        else if (feeders.value(match.catalogName) != source)
+            reason = u"another channel feeds "_s + match.catalogName;
+        else if (source->rows.empty())
+            reason = u"no programmes for "_s + match.catalogName;
+        else
+            continue;
+        m_report.unused.append({source->channel.id, nameOf(*source), reason, source->programmes});
+    }
+
+    const QList<QDate> mondays = m_weeks.mondays();
+    if (mondays.size() > maxWeeks) {
+        m_error = u"the guide spans "_s + QString::number(mondays.size()) + u" weeks ("_s +
+                  ScheduleStore::weekKey(mondays.constFirst()) + u" to "_s +
+                  ScheduleStore::weekKey(mondays.constLast()) + u"); at most "_s + QString::number(maxWeeks) +
+                  u" are imported"_s;
+        return false;
+    }
+    for (const QDate& monday : mondays)
+        m_report.weeks.append(ScheduleStore::weekKey(monday));
+    return true;
+}
+
+bool XmltvImport::writeWeek(QDate monday, const QString& folder) {
+    return m_weeks.writeWeek(m_catalog, monday, folder, &m_error);
+}
+
+bool XmltvImport::install(const ScheduleStore& store) {
+    const WeekInstaller installer(store);
+    installer.removeLeftovers();
+    for (const QDate& monday : m_weeks.mondays()) {
+        const QString key = ScheduleStore::weekKey(monday);
+        const QString staging = installer.makeStagingFolder();
+        if (staging.isEmpty()) {
+            m_error = u"cannot make a folder in "_s + store.programsFolder();
+            return false;
+        }
+        if (!m_weeks.writeWeek(m_catalog, monday, staging, &m_error)) {
+            TreeRemover::remove(staging);
+            return false;
+        }
+        if (installer.install(staging, key, /*replace=*/true) != WeekInstaller::Outcome::Installed) {
+            m_error = u"cannot install the week "_s + key + u" into "_s + store.programsFolder();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace qarlin

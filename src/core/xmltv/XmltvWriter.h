@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QTimeZone>
+
+class QIODevice;
+
+namespace qarlin {
+
+class ChannelCatalog;
+
+// Writes the loaded listings as an XMLTV guide: one <channel> per catalog channel that has timed
+// rows (id "<catalog position>.qarlin", stable as the catalog is fixed; its display name in
+// Chinese), then its programmes with start, stop (the next row's start; none for the last row
+// of a day) and the title, times as local time of the zone with its offset.
+class XmltvWriter final {
+public:
+    static QString channelId(int catalogPosition);
+    static bool write(const ChannelCatalog& catalog, const QTimeZone& zone, QIODevice& device);
+};
+
+} // namespace qarlin

@@ -1,0 +1,208 @@
+// export --xmltv and booked --ical on a week imported from a small XMLTV guide.
+#include "CliRunner.h"
+
+#include "core/xmltv/XmltvReader.h"
+#include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArrayList>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+using qarlin::test::CliRun;
+using qarlin::test::CliRunner;
+using qarlin::test::fixturePath;
+using qarlin::test::readFile;
+using qarlin::test::TempDataFolder;
+
+namespace {
+
+class Collect final : public qarlin::XmltvSink {
+public:
+    void channel(const qarlin::XmltvChannel& channel) override { channels.push_back(channel); }
+    bool programme(qarlin::XmltvProgramme&& programme) override {
+        programmes.push_back(std::move(programme));
+        return true;
+    }
+    std::vector<qarlin::XmltvChannel> channels;
+    std::vector<qarlin::XmltvProgramme> programmes;
+};
+
+class CliExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_map = m_data.write(u"empty-map.ini"_s, "");
+        const CliRun run = cli(m_data, {u"import"_s, fixturePath(u"xmltv/small-guide.xml"_s), u"--map"_s, m_map});
+        ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    }
+    CliRun cli(const TempDataFolder& data, const QStringList& arguments,
+               const QString& now = u"2026-07-13 12:00"_s) const {
+        return m_runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s, now} +
+                            arguments);
+    }
+    QString exported(const QStringList& extra = {}) const {
+        const QString path = m_data.filePath(u"export.xml"_s);
+        const CliRun run = cli(m_data, QStringList{u"export"_s, u"--xmltv"_s, u"-o"_s, path} + extra);
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        return path;
+    }
+    static QByteArrayList unfoldedLines(const QByteArray& text) {
+        QByteArray joined = text;
+        joined.replace("\r\n ", "");
+        QByteArrayList lines = joined.split('\n');
+        for (QByteArray& line : lines)
+            line = line.trimmed();
+        return lines;
+    }
+
+    CliRunner m_runner;
+    TempDataFolder m_data;
+    QString m_map;
+};
+
+constexpr qint64 monday0000 = 1783872000; // 2026-07-13 00:00 +0800
+
+TEST_F(CliExport, XmltvOfTheWeekReadsBackWithStartsStopsAndTitles) {
+    Collect guide;
+    qarlin::XmltvReader reader;
+    ASSERT_TRUE(reader.readFile(exported(), guide)) << reader.errorText().toStdString();
+    ASSERT_EQ(guide.channels.size(), 4U); // CCTV-1, CCTV-5, CCTV-高清, 湖南卫视 in catalog order
+    EXPECT_EQ(guide.channels[0].id, u"1.qarlin"_s);
+    EXPECT_EQ(guide.channels[0].displayNames, QStringList{u"CCTV-1"_s});
+    std::vector<std::tuple<QString, qint64, qint64>> cctv1;
+    for (const qarlin::XmltvProgramme& programme : guide.programmes)
+        if (programme.channel == u"1.qarlin")
+            cctv1.emplace_back(programme.title, programme.start, programme.stop.value_or(-1));
+    const std::vector<std::tuple<QString, qint64, qint64>> expected = {
+        {u"午夜 新闻 第二行"_s, monday0000 + 10 * 60, monday0000 + 18 * 3600},
+        {u"晚间<特别>节目"_s, monday0000 + 18 * 3600, monday0000 + 19 * 3600},
+        {u"新闻联播"_s, monday0000 + 19 * 3600, -1}, // last of its day
+        {u"朝闻天下"_s, monday0000 + 86400 + 8 * 3600 + 30 * 60 + 15, -1}};
+    EXPECT_EQ(cctv1, expected);
+
+    // Another week by its key.
+    Collect earlier;
+    ASSERT_TRUE(reader.readFile(exported({u"--week"_s, u"2026-7-6"_s}), earlier));
+    ASSERT_EQ(earlier.programmes.size(), 1U);
+    EXPECT_EQ(earlier.programmes[0].title, u"深夜电影"_s);
+    EXPECT_EQ(cli(m_data, {u"export"_s, u"--xmltv"_s, u"--week"_s, u"2026-7-7"_s}).exitCode, 2);
+    EXPECT_EQ(cli(m_data, {u"export"_s, u"--xmltv"_s, u"--week"_s, u"2026-7-20"_s}).exitCode, 1);
+    EXPECT_EQ(cli(m_data, {u"export"_s}).exitCode, 2);
+    // Nothing installed: no guide, and a failure.
+    const TempDataFolder empty;
+    const CliRun none = cli(empty, {u"export"_s, u"--xmltv"_s, u"-o"_s, empty.filePath(u"x.xml"_s)});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(empty.filePath(u"x.xml"_s)));
+}
+
+TEST_F(CliExport, ExportImportedElsewhereShowsTheSameProgrammesOnTheAir) {
+    const QString path = exported();
+    const TempDataFolder other;
+    const CliRun run = cli(other, {u"import"_s, path, u"--map"_s, m_map});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    for (const QString& at : {u"2026-07-13 00:30"_s, u"2026-07-13 18:30"_s, u"2026-07-13 23:00"_s,
+                              u"2026-07-14 09:00"_s, u"2026-07-15 21:00"_s}) {
+        const CliRun here = cli(m_data, {u"--json"_s, u"now"_s}, at);
+        const CliRun there = cli(other, {u"--json"_s, u"now"_s}, at);
+        EXPECT_FALSE(here.json().array().isEmpty()) << at.toStdString();
+        EXPECT_EQ(here.json(), there.json()) << at.toStdString();
+    }
+}
+
+TEST_F(CliExport, ExportPassesXmltvsOwnValidator) {
+    // tv_validate_file (xmltv-util), else xmllint against XMLTV's DTD (QARLIN_XMLTV_DTD or the
+    // one xmltv-util installs).
+    const QString validator = QStandardPaths::findExecutable(u"tv_validate_file"_s);
+    const QString xmllint = QStandardPaths::findExecutable(u"xmllint"_s);
+    QString dtd = qEnvironmentVariable("QARLIN_XMLTV_DTD", u"/usr/share/xmltv/xmltv.dtd"_s);
+    QStringList command;
+    if (!validator.isEmpty())
+        command = {validator, exported()};
+    else if (!xmllint.isEmpty() && QFile::exists(dtd))
+        command = {xmllint, u"--noout"_s, u"--dtdvalid"_s, dtd, exported()};
+    else
+        GTEST_SKIP() << "neither tv_validate_file nor XMLTV's DTD (xmltv-util) is installed";
+    QProcess process;
+    // XMLTV's tools fetch the DTD from the network unless told where the installed copy is.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XMLTV_SUPPLEMENT"_s, QFileInfo(dtd).absolutePath());
+    process.setProcessEnvironment(environment);
+    process.start(command.takeFirst(), command);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString()
+                                     << process.readAllStandardError().toStdString();
+}
+
+class CliCalendar : public CliExport {
+protected:
+    void SetUp() override {
+        CliExport::SetUp();
+        ASSERT_EQ(cli(m_data, {u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
+        ASSERT_EQ(cli(m_data, {u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"特别"_s}).exitCode, 0);
+        const CliRun run = cli(m_data, {u"booked"_s, u"--ical"_s, u"-o"_s, calendarPath()});
+        ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    }
+    QString calendarPath() const { return m_data.filePath(u"booked.ics"_s); }
+};
+
+TEST_F(CliCalendar, EveryBookedProgrammeIsOneEventWithExactTimes) {
+    const QByteArray text = readFile(calendarPath());
+    for (const QByteArray& raw : text.split('\n'))
+        EXPECT_LE(raw.size(), 76) << raw.constData(); // 75 octets and the CR
+    const QByteArrayList lines = unfoldedLines(text);
+    EXPECT_EQ(lines.count("BEGIN:VEVENT"), 2);
+    EXPECT_EQ(lines.count("BEGIN:VALARM"), 2);
+    // The rule's row first: its end is the next row's start.
+    const auto at = [&lines](const QByteArray& line) { return lines.indexOf(line); };
+    const qsizetype rule = at("DTSTART:20260713T100000Z");
+    const qsizetype user = at("DTSTART:20260713T110000Z");
+    ASSERT_GE(rule, 0);
+    ASSERT_GE(user, 0);
+    EXPECT_EQ(lines.at(rule + 1), QByteArray("DTEND:20260713T110000Z"));
+    EXPECT_EQ(lines.at(rule + 2), "SUMMARY:" + u"晚间<特别>节目"_s.toUtf8());
+    EXPECT_EQ(lines.at(rule + 4), "CATEGORIES:" + u"晚间"_s.toUtf8());
+    // The last row of its day: half an hour.
+    EXPECT_EQ(lines.at(user + 1), QByteArray("DTEND:20260713T113000Z"));
+    EXPECT_EQ(lines.at(user + 3), "LOCATION:CCTV-1");
+    EXPECT_EQ(lines.at(user + 4), "CATEGORIES:" + u"预订"_s.toUtf8());
+    EXPECT_TRUE(lines.contains("UID:20260713T110000Z-CCTV-1@qarlin"));
+    EXPECT_EQ(cli(m_data, {u"booked"_s, u"-o"_s, calendarPath()}).exitCode, 2);
+}
+
+TEST_F(CliCalendar, ARealParserReadsTheSameEvents) {
+    // The distribution's interpreter, where the packaged parser is, rather than whatever python3
+    // comes first on the PATH.
+    const QString python = QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
+    QProcess probe;
+    probe.start(python, {u"-c"_s, u"import icalendar"_s});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3-icalendar is not installed";
+    QProcess parse;
+    parse.start(python, {u"-c"_s,
+                         u"import sys, icalendar\n"
+                         u"cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                         u"for e in cal.walk('VEVENT'):\n"
+                         u"    print(e['UID'], e.decoded('DTSTART').isoformat(), e.decoded('DTEND').isoformat(),\n"
+                         u"          str(e['SUMMARY']), str(e['LOCATION']), e['CATEGORIES'].cats[0],\n"
+                         u"          len(e.walk('VALARM')), sep='|')\n"_s,
+                         calendarPath()});
+    ASSERT_TRUE(parse.waitForFinished(30000));
+    ASSERT_EQ(parse.exitCode(), 0) << parse.readAllStandardError().toStdString();
+    const QStringList events = QString::fromUtf8(parse.readAllStandardOutput()).trimmed().split(u'\n');
+    EXPECT_EQ(events, (QStringList{
+                          u"20260713T100000Z-CCTV-1@qarlin|2026-07-13T10:00:00+00:00|2026-07-13T11:00:00+00:00|"
+                          u"晚间<特别>节目|CCTV-1|晚间|1"_s,
+                          u"20260713T110000Z-CCTV-1@qarlin|2026-07-13T11:00:00+00:00|2026-07-13T11:30:00+00:00|"
+                          u"新闻联播|CCTV-1|预订|1"_s,
+                      }));
+}
+
+} // namespace

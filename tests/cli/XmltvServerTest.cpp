@@ -1,0 +1,76 @@
+// The desktop program's ordinary update path on a week built from an XMLTV guide by the schedule
+// server.
+#include "CliRunner.h"
+#include "ScheduleServerProcess.h"
+
+#include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using qarlin::test::CliRun;
+using qarlin::test::CliRunner;
+using qarlin::test::fixturePath;
+using qarlin::test::ScheduleServerProcess;
+using qarlin::test::TempDataFolder;
+
+namespace {
+
+TEST(CliXmltvServer, UpdateInstallsTheWeekServedFromAGuide) {
+    // The server builds the week in its own zone.
+    qputenv("TZ", "Asia/Shanghai");
+    const ScheduleServerProcess server(
+        {u"--xmltv"_s, fixturePath(u"xmltv/small-guide.xml"_s), u"--week"_s, u"2026-07-15"_s}, 1);
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRunner runner;
+    const TempDataFolder data;
+    const QStringList global = {u"--data-dir"_s,    data.path(), u"--tz"_s,
+                                u"Asia/Shanghai"_s, u"--now"_s,  u"2026-07-13 20:30"_s};
+    const CliRun update = runner.run(global + QStringList{u"update"_s, u"--url"_s, server.url()});
+    ASSERT_EQ(update.exitCode, 0) << update.errText().toStdString();
+    EXPECT_TRUE(update.outText().contains(u"installed the week 2026-7-13"_s)) << update.outText().toStdString();
+    const CliRun now = runner.run(global + QStringList{u"--json"_s, u"now"_s});
+    QStringList onAir;
+    for (const QJsonValue& row : now.json().array())
+        onAir.append(row.toObject().value(u"channel"_s).toString() + u' ' +
+                     row.toObject().value(u"title"_s).toString());
+    EXPECT_EQ(onAir, (QStringList{u"CCTV-1 新闻联播"_s, u"湖南卫视 天天向上"_s}));
+}
+
+TEST(CliXmltvServer, ImportFetchesAGuideFromAnAddress) {
+    // The server hands out the guide's bytes as they are.
+    const ScheduleServerProcess server({u"--archive"_s, fixturePath(u"xmltv/small-guide.xml"_s)}, 1);
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRunner runner;
+    const TempDataFolder data;
+    const QString map = data.write(u"map.ini"_s, "");
+    const QStringList global = {u"--data-dir"_s,    data.path(), u"--tz"_s,
+                                u"Asia/Shanghai"_s, u"--now"_s,  u"2026-07-13 20:30"_s};
+    const CliRun run =
+        runner.run(global + QStringList{u"--json"_s, u"import"_s, server.url(), u"--map"_s, map, u"--proxy"_s, u""_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.json().object().value(u"weeks"_s).toArray().size(), 2);
+    // The download is gone again; the week is there.
+    EXPECT_FALSE(QFile::exists(data.filePath(u"tmp/xmltv-guide"_s)));
+    EXPECT_TRUE(QFile::exists(data.filePath(u"programs/2026-7-13/01.txt"_s)));
+
+    const CliRun closed = runner.run(
+        global + QStringList{u"import"_s, ScheduleServerProcess::closedUrl(), u"--map"_s, map, u"--proxy"_s, u""_s});
+    EXPECT_EQ(closed.exitCode, 1);
+    EXPECT_TRUE(closed.errText().contains(u"cannot download"_s)) << closed.errText().toStdString();
+}
+
+TEST(CliXmltvServer, AGuideThatCannotBeReadServesNothing) {
+    const TempDataFolder data;
+    const QString broken = data.write(u"broken.xml"_s, "<tv><programme start=\"bad\" channel=\"1\"/></tv>");
+    const ScheduleServerProcess server({u"--xmltv"_s, broken}, 1);
+    EXPECT_TRUE(server.url().isEmpty());
+    EXPECT_TRUE(server.errorText().contains(u"bad"_s)) << server.errorText().toStdString();
+}
+
+} // namespace

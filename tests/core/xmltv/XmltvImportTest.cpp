@@ -1,0 +1,179 @@
+#include "core/xmltv/XmltvImport.h"
+#include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ListingLoader.h"
+#include "core/update/ScheduleStore.h"
+#include "core/xmltv/ChannelMapper.h"
+
+#include "support/ManualClock.h"
+#include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+using namespace qarlin;
+using qarlin::test::fixturePath;
+using qarlin::test::ManualClock;
+using qarlin::test::readFile;
+using qarlin::test::TempDataFolder;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SmallGuide : public ::testing::Test {
+protected:
+    SmallGuide() : m_mapper(m_catalog), m_import(m_catalog, m_mapper, m_clock.timeZone()) {}
+
+    void importFixture() {
+        ASSERT_TRUE(m_import.readFile(fixturePath(u"xmltv/small-guide.xml"_s))) << m_import.errorText().toStdString();
+    }
+    QString file(const char16_t* channel, QDate monday) const {
+        return QString::fromUtf8(m_import.weeks().channelFile(*m_catalog.findChannel(channel), monday));
+    }
+
+    ManualClock m_clock{"Asia/Shanghai", u"2026-07-13 12:00"_s};
+    ChannelCatalog m_catalog;
+    ChannelMapper m_mapper;
+    XmltvImport m_import;
+};
+
+TEST_F(SmallGuide, ListingFilesHoldEveryProgrammeUnderItsLocalDay) {
+    importFixture();
+    EXPECT_EQ(m_import.report().weeks, (QStringList{u"2026-7-6"_s, u"2026-7-13"_s}));
+    // The week's first line, Sunday's late film with its Chinese title.
+    EXPECT_EQ(file(u"CCTV-1", QDate(2026, 7, 6)),
+              u"2026/7/6\n星期一\n星期二\n星期三\n星期四\n星期五\n星期六\n星期日\n23:30\t深夜电影\n"_s);
+    // Sorted by start, the repeated 19:00 dropped, breaks made blanks, seconds kept.
+    EXPECT_EQ(file(u"CCTV-1", QDate(2026, 7, 13)),
+              u"2026/7/13\n星期一\n00:10\t午夜 新闻 第二行\n18:00\t晚间<特别>节目\n19:00\t新闻联播\n"
+              u"星期二\n08:30:15\t朝闻天下\n星期三\n星期四\n星期五\n星期六\n星期日\n"_s);
+    EXPECT_EQ(m_import.report().duplicates, 1);
+    // Channels without programmes still get their headers, so no old rows stay.
+    EXPECT_EQ(file(u"CCTV-2", QDate(2026, 7, 13)), u"星期一\n星期二\n星期三\n星期四\n星期五\n星期六\n星期日\n"_s);
+}
+
+TEST_F(SmallGuide, ReportTellsWhoFedWhatAndWhatWasLeft) {
+    importFixture();
+    QStringList fed;
+    for (const ImportReport::Feed& feed : m_import.report().fed)
+        fed.append(feed.catalogName + u'=' + feed.xmltvId + u'/' + QString::number(feed.programmes));
+    // The second 湖南卫视 has more programmes and feeds the channel; the 5 and 高清 names map.
+    EXPECT_EQ(fed,
+              (QStringList{u"CCTV-1=cctv1.cn/5"_s, u"CCTV-5=c5/1"_s, u"CCTV-高清=ch/1"_s, u"湖南卫视=hunan-b/2"_s}));
+    QStringList unused;
+    for (const ImportReport::Unused& channel : m_import.report().unused)
+        unused.append(channel.xmltvId + u": "_s + channel.reason);
+    EXPECT_EQ(unused, (QStringList{u"hunan-a: another channel feeds 湖南卫视"_s,
+                                   u"c4: ambiguous: CCTV-4（亚洲）, CCTV-4（美洲）, CCTV-4（欧洲）"_s,
+                                   u"other: no catalog channel"_s}));
+    EXPECT_EQ(m_import.report().emptyChannels.size(), m_catalog.channelCount() - 4);
+}
+
+TEST_F(SmallGuide, InstalledWeeksReadBackToTheGuidesStarts) {
+    importFixture();
+    const TempDataFolder data;
+    const ScheduleStore store(data.path(), m_clock);
+    ASSERT_TRUE(m_import.install(store)) << m_import.errorText().toStdString();
+    EXPECT_EQ(QDir(store.programsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{u"2026-7-13"_s, u"2026-7-6"_s}));
+
+    const ListingLoader loader(store, m_clock.timeZone());
+    ASSERT_EQ(loader.loadAllListings(m_catalog), ListingLoader::currentWeekUsed);
+    const Channel& cctv1 = *m_catalog.findChannel(u"CCTV-1");
+    std::vector<std::pair<QString, std::int64_t>> rows;
+    for (const DayList& day : cctv1.days)
+        for (const EntryPtr& entry : day)
+            if (entry->isBookable())
+                rows.emplace_back(entry->title, entry->start);
+    const std::vector<std::pair<QString, std::int64_t>> expected = {
+        {u"午夜 新闻 第二行"_s, m_clock.localSecs(u"2026-07-13 00:10"_s)},
+        {u"晚间<特别>节目"_s, m_clock.localSecs(u"2026-07-13 18:00"_s)},
+        {u"新闻联播"_s, m_clock.localSecs(u"2026-07-13 19:00"_s)},
+        {u"朝闻天下"_s, m_clock.localSecs(u"2026-07-14 08:30:15"_s)}};
+    EXPECT_EQ(rows, expected);
+    const Channel& hunan = *m_catalog.findChannel(u"湖南卫视");
+    ASSERT_EQ(hunan.days[0].size(), 3U); // header + 2 rows
+    EXPECT_EQ(hunan.days[0][1]->title, u"天天向上"_s);
+}
+
+TEST_F(SmallGuide, ReinstallReplacesTheWeekWholeAndLeavesOtherFiles) {
+    importFixture();
+    const TempDataFolder data;
+    const ScheduleStore store(data.path(), m_clock);
+    const QString stale = data.write(u"programs/2026-7-13/stale.txt"_s, "old");
+    const QString bookings = data.write(u"tv.qdx"_s, "<tv><user/><fixed/></tv>");
+    ASSERT_TRUE(m_import.install(store));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_EQ(readFile(bookings), QByteArray("<tv><user/><fixed/></tv>"));
+    EXPECT_TRUE(QFile::exists(store.programsFolder() + u"/2026-7-13/01.txt"_s));
+    // No staging folder stays behind.
+    EXPECT_EQ(QDir(store.programsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+TEST(XmltvImportLimits, TitleIsCutToTheLineLimitBetweenCharacters) {
+    const QString longTitle = QString(600, u'长') + u"尾"_s;
+    const QString cut = ListingWeeks::rowTitle(longTitle, 5);
+    EXPECT_EQ(cut.size(), 511 - 6);
+    // An astral character on the cut is left out whole rather than split.
+    QString astral = QString(504, u'x') + QString::fromUtf16(u"\U0001F4FA") + u"y"_s;
+    const QString astralCut = ListingWeeks::rowTitle(astral, 5);
+    EXPECT_EQ(astralCut, QString(504, u'x'));
+}
+
+TEST(XmltvImportLimits, AGuideSpanningTooManyWeeksIsRefused) {
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    XmltvImport import(catalog, mapper, QTimeZone("Asia/Shanghai"));
+    // One programme in each of 17 weeks.
+    QByteArray guide = "<tv><channel id=\"1\"><display-name>CCTV1</display-name></channel>";
+    for (int week = 0; week <= XmltvImport::maxWeeks; ++week)
+        guide += "<programme start=\"" + QDate(2026, 1, 5).addDays(7 * week).toString(u"yyyyMMdd"_s).toLatin1() +
+                 "190000 +0800\" channel=\"1\"><title>a</title></programme>";
+    guide += "</tv>";
+    QBuffer buffer(&guide);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(import.read(buffer));
+    EXPECT_TRUE(import.errorText().contains(u"weeks"_s)) << import.errorText().toStdString();
+}
+
+TEST(XmltvImportLimits, AGuideWithEndlesslyManyChannelsIsRefused) {
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    for (const bool withProgramme : {false, true}) {
+        XmltvImport import(catalog, mapper, QTimeZone("Asia/Shanghai"));
+        QByteArray guide = "<tv>";
+        for (qsizetype c = 0; c <= XmltvImport::maxChannels; ++c)
+            guide += "<channel id=\"" + QByteArray::number(c) + "\"/>";
+        if (withProgramme)
+            guide += "<programme start=\"20260713190000\" channel=\"x\"><title>a</title></programme>";
+        guide += "</tv>";
+        QBuffer buffer(&guide);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(import.read(buffer));
+        EXPECT_TRUE(import.errorText().contains(u"channels"_s)) << import.errorText().toStdString();
+    }
+}
+
+TEST(XmltvImportZones, DaysFollowTheLocalCalendarAcrossSummerTime) {
+    // 2026-03-29 02:00 Berlin goes to 03:00; the guide gives UTC times.
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    XmltvImport import(catalog, mapper, QTimeZone("Europe/Berlin"));
+    QByteArray guide = "<tv><channel id=\"1\"><display-name>CCTV1</display-name></channel>"
+                       "<programme start=\"20260328223000 +0000\" channel=\"1\"><title>Sat</title></programme>"
+                       "<programme start=\"20260328233000 +0000\" channel=\"1\"><title>Sun1</title></programme>"
+                       "<programme start=\"20260329013000 +0000\" channel=\"1\"><title>Sun2</title></programme>"
+                       "<programme start=\"20260329220000 +0000\" channel=\"1\"><title>Mon</title></programme></tv>";
+    QBuffer buffer(&guide);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(import.read(buffer)) << import.errorText().toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(import.weeks().channelFile(*catalog.findChannel(u"CCTV-1"), QDate(2026, 3, 23))),
+        u"2026/3/23\n星期一\n星期二\n星期三\n星期四\n星期五\n星期六\n23:30\tSat\n星期日\n00:30\tSun1\n03:30\tSun2\n"_s);
+    EXPECT_EQ(import.report().weeks, (QStringList{u"2026-3-23"_s, u"2026-3-30"_s}));
+}
+
+} // namespace
