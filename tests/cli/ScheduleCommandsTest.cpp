@@ -3,6 +3,7 @@
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <functional>
 
@@ -20,6 +20,7 @@
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
+using qarlin::test::gb18030;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
 
@@ -350,11 +351,6 @@ INSTANTIATE_TEST_SUITE_P(Table, CliChannelNames,
 // ---------------------------------------------------------------------------------------------
 // Listing files that are not what they seem: only regular files are read, and the encoding is
 // decided per line, so CCTV-2 always loads and a bad line spoils no more than its own row.
-
-QByteArray gb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder(text);
-}
 
 // What GB18030 makes of a lone 0xFF byte.
 QString gb18030Byte() {

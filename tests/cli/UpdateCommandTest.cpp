@@ -3,9 +3,9 @@
 #include "CliRunner.h"
 #include "ScheduleServerProcess.h"
 
-#include "CraftedZip.h"
 #include "SampleWeekWriter.h"
 #include "core/platform/InstanceLock.h"
+#include "support/CraftedZip.h"
 #include "support/DeepTree.h"
 #include "support/TempDataFolder.h"
 
@@ -24,6 +24,7 @@ using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
 using qarlin::test::CraftedMember;
+using qarlin::test::craftedMember;
 using qarlin::test::craftZip;
 using qarlin::test::rawDeflate;
 using qarlin::test::ScheduleServerProcess;
@@ -140,11 +141,8 @@ QByteArray sampleListing(const char* firstLine) {
     return QByteArray(firstLine) + "\n星期一\n19:00\t新闻联播\n19:30\t焦点访谈\n";
 }
 
-CraftedMember member(QByteArray name, QByteArray data) {
-    CraftedMember m;
-    m.name = "showtime/" + name;
-    m.data = std::move(data);
-    return m;
+CraftedMember member(const QByteArray& name, QByteArray data) {
+    return craftedMember("showtime/" + name, std::move(data));
 }
 
 // showtime/01.txt with the week's date, then `more`.

@@ -2,6 +2,7 @@
 #include "core/booking/PlainBookingPages.h"
 
 #include "BookingFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
 
@@ -11,12 +12,11 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace qarlin;
 using qarlin::test::addRow;
+using qarlin::test::FileSizeLimit;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
 using namespace Qt::StringLiterals;
@@ -385,6 +385,19 @@ TEST_F(BookingsFileTest, HugeButWellFormedFilesStillLoad) {
     ASSERT_TRUE(file.loadBookings(BookingsFile::RulePart, catalog, pages));
     EXPECT_EQ(pages.getRules(), (RuleList{rule(u"新"_s, u"y"_s)}));
 
+    // Four-byte characters, shifted so that each of their bytes in turn is the first of a piece.
+    const QByteArray fourBytes = u"\U00020000"_s.toUtf8();
+    ASSERT_EQ(fourBytes.size(), 4);
+    for (int shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        QByteArray shifted = validDocument;
+        shifted.insert(4, "<!--" + QByteArray(shift, 'c') + fourBytes.repeated(20000) + "-->");
+        writeFile(shifted);
+        pages.setRules({});
+        ASSERT_TRUE(file.loadBookings(BookingsFile::RulePart, catalog, pages));
+        EXPECT_EQ(pages.getRules(), (RuleList{rule(u"新"_s, u"y"_s)}));
+    }
+
     // 50 MB of comment around a valid document.
     QByteArray padded = validDocument;
     padded.insert(4, "<!--" + QByteArray(50 * 1024 * 1024, 'c') + "-->");
@@ -464,26 +477,6 @@ TEST_F(BookingsFileTest, StagedEditsReachTheFileAndTheBookedList) {
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.snapshot()[0].title, u"探索发现"_s);
 }
-
-// Limits the size of files this process may write, as a full disk would.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 TEST_F(BookingsFileTest, FailedSaveKeepsThePreviousFileAndTheMarks) {
     const QByteArray previous = "<tv><user><week date=\"2011-4-11\"/></user><fixed/></tv>";

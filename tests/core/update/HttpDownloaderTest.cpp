@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "DownloadReports.h"
 #include "LoopbackHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -345,26 +346,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Routes,
                                            RouteCase{"OtherStatusOneProxyTry", 3, true, true, 1},
                                            RouteCase{"NothingAnswers", 16, true, false, 2}),
                          [](const ::testing::TestParamInfo<RouteCase>& info) { return info.param.label; });
-
-// Restores an environment variable at the end of a test.
-class ScopedEnvironment final {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 TEST(HttpDownloader, EnvironmentNeitherAddsNorBypassesTheProxy) {
     HttpReply closer;

@@ -28,6 +28,9 @@ struct CraftedMember {
     int sharesDataOf = -1;
 };
 
+// A deflated member with these name and contents, every other field honest.
+CraftedMember craftedMember(QByteArray name, QByteArray data);
+
 // A ZIP archive of the members: local headers and data, central directory, end record.
 QByteArray craftZip(const std::vector<CraftedMember>& members);
 

@@ -1,4 +1,4 @@
-#include "CraftedZip.h"
+#include "support/CraftedZip.h"
 
 #include <zlib.h>
 
@@ -46,6 +46,13 @@ QByteArray unixTimeBlock(std::uint8_t flags, const std::vector<std::uint32_t>& t
     for (const std::uint32_t time : times)
         put32(block, time);
     return block;
+}
+
+CraftedMember craftedMember(QByteArray name, QByteArray data) {
+    CraftedMember m;
+    m.name = std::move(name);
+    m.data = std::move(data);
+    return m;
 }
 
 QByteArray craftZip(const std::vector<CraftedMember>& members) {
