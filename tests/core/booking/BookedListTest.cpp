@@ -83,6 +83,10 @@ struct FlagCase {
     const char16_t* time = u"19:00"; // 12:00 on Wednesday is the clock's now
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RulePassFlags : public BookedListTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(RulePassFlags, SetsAndReleasesFlagsAsTheTableSays) {

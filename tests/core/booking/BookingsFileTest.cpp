@@ -160,6 +160,10 @@ struct ReadCase {
     std::vector<BookingRule> expectRules;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BookingsFileReading : public BookingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(BookingsFileReading, AppliesWhatTheDocumentSays) {
@@ -328,6 +332,10 @@ struct BrokenCase {
     const char* name;
     QByteArray bytes;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenBookingsFile : public BookingsFileTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -519,6 +527,10 @@ struct KeepCase {
     const char16_t* savedWeek;  // the saved file's <week> element
 };
 
+void PrintTo(const KeepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BookingsFileKeeping : public BookingsFileTest, public ::testing::WithParamInterface<KeepCase> {};
 
 TEST_P(BookingsFileKeeping, SavesWhatNoLoadedRowStandsFor) {
@@ -616,6 +628,10 @@ struct LeftoverCase {
     const char* name;
     void (*leave)(const TempDataFolder& data);
 };
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BookingsFileLeftover : public BookingsFileTest, public ::testing::WithParamInterface<LeftoverCase> {};
 

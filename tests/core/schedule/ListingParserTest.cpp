@@ -37,6 +37,10 @@ struct ParseCase {
     QStringList rows;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListingParserTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ListingParserTable, Rows) {

@@ -126,6 +126,10 @@ struct CleanCase {
     const char16_t* cleaned;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.raw).toStdString() << '"';
+}
+
 class CleanName : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanName, RepeatsTheRulesUntilNoneApplies) {

@@ -21,6 +21,10 @@ struct WeekCase {
     const char16_t* nextKey;
 };
 
+void PrintTo(const WeekCase& c, std::ostream* os) {
+    *os << QString::fromUtf16(c.now).toStdString();
+}
+
 class WeekKeys : public ::testing::TestWithParam<WeekCase> {};
 
 TEST_P(WeekKeys, MondayOfTheWeekWithoutLeadingZeros) {
