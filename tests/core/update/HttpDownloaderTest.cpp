@@ -1,6 +1,7 @@
 #include "core/update/HttpDownloader.h"
 
 #include "ChildProcess.h"
+#include "ClosedPort.h"
 #include "DownloadReports.h"
 #include "LoopbackHttpServer.h"
 #include "support/ScopedEnvironment.h"
@@ -206,8 +207,8 @@ TEST_P(FailedRuns, EndWithOneFailedReportAndLeaveWhatArrived) {
         const LoopbackHttpServer server(c.reply);
         run = download(server.url(), path, options);
     } else {
-        run = download(u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(LoopbackHttpServer::unusedPort()), path,
-                       options);
+        const ClosedPort closed;
+        run = download(u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(closed.port()), path, options);
     }
     expectWellFormed(run);
     EXPECT_TRUE(run.reports.back().failed);
@@ -332,12 +333,13 @@ TEST_P(Routes, ProxyAttemptsThenTheDirectOne) {
     HttpReply reply;
     reply.body = "PK archive bytes";
     const LoopbackHttpServer origin(reply);
-    const QString url = c.originListens
-                            ? origin.url()
-                            : u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(LoopbackHttpServer::unusedPort());
+    const ClosedPort closedOrigin;
+    const ClosedPort closedProxy;
+    const QString url =
+        c.originListens ? origin.url() : u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(closedOrigin.port());
 
     DownloadOptions options;
-    options.carrierProxy = c.proxyListens ? proxy.address() : u"127.0.0.1:%1"_s.arg(LoopbackHttpServer::unusedPort());
+    options.carrierProxy = c.proxyListens ? proxy.address() : u"127.0.0.1:%1"_s.arg(closedProxy.port());
     int steps = 0;
     options.connectionStep = [&](const QString& asked) {
         ++steps;
@@ -405,17 +407,21 @@ bool portAnswers(std::uint16_t port) {
     return connected;
 }
 
-// Debian's tinyproxy on a free loopback port, in the foreground, stopped at the end.
+// Debian's tinyproxy on a free loopback port, in the foreground, stopped at the end. It binds its
+// port itself, so the port is free for a moment before it starts: when another process takes it
+// then, tinyproxy ends at once and is started again on another one.
 class Tinyproxy final {
 public:
-    Tinyproxy() : m_port(LoopbackHttpServer::unusedPort()), m_process(program(), arguments()) {
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < until && m_process.running()) {
-            if (portAnswers(m_port)) {
-                m_ready = true;
-                return;
+    Tinyproxy() {
+        for (int attempt = 0; attempt < 5 && !m_ready; ++attempt) {
+            m_port = ClosedPort().port();
+            m_process = std::make_unique<ChildProcess>(program(), arguments());
+            // Ready once it answers; the test's time-out bounds a tinyproxy that never does.
+            while (m_process->running() && !m_ready) {
+                m_ready = portAnswers(m_port);
+                if (!m_ready)
+                    std::this_thread::sleep_for(20ms);
             }
-            std::this_thread::sleep_for(20ms);
         }
     }
 
@@ -434,8 +440,8 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::uint16_t m_port;
-    ChildProcess m_process;
+    std::uint16_t m_port = 0;
+    std::unique_ptr<ChildProcess> m_process;
     bool m_ready = false;
 };
 
@@ -513,10 +519,16 @@ HttpReply silentReply() {
 class Cancellation : public ::testing::TestWithParam<CancelCase> {};
 
 TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
-    const LoopbackHttpServer server(GetParam().reply);
+    // The server holds the connection until it is destroyed, after the downloader.
+    const LoopbackHttpServer server(GetParam().reply, 8, std::chrono::hours(1));
     const TempDataFolder data;
     ReportLog log;
-    auto downloader = std::make_unique<HttpDownloader>(); // the default 60 s stall limit
+    // Limits far beyond the test's time-out: a transfer that was waited out instead of cancelled
+    // makes the test time out.
+    DownloadOptions options;
+    options.stallTimeout = std::chrono::hours(24);
+    options.lowSpeedTime = std::chrono::hours(24);
+    auto downloader = std::make_unique<HttpDownloader>(options);
     downloader->setCallback(&ReportLog::receive, &log);
     ASSERT_TRUE(downloader->startDownload(server.url(), data.filePath(u"showtime.zip"_s)));
     // Wait until the run is where it should be cancelled: the request sent, the reports made.
@@ -528,10 +540,7 @@ TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(log.progress().size(), GetParam().progressBefore);
 
-    const auto before = std::chrono::steady_clock::now();
     downloader.reset();
-    // Far below the stall limit: the transfer was cancelled, not waited out.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
     EXPECT_EQ(log.terminalCount(), 0);
     EXPECT_EQ(log.progress().size(), GetParam().progressBefore);
 }

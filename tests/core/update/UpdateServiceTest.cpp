@@ -508,15 +508,18 @@ TEST_F(UpdateServiceTest, DestroyingTheServiceMidDownloadEndsItSilently) {
     HttpReply reply;
     reply.patternSize = 200000;
     reply.stallAfter = 50000;
-    const LoopbackHttpServer server(reply);
+    const LoopbackHttpServer server(reply, 8, std::chrono::hours(1)); // holds the stalled connection
     RecordingObserver observer;
-    auto service = std::make_unique<UpdateService>(m_store, server.url());
+    // Limits far beyond the test's time-out: waiting the stall out instead of cancelling it would
+    // make the test time out.
+    DownloadOptions options;
+    options.stallTimeout = std::chrono::hours(24);
+    options.lowSpeedTime = std::chrono::hours(24);
+    auto service = std::make_unique<UpdateService>(m_store, server.url(), options);
     service->setObserver(&observer);
     ASSERT_EQ(service->startUpdate(), 0);
     ASSERT_TRUE(observer.waitFor(u"status:正在获取节目信息(24%)..."_s));
-    const auto before = std::chrono::steady_clock::now();
     service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "cancelled, not waited out";
     for (const QString& event : observer.events())
         EXPECT_FALSE(event.startsWith(u"download:")) << event.toStdString();
 }
