@@ -169,8 +169,11 @@ TEST_F(ReminderServiceTest, EqualStartsAreArmedOneAfterTheOtherInListOrder) {
     EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 19:00 经济半小时"_s);
     EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 19:00:00"_s);
     EXPECT_EQ(purgeRequests.load(), 1); // the second choice starts now: nothing to purge yet
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(reminders.cycleCount(), before + 2);
+    // Woken once more, it finds nothing left to arm and goes back to waiting.
+    wake.set();
+    waitForCycle(before + 3);
+    EXPECT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(reminders.cycleCount(), before + 3);
 }
 
 // Where a booked start lies relative to now decides whether it is armed.
@@ -288,7 +291,12 @@ TEST_F(ReminderWallClock, WaitEndsAtTheDueInstantByTheClock) {
     ASSERT_EQ(scheduler.armed().size(), 1u);
 
     clock.setLocal(u"2011-04-11 18:59:59"_s);
-    std::this_thread::sleep_for(100ms); // ten re-checks of the clock
+    // Ten re-checks: each one reads the clock once.
+    const std::int64_t reads = clock.reads();
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (clock.reads() < reads + 10 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GE(clock.reads(), reads + 10) << "the reminder thread did not re-check the clock";
     EXPECT_TRUE(scheduler.withdrawn().empty()) << "woke before the due instant";
 
     clock.setLocal(u"2011-04-11 19:00"_s); // a jump such as after a suspend
