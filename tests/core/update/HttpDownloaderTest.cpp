@@ -199,12 +199,17 @@ TEST_P(FailedRuns, EndWithOneFailedReportAndLeaveWhatArrived) {
     const TempDataFolder data;
     const QString path = data.filePath(u"showtime.zip"_s);
     DownloadOptions options;
-    options.stallTimeout = 300ms;
     options.connectTimeout = 2000ms;
+    // The stall time-out (60 s) is seen once the server has stopped sending, and not before; the
+    // low-speed limit and the server's lifetime lie beyond the test's time-out, so only the stall
+    // time-out can end a stalled transfer in time.
+    if (c.reply.stallAfter >= 0)
+        options.steadyClock = clockJumpingAt(path, c.reply.stallAfter);
+    options.lowSpeedTime = std::chrono::hours(24);
 
     DownloadRun run;
     if (c.serverRuns) {
-        const LoopbackHttpServer server(c.reply);
+        const LoopbackHttpServer server(c.reply, 8, std::chrono::hours(1));
         run = download(server.url(), path, options);
     } else {
         const ClosedPort closed;
@@ -227,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EarlyClose", replyOf(40000, 20000), true, {{0, 40000}, {16384, 40000}, {20000, 40000}}, 20000},
         FailureCase{"CloseAfterTheHeaders", replyOf(100, 0), true, {{0, 100}, {0, 100}}, 0},
         FailureCase{"NoLength", replyOf(1000, -1, -1, false), true, {{0, 0}}, 0},
-        FailureCase{"Stall", replyOf(50000, -1, 20000), true, {{0, 50000}, {16384, 50000}, {20000, 50000}}, 20000},
+        FailureCase{"Stall", replyOf(50000, -1, 16384), true, {{0, 50000}, {16384, 50000}, {16384, 50000}}, 16384},
         FailureCase{"NobodyListens", {}, false, {{0, 0}}, -1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
