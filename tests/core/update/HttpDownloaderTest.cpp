@@ -533,6 +533,12 @@ TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
     DownloadOptions options;
     options.stallTimeout = std::chrono::hours(24);
     options.lowSpeedTime = std::chrono::hours(24);
+    // Every turn of the transfer loop looks at the clock: counting the looks counts the turns.
+    std::atomic<int> turns{0};
+    options.steadyClock = [&turns] {
+        ++turns;
+        return std::chrono::steady_clock::now();
+    };
     auto downloader = std::make_unique<HttpDownloader>(options);
     downloader->setCallback(&ReportLog::receive, &log);
     ASSERT_TRUE(downloader->startDownload(server.url(), data.filePath(u"showtime.zip"_s)));
@@ -542,7 +548,11 @@ TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(server.requests().size(), 1U);
-    std::this_thread::sleep_for(50ms);
+    // A few more turns without a report: the run waits where it should be cancelled.
+    const int seen = turns.load();
+    while (turns.load() < seen + 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GE(turns.load(), seen + 3);
     ASSERT_EQ(log.progress().size(), GetParam().progressBefore);
 
     downloader.reset();
