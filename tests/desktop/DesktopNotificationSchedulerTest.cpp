@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using namespace qarlin;
@@ -17,10 +18,10 @@ using namespace std::chrono_literals;
 namespace {
 
 // Runs the event loop until the scheduler has looked at the clock `count` more times: that many
-// re-checks (or timer runs) have passed.
-bool processReadsOf(const ManualClock& clock, std::int64_t count) {
+// re-checks (or timer runs) have passed. Ends early when `done` holds.
+bool processReadsOf(const ManualClock& clock, std::int64_t count, const std::function<bool()>& done = {}) {
     const std::int64_t until = clock.reads() + count;
-    return QTest::qWaitFor([&] { return clock.reads() >= until; }, 30000);
+    return QTest::qWaitFor([&] { return clock.reads() >= until || (done && done()); }, 30000);
 }
 
 // With nothing pending the scheduler's timer is stopped: once the queued calls have run, nothing
@@ -57,7 +58,8 @@ TEST_F(SchedulerTiming, FiresWhenTheClockReachesTheDueInstant) {
     armer.join();
     EXPECT_NE(handle, 0u);
 
-    ASSERT_TRUE(processReadsOf(clock, 10)); // ten re-checks of a clock that stays ten seconds short
+    // Ten re-checks of a clock that stays ten seconds short.
+    ASSERT_TRUE(processReadsOf(clock, 10, [&] { return !shown.isEmpty(); }));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(wake.isSet());
 

@@ -169,11 +169,13 @@ TEST_F(ReminderServiceTest, EqualStartsAreArmedOneAfterTheOtherInListOrder) {
     EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 19:00 经济半小时"_s);
     EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 19:00:00"_s);
     EXPECT_EQ(purgeRequests.load(), 1); // the second choice starts now: nothing to purge yet
-    // Woken once more, it finds nothing left to arm and goes back to waiting.
-    wake.set();
-    waitForCycle(before + 3);
+    // It has settled into a wait without limit, with nothing more armed.
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (wake.waitersWithoutLimit() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(wake.waitersWithoutLimit(), 1);
     EXPECT_EQ(scheduler.armed().size(), 2u);
-    EXPECT_EQ(reminders.cycleCount(), before + 3);
+    EXPECT_EQ(reminders.cycleCount(), before + 2);
 }
 
 // Where a booked start lies relative to now decides whether it is armed.
