@@ -63,6 +63,10 @@ struct LeftoverCase {
     QByteArray content;
 };
 
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LeftoverLockFile : public CliInstanceLock, public ::testing::WithParamInterface<LeftoverCase> {};
 
 TEST_P(LeftoverLockFile, NeverBlocks) {

@@ -72,6 +72,10 @@ struct OnAirCase {
     const char16_t* cctv2;
 };
 
+void PrintTo(const OnAirCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.now).toStdString() << '"';
+}
+
 class CliNow : public CliSchedule, public ::testing::WithParamInterface<OnAirCase> {};
 
 TEST_P(CliNow, LatestStartedTimedRowOfEveryChannel) {
@@ -139,6 +143,10 @@ struct ListingsCase {
     QStringList titles;
     int firstDay; // no row of an earlier day
 };
+
+void PrintTo(const ListingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliListings : public CliSchedule, public ::testing::WithParamInterface<ListingsCase> {};
 
@@ -272,6 +280,10 @@ struct WeekCase {
     qint64 nextBase;
 };
 
+void PrintTo(const WeekCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.date).toStdString() << '"';
+}
+
 class CliWeek : public CliSchedule, public ::testing::WithParamInterface<WeekCase> {};
 
 TEST_P(CliWeek, KeysAndBasesOfTheDate) {
@@ -320,6 +332,10 @@ struct TypedChannel {
     int exitCode;
     const char16_t* expected; // the channel shown, or the first name suggested
 };
+
+void PrintTo(const TypedChannel& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.typed).toStdString() << '"';
+}
 
 class CliChannelNames : public CliSchedule, public ::testing::WithParamInterface<TypedChannel> {};
 

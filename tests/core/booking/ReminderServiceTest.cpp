@@ -185,6 +185,10 @@ struct DistanceCase {
     bool armed;
 };
 
+void PrintTo(const DistanceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReminderLookAhead : public ReminderServiceTest, public ::testing::WithParamInterface<DistanceCase> {};
 
 TEST_P(ReminderLookAhead, ArmsOnlyStartsFromNowToJustUnderSevenDays) {

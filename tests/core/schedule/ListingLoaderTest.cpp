@@ -51,6 +51,10 @@ struct EncodingCase {
     QByteArray bytes;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListingEncodings : public ListingLoaderTest, public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(ListingEncodings, EveryAcceptedEncodingGivesTheSameRows) {
@@ -118,6 +122,10 @@ struct BadInputCase {
     QByteArray bytes;
     std::size_t entries;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListingBadInput : public ListingLoaderTest, public ::testing::WithParamInterface<BadInputCase> {};
 

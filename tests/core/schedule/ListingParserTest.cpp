@@ -125,6 +125,10 @@ struct BookableCase {
     bool bookable;
 };
 
+void PrintTo(const BookableCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.timeText).toStdString() << '"';
+}
+
 class Bookable : public ::testing::TestWithParam<BookableCase> {};
 
 TEST_P(Bookable, NeedsFiveCharactersWithAColonThird) {

@@ -153,6 +153,10 @@ struct ToolArchive {
     std::vector<const char16_t*> names;
 };
 
+void PrintTo(const ToolArchive& c, std::ostream* os) {
+    *os << c.fixture;
+}
+
 class ToolArchives : public ::testing::TestWithParam<ToolArchive> {};
 
 TEST_P(ToolArchives, NamesDecodeAndEveryMemberExtracts) {
@@ -235,6 +239,10 @@ struct RealArchive {
     int members;
     std::vector<const char16_t*> namesPresent; // names that must decode exactly
 };
+
+void PrintTo(const RealArchive& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class RealArchives : public ::testing::TestWithParam<RealArchive> {};
 
@@ -598,6 +606,10 @@ struct AttributeCase {
     std::uint32_t external;
     std::uint32_t expected;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    *os << "made by 0x" << std::hex << c.versionMadeBy << ", external 0x" << c.external << std::dec;
+}
 
 class MemberAttributes : public ::testing::TestWithParam<AttributeCase> {};
 

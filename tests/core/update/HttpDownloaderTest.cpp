@@ -83,6 +83,10 @@ struct LengthCase {
     std::vector<std::uint64_t> received; // the counts of the progress reports, in order
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.length << " bytes";
+}
+
 class BodyLengths : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(BodyLengths, OneReportPerFullBufferAndTheFileClosedAtTheEnd) {
