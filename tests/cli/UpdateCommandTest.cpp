@@ -13,7 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -369,11 +368,10 @@ TEST_F(CliUpdate, BookingDuringASlowDownloadGoesThroughAtOnce) {
     }
     ASSERT_TRUE(status.contains("正在获取节目信息(0%)...")) << status.constData();
 
-    QElapsedTimer took;
-    took.start();
+    // Had it waited for the update's lock, the update would have ended first (its stall
+    // time-out); it is still downloading, so the booking did not wait.
     const CliRun added = cli({u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s});
     EXPECT_EQ(added.exitCode, 0) << added.errText().toStdString();
-    EXPECT_LT(took.elapsed(), 10000) << "no wait for the update's lock";
     EXPECT_EQ(updating->state(), QProcess::Running) << "the update is still downloading";
 }
 
