@@ -25,6 +25,7 @@ using qarlin::test::CliRunner;
 using qarlin::test::CraftedMember;
 using qarlin::test::craftedMember;
 using qarlin::test::craftZip;
+using qarlin::test::numberedMembers;
 using qarlin::test::rawDeflate;
 using qarlin::test::ScheduleServerProcess;
 using qarlin::test::TempDataFolder;
@@ -155,17 +156,6 @@ QByteArray weekArchive(std::vector<CraftedMember> more) {
     return craftZip(members);
 }
 
-std::vector<CraftedMember> numbered(int count, bool shareData) {
-    std::vector<CraftedMember> members;
-    for (int i = 0; i < count; ++i) {
-        CraftedMember m = member(QByteArray::number(i).rightJustified(4, '0') + ".txt", "x");
-        if (shareData && i > 0)
-            m.sharesDataOf = 0;
-        members.push_back(std::move(m));
-    }
-    return members;
-}
-
 CraftedMember damaged(std::function<void(CraftedMember&)> damage) {
     CraftedMember m = member("02.txt", sampleListing("2011/4/11").repeated(20));
     damage(m);
@@ -212,9 +202,11 @@ constexpr qsizetype mib = 1024 * 1024;
 INSTANTIATE_TEST_SUITE_P(
     Table, CliHostileArchives,
     ::testing::Values(
-        HostileArchiveCase{"a_thousand_and_one_members", [] { return weekArchive(numbered(1000, false)); }},
+        HostileArchiveCase{"a_thousand_and_one_members",
+                           [] { return weekArchive(numberedMembers("showtime/", 1000, false)); }},
         // 1000 central entries that all point at one member's data.
-        HostileArchiveCase{"members_sharing_their_data", [] { return weekArchive(numbered(999, true)); }},
+        HostileArchiveCase{"members_sharing_their_data",
+                           [] { return weekArchive(numberedMembers("showtime/", 999, true)); }},
         HostileArchiveCase{"more_than_64_mib_in_all",
                            [] {
                                return weekArchive({member("02.txt", QByteArray(30 * mib, 'a')),

@@ -55,6 +55,20 @@ CraftedMember craftedMember(QByteArray name, QByteArray data) {
     return m;
 }
 
+std::vector<CraftedMember> numberedMembers(const QByteArray& prefix, int count, bool shareData) {
+    std::vector<CraftedMember> members;
+    for (int i = 0; i < count; ++i) {
+        QByteArray name = prefix;
+        name += QByteArray::number(i).rightJustified(4, '0');
+        name += ".txt";
+        CraftedMember m = craftedMember(std::move(name), "x");
+        if (shareData && i > 0)
+            m.sharesDataOf = 0;
+        members.push_back(std::move(m));
+    }
+    return members;
+}
+
 QByteArray craftZip(const std::vector<CraftedMember>& members) {
     QByteArray archive;
     QByteArray central;

@@ -328,19 +328,6 @@ QByteArray text(int bytes) {
 const QByteArray listing = text(5000);
 constexpr qint64 mib = 1024 * 1024;
 
-// m0000.txt, m0001.txt … of one byte each; from `sharing` on, every member shares the data of
-// the first (names of one length, as the shared local header requires).
-std::vector<CraftedMember> numberedMembers(int count, int sharing) {
-    std::vector<CraftedMember> members;
-    for (int i = 0; i < count; ++i) {
-        CraftedMember m = craftedMember("m" + QByteArray::number(i).rightJustified(4, '0') + ".txt", "x");
-        if (sharing > 0 && i >= sharing)
-            m.sharesDataOf = 0;
-        members.push_back(std::move(m));
-    }
-    return members;
-}
-
 const std::vector<HostileCase>& hostileCases() {
     static const std::vector<HostileCase> cases = {
         {"DotDotSlash",
@@ -477,16 +464,16 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"odd.txt"_s, -1, {}}, {u"fine.txt"_s, 5000, {}}}},
         // The archive's budget: 1000 members, 64 MiB written in all, no shared data.
         {"ThousandMembersFitTheBudget",
-         [](const ArchiveFolder&) { return numberedMembers(1000, 0); },
+         [](const ArchiveFolder&) { return numberedMembers("m", 1000, false); },
          std::vector<ArchiveResult>(1000, archiveOk),
          {{u"m0000.txt"_s, 1, {}}, {u"m0999.txt"_s, 1, {}}}},
         {"MoreThanAThousandMembersExtractNothing",
-         [](const ArchiveFolder&) { return numberedMembers(1001, 0); },
+         [](const ArchiveFolder&) { return numberedMembers("m", 1001, false); },
          std::vector<ArchiveResult>(1001, archiveDamaged),
          {{u"m0000.txt"_s, -1, {}}, {u"m1000.txt"_s, -1, {}}}},
         // Every central entry points at one member: its data would be written once per entry.
         {"MembersSharingTheirDataExtractNothing",
-         [](const ArchiveFolder&) { return numberedMembers(1000, 1); },
+         [](const ArchiveFolder&) { return numberedMembers("m", 1000, true); },
          std::vector<ArchiveResult>(1000, archiveDamaged),
          {{u"m0000.txt"_s, -1, {}}, {u"m0999.txt"_s, -1, {}}}},
         // A full disk: the member's write fails, and what fit stays.
