@@ -123,6 +123,10 @@ struct RefusedCase {
     const char16_t* mentioned;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliBookingRefused : public CliBookings, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(CliBookingRefused, NothingIsWritten) {
@@ -257,6 +261,10 @@ struct KeptCase {
     QStringList saved;            // the programs of "tv.qdx" afterwards
     QStringList bookedAfterwards; // the booked list once the listings are back, "channel time"
 };
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliBookingsKept : public CliBookings, public ::testing::WithParamInterface<KeptCase> {};
 

@@ -1,6 +1,7 @@
 // The lock the desktop program holds for its life and qarlin-cli while it writes.
 #include "core/platform/InstanceLock.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
 
@@ -13,8 +14,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using qarlin::InstanceLock;
+using qarlin::test::ScopedEnvironment;
 using qarlin::test::TempDataFolder;
 
 namespace {
@@ -58,6 +62,10 @@ struct LeftoverCase {
     const char* name;
     QByteArray content;
 };
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LeftoverLockFile : public CliInstanceLock, public ::testing::WithParamInterface<LeftoverCase> {};
 
@@ -121,8 +129,7 @@ TEST_F(CliInstanceLock, LivesInTheDataFolderItsServerInTheRuntimeFolder) {
 
     const TempDataFolder runtime;
     const TempDataFolder other;
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    std::optional<ScopedEnvironment> environment(std::in_place, "XDG_RUNTIME_DIR", runtime.path().toUtf8());
     const QString server = InstanceLock::serverName(folder.path());
     EXPECT_EQ(QFileInfo(server).absolutePath(), runtime.path());
     // One name per data folder, however the folder is spelt.
@@ -134,13 +141,12 @@ TEST_F(CliInstanceLock, LivesInTheDataFolderItsServerInTheRuntimeFolder) {
     EXPECT_LT(server.toUtf8().size() - runtime.path().toUtf8().size(), 32);
 
     // Without a runtime folder the server goes to a private folder of this user.
-    qunsetenv("XDG_RUNTIME_DIR");
+    environment.emplace("XDG_RUNTIME_DIR", QByteArray());
     const QFileInfo fallback(InstanceLock::runtimeFolder());
     EXPECT_TRUE(fallback.isDir());
     EXPECT_EQ(fallback.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_EQ(QFileInfo(InstanceLock::serverName(folder.path())).absolutePath(), fallback.absoluteFilePath());
-    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTime>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRunner;
@@ -15,22 +17,40 @@ using qarlin::test::TempDataFolder;
 
 namespace {
 
+// Monday's rows a running remind may be told about, latest last: the test books the first one
+// still ahead of the process's clock, so how long the booking takes decides only which one.
+struct LateRow {
+    const char* time;
+    const char16_t* title;
+};
+constexpr LateRow lateRows[] = {{"19:00:03", u"焦点访谈"}, {"19:00:08", u"今日说法"}, {"19:00:15", u"东方时空"},
+                                {"19:00:30", u"新闻周刊"}, {"19:01:00", u"晚间新闻"}, {"19:02:00", u"夜线"}};
+// How far ahead of the process's clock a row must start when its booking is done: time for the
+// process to notice the changed bookings file (it settles for 300 ms) and read it again.
+constexpr int aheadSecs = 3;
+
 TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     const TempDataFolder data;
-    data.write(u"programs/2011-4-11/01.txt"_s, "星期一\n"
-                                               "18:30\t新闻联播\n"
-                                               "19:00\t天气预报\n"
-                                               "19:00:03\t焦点访谈\n");
+    QByteArray listing = "星期一\n18:30\t新闻联播\n19:00\t天气预报\n";
+    for (const LateRow& row : lateRows)
+        listing += QByteArray(row.time) + '\t' + QString::fromUtf16(row.title).toUtf8() + '\n';
+    data.write(u"programs/2011-4-11/01.txt"_s, listing);
     const CliRunner runner;
     const QStringList common{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s};
-    ASSERT_EQ(
-        runner.run(common + QStringList{u"--now"_s, u"2011-04-11 10:00"_s, u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s})
-            .exitCode,
-        0);
+    const auto book = [&](const QString& time) {
+        return runner.run(common + QStringList{u"--now"_s, u"2011-04-11 10:00"_s, u"book"_s, u"CCTV-1"_s, u"1"_s, time})
+            .exitCode;
+    };
+    ASSERT_EQ(book(u"19:00"_s), 0);
 
-    // Two seconds before the first start; the clock runs on from there.
+    // Three seconds before the first start; the process's clock runs on from there, so it shows
+    // at most that instant plus the time since the start began.
+    const QTime started(18, 59, 57);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const std::unique_ptr<QProcess> remind =
-        runner.start(common + QStringList{u"--now"_s, u"2011-04-11 18:59:58"_s, u"remind"_s});
+        runner.start(common + QStringList{u"--now"_s, u"2011-04-11 18:59:57"_s, u"remind"_s});
+    const auto processNow = [&] { return started.addMSecs(static_cast<int>(sinceStart.elapsed())); };
     ASSERT_EQ(remind->state(), QProcess::Running);
     // Wait until it has read the bookings and watches for changes.
     QByteArray err;
@@ -41,21 +61,34 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     }
     ASSERT_TRUE(err.contains("reminding of 1 booked")) << err.toStdString();
 
-    // Booked while the reminders run: it must be reminded too.
-    ASSERT_EQ(
-        runner
-            .run(common + QStringList{u"--now"_s, u"2011-04-11 10:00"_s, u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00:03"_s})
-            .exitCode,
-        0);
+    // Booked while the reminders run: it must be reminded too. A row whose start the process's
+    // clock may have passed before the booking was done is followed by the next one.
+    QStringList lateLines;
+    for (const LateRow& row : lateRows) {
+        const QTime start = QTime::fromString(QString::fromLatin1(row.time), u"HH:mm:ss"_s);
+        if (processNow().secsTo(start) < aheadSecs)
+            continue;
+        ASSERT_EQ(book(QString::fromLatin1(row.time)), 0);
+        lateLines << u"CCTV-1 周一 "_s + QString::fromLatin1(row.time) + u' ' + QString::fromUtf16(row.title);
+        if (processNow().secsTo(start) >= aheadSecs)
+            break;
+    }
+    ASSERT_FALSE(lateLines.isEmpty()) << "no row left ahead of the process's clock";
 
     QByteArray out;
-    const QDeadlineTimer deadline(30000);
-    while (!out.contains("焦点访谈\n") && !deadline.hasExpired() && remind->state() == QProcess::Running) {
+    const QByteArray last = lateLines.last().toUtf8() + '\n';
+    const QDeadlineTimer deadline(180000);
+    while (!out.endsWith(last) && !deadline.hasExpired() && remind->state() == QProcess::Running) {
         remind->waitForReadyRead(500);
         out += remind->readAllStandardOutput();
     }
-    EXPECT_EQ(QString::fromUtf8(out), u"CCTV-1 周一 19:00 天气预报\nCCTV-1 周一 19:00:03 焦点访谈\n"_s)
-        << QByteArray(err + remind->readAllStandardError()).toStdString();
+    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << QByteArray(err + remind->readAllStandardError()).toStdString();
+    EXPECT_EQ(lines.first(), u"CCTV-1 周一 19:00 天气预报"_s);
+    EXPECT_EQ(lines.last(), lateLines.last()) << QByteArray(err + remind->readAllStandardError()).toStdString();
+    // Rows booked too late may or may not have been reminded; nothing else is.
+    for (const QString& line : lines.mid(1))
+        EXPECT_TRUE(lateLines.contains(line)) << line.toStdString();
 
     remind->terminate();
     ASSERT_TRUE(remind->waitForFinished(10000));

@@ -3,6 +3,7 @@
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <functional>
 
@@ -20,6 +20,7 @@
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
+using qarlin::test::gb18030;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
 
@@ -70,6 +71,10 @@ struct OnAirCase {
     const char16_t* cctv1Start;
     const char16_t* cctv2;
 };
+
+void PrintTo(const OnAirCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.now).toStdString() << '"';
+}
 
 class CliNow : public CliSchedule, public ::testing::WithParamInterface<OnAirCase> {};
 
@@ -138,6 +143,10 @@ struct ListingsCase {
     QStringList titles;
     int firstDay; // no row of an earlier day
 };
+
+void PrintTo(const ListingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliListings : public CliSchedule, public ::testing::WithParamInterface<ListingsCase> {};
 
@@ -271,6 +280,10 @@ struct WeekCase {
     qint64 nextBase;
 };
 
+void PrintTo(const WeekCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.date).toStdString() << '"';
+}
+
 class CliWeek : public CliSchedule, public ::testing::WithParamInterface<WeekCase> {};
 
 TEST_P(CliWeek, KeysAndBasesOfTheDate) {
@@ -320,6 +333,10 @@ struct TypedChannel {
     const char16_t* expected; // the channel shown, or the first name suggested
 };
 
+void PrintTo(const TypedChannel& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.typed).toStdString() << '"';
+}
+
 class CliChannelNames : public CliSchedule, public ::testing::WithParamInterface<TypedChannel> {};
 
 TEST_P(CliChannelNames, ExactOrFoldedNamesWorkOthersGetTheClosest) {
@@ -350,11 +367,6 @@ INSTANTIATE_TEST_SUITE_P(Table, CliChannelNames,
 // ---------------------------------------------------------------------------------------------
 // Listing files that are not what they seem: only regular files are read, and the encoding is
 // decided per line, so CCTV-2 always loads and a bad line spoils no more than its own row.
-
-QByteArray gb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder(text);
-}
 
 // What GB18030 makes of a lone 0xFF byte.
 QString gb18030Byte() {

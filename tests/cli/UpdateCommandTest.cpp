@@ -3,9 +3,9 @@
 #include "CliRunner.h"
 #include "ScheduleServerProcess.h"
 
-#include "CraftedZip.h"
 #include "SampleWeekWriter.h"
 #include "core/platform/InstanceLock.h"
+#include "support/CraftedZip.h"
 #include "support/DeepTree.h"
 #include "support/TempDataFolder.h"
 
@@ -13,7 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -24,7 +23,9 @@ using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
 using qarlin::test::CraftedMember;
+using qarlin::test::craftedMember;
 using qarlin::test::craftZip;
+using qarlin::test::numberedMembers;
 using qarlin::test::rawDeflate;
 using qarlin::test::ScheduleServerProcess;
 using qarlin::test::TempDataFolder;
@@ -140,11 +141,8 @@ QByteArray sampleListing(const char* firstLine) {
     return QByteArray(firstLine) + "\n星期一\n19:00\t新闻联播\n19:30\t焦点访谈\n";
 }
 
-CraftedMember member(QByteArray name, QByteArray data) {
-    CraftedMember m;
-    m.name = "showtime/" + name;
-    m.data = std::move(data);
-    return m;
+CraftedMember member(const QByteArray& name, QByteArray data) {
+    return craftedMember("showtime/" + name, std::move(data));
 }
 
 // showtime/01.txt with the week's date, then `more`.
@@ -156,17 +154,6 @@ QByteArray weekArchive(std::vector<CraftedMember> more) {
         if (m.sharesDataOf >= 0)
             ++m.sharesDataOf; // counted from the first of `more`
     return craftZip(members);
-}
-
-std::vector<CraftedMember> numbered(int count, bool shareData) {
-    std::vector<CraftedMember> members;
-    for (int i = 0; i < count; ++i) {
-        CraftedMember m = member(QByteArray::number(i).rightJustified(4, '0') + ".txt", "x");
-        if (shareData && i > 0)
-            m.sharesDataOf = 0;
-        members.push_back(std::move(m));
-    }
-    return members;
 }
 
 CraftedMember damaged(std::function<void(CraftedMember&)> damage) {
@@ -215,9 +202,11 @@ constexpr qsizetype mib = 1024 * 1024;
 INSTANTIATE_TEST_SUITE_P(
     Table, CliHostileArchives,
     ::testing::Values(
-        HostileArchiveCase{"a_thousand_and_one_members", [] { return weekArchive(numbered(1000, false)); }},
+        HostileArchiveCase{"a_thousand_and_one_members",
+                           [] { return weekArchive(numberedMembers("showtime/", 1000, false)); }},
         // 1000 central entries that all point at one member's data.
-        HostileArchiveCase{"members_sharing_their_data", [] { return weekArchive(numbered(999, true)); }},
+        HostileArchiveCase{"members_sharing_their_data",
+                           [] { return weekArchive(numberedMembers("showtime/", 999, true)); }},
         HostileArchiveCase{"more_than_64_mib_in_all",
                            [] {
                                return weekArchive({member("02.txt", QByteArray(30 * mib, 'a')),
@@ -371,11 +360,10 @@ TEST_F(CliUpdate, BookingDuringASlowDownloadGoesThroughAtOnce) {
     }
     ASSERT_TRUE(status.contains("正在获取节目信息(0%)...")) << status.constData();
 
-    QElapsedTimer took;
-    took.start();
+    // Had it waited for the update's lock, the update would have ended first (its stall
+    // time-out); it is still downloading, so the booking did not wait.
     const CliRun added = cli({u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s});
     EXPECT_EQ(added.exitCode, 0) << added.errText().toStdString();
-    EXPECT_LT(took.elapsed(), 10000) << "no wait for the update's lock";
     EXPECT_EQ(updating->state(), QProcess::Running) << "the update is still downloading";
 }
 

@@ -19,6 +19,10 @@ struct UsageCase {
     const char16_t* mentioned; // a word the error sentence must contain
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliUsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliUsageErrors, ExitTwoWithOneSentence) {

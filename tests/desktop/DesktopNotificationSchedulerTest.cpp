@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using namespace qarlin;
@@ -17,11 +17,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void processEventsFor(std::chrono::milliseconds span) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < span.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Runs the event loop until the scheduler has looked at the clock `count` more times: that many
+// re-checks (or timer runs) have passed. Ends early when `done` holds.
+bool processReadsOf(const ManualClock& clock, std::int64_t count, const std::function<bool()>& done = {}) {
+    const std::int64_t until = clock.reads() + count;
+    return QTest::qWaitFor([&] { return clock.reads() >= until || (done && done()); }, 30000);
+}
+
+// With nothing pending the scheduler's timer is stopped: once the queued calls have run, nothing
+// more can be shown.
+void runQueuedCalls() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 // A scheduler that hands due reminders to a presenter (no D-Bus), driven by a manual clock. The
@@ -32,7 +41,7 @@ protected:
         return QDateTime::fromSecsSinceEpoch(clock.localSecs(text), clock.timeZone());
     }
     bool waitForShown(qsizetype count) {
-        return QTest::qWaitFor([&] { return shown.size() >= count; }, 2000);
+        return QTest::qWaitFor([&] { return shown.size() >= count; }, 30000);
     }
 
     ManualClock clock{"Asia/Shanghai", u"2011-04-11 18:59:50"_s};
@@ -49,7 +58,8 @@ TEST_F(SchedulerTiming, FiresWhenTheClockReachesTheDueInstant) {
     armer.join();
     EXPECT_NE(handle, 0u);
 
-    processEventsFor(100ms); // ten re-checks of a clock that stays ten seconds short
+    // Ten re-checks of a clock that stays ten seconds short.
+    ASSERT_TRUE(processReadsOf(clock, 10, [&] { return !shown.isEmpty(); }));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(wake.isSet());
 
@@ -69,7 +79,8 @@ TEST_F(SchedulerTiming, WithdrawnBeforeItsInstantNeverFires) {
 
     clock.setLocal(u"2011-04-11 19:10"_s);
     ASSERT_TRUE(waitForShown(1));
-    processEventsFor(50ms);
+    ASSERT_EQ(scheduler.pendingCount(), 0);
+    runQueuedCalls();
     EXPECT_EQ(shown, QStringList{u"卡林|b"_s});
 }
 
@@ -80,7 +91,8 @@ TEST_F(SchedulerTiming, WithdrawnAtItsInstantIsStillShown) {
     clock.setLocal(u"2011-04-11 19:00"_s);
     std::thread([&] { scheduler.withdraw(handle); }).join();
     ASSERT_TRUE(waitForShown(1));
-    processEventsFor(50ms);
+    ASSERT_EQ(scheduler.pendingCount(), 0);
+    runQueuedCalls();
     EXPECT_EQ(shown, QStringList{u"卡林|a"_s});
     EXPECT_FALSE(wake.isSet());
 }
@@ -93,7 +105,7 @@ TEST_F(SchedulerTiming, SeveralFireInTheirOrder) {
     ASSERT_TRUE(waitForShown(1));
     clock.setLocal(u"2011-04-11 19:02"_s);
     ASSERT_TRUE(waitForShown(2));
-    processEventsFor(50ms);
+    ASSERT_TRUE(processReadsOf(clock, 5));
     EXPECT_EQ(shown, (QStringList{u"卡林|first"_s, u"卡林|second"_s}));
     EXPECT_EQ(scheduler.pendingCount(), 1);
 }

@@ -4,6 +4,8 @@
 #include "core/booking/ReminderService.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
+#include "support/ManualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,10 +17,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 using namespace qarlin;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using qarlin::test::ManualClock;
 
 namespace {
 
@@ -90,22 +95,24 @@ std::vector<QVariantMap> history(const QByteArray& json) {
 
 TEST(DesktopSession, BookedProgrammeIsRemindedThroughTheNotificationDaemon) {
     NotificationSession session;
-    if (session.address().isEmpty())
-        GTEST_SKIP() << "no private notification session could be started: " << session.problem().toStdString();
+    // Xvfb, D-Bus and dunst come with scripts/install-deps: without them this test fails.
+    ASSERT_FALSE(session.address().isEmpty())
+        << "no private notification session could be started: " << session.problem().toStdString();
     QDBusConnection bus = QDBusConnection::connectToBus(session.address(), u"qarlin-session-test"_s);
     ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
 
     {
-        const SystemClock clock;
+        // A clock the test moves; the scheduler looks at it every 10 ms.
+        ManualClock clock("Asia/Shanghai", u"2011-04-11 18:59:50"_s);
         WakeEvent wake;
-        DesktopNotificationScheduler scheduler(clock, wake, bus);
+        DesktopNotificationScheduler scheduler(clock, wake, bus, 10ms);
         QSignalSpy shown(&scheduler, &DesktopNotificationScheduler::reminderShown);
         QSignalSpy missing(&scheduler, &DesktopNotificationScheduler::notificationServiceMissing);
 
-        // One booked programme that starts two seconds from now; its title carries markup.
+        // One booked programme at 19:00, ten seconds ahead; its title carries markup.
         ChannelCatalog catalog;
         Channel& cctv1 = *catalog.findChannel(u"CCTV-1");
-        const std::int64_t start = clock.nowSecs() + 2;
+        const std::int64_t start = clock.localSecs(u"2011-04-11 19:00"_s);
         cctv1.days[0].push_back(makeEntry(u"19:00"_s, u"<b>新闻</b>联播 & 天气"_s, {}, start, 1, 0));
         BookedList list(catalog, clock);
         ReminderService reminders(list, clock, scheduler, wake, [] {});
@@ -113,10 +120,13 @@ TEST(DesktopSession, BookedProgrammeIsRemindedThroughTheNotificationDaemon) {
         list.rebuildBookedList({});
         reminders.wakeReminders();
 
-        ASSERT_TRUE(shown.wait(15000)) << "missing: " << missing.count();
-        const std::int64_t shownAtMs = clock.nowMs();
-        EXPECT_GE(shownAtMs, start * 1000) << "shown early";
-        EXPECT_LT(shownAtMs, start * 1000 + 3000) << "shown late";
+        // Armed, and not shown while the clock stays short of the start.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingCount() == 1; }, 30000));
+        const std::int64_t reads = clock.reads();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.reads() >= reads + 20; }, 30000)) << "twenty re-checks";
+        EXPECT_EQ(shown.count(), 0) << "shown early";
+        clock.setLocal(u"2011-04-11 19:00"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() > 0; }, 30000)) << "missing: " << missing.count();
         EXPECT_EQ(shown.at(0).at(0).toString(), u"卡林"_s);
         EXPECT_EQ(shown.at(0).at(1).toString(), u"CCTV-1 周一 19:00 <b>新闻</b>联播 & 天气"_s);
         reminders.stopReminders();

@@ -12,7 +12,9 @@ void WakeEvent::set() {
 
 void WakeEvent::wait() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waitersWithoutLimit;
     m_changed.wait(lock, [this] { return m_signalled; });
+    --m_waitersWithoutLimit;
     m_signalled = false;
 }
 
@@ -22,6 +24,11 @@ bool WakeEvent::waitFor(std::chrono::milliseconds timeout) {
         return false;
     m_signalled = false;
     return true;
+}
+
+int WakeEvent::waitersWithoutLimit() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_waitersWithoutLimit;
 }
 
 bool WakeEvent::isSet() const {

@@ -29,11 +29,14 @@ public:
     bool waitFor(std::chrono::milliseconds timeout);
     // Whether it is signalled now, without consuming it.
     bool isSet() const;
+    // How many threads are blocked in wait() now (tests see a thread settle into waiting).
+    int waitersWithoutLimit() const;
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_signalled = false;
+    int m_waitersWithoutLimit = 0;
 };
 
 } // namespace qarlin

@@ -64,7 +64,7 @@ struct HttpDownloader::Transfer {
     std::size_t fill = 0;
     std::uint64_t received = 0; // bytes stored in the file
     std::uint64_t total = 0;
-    SteadyClock::time_point lastByte = SteadyClock::now();
+    SteadyClock::time_point lastByte = downloader.steadyNow();
     CURLcode result = CURLE_OK; // how libcurl ended the attempt
 
     void closeFile() {
@@ -123,7 +123,7 @@ struct HttpDownloader::Transfer {
 
     // libcurl's write callback: body bytes in pieces of any size, reported per full buffer.
     std::size_t take(const char* data, std::size_t size) {
-        lastByte = SteadyClock::now();
+        lastByte = downloader.steadyNow();
         if (!opened && !open())
             return 0;
         if (terminal)
@@ -182,7 +182,8 @@ struct HttpDownloader::Transfer {
         return static_cast<Transfer*>(self)->take(data, size * count);
     }
     static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self) {
-        static_cast<Transfer*>(self)->lastByte = SteadyClock::now();
+        auto* transfer = static_cast<Transfer*>(self);
+        transfer->lastByte = transfer->downloader.steadyNow();
         return size * count;
     }
     // Non-zero aborts the transfer: on cancellation, and when nothing arrived for too long.
@@ -191,7 +192,7 @@ struct HttpDownloader::Transfer {
         if (transfer->downloader.m_cancelled.load())
             return 1;
         if (!transfer->terminal &&
-            SteadyClock::now() - transfer->lastByte > transfer->downloader.m_options.stallTimeout)
+            transfer->downloader.steadyNow() - transfer->lastByte > transfer->downloader.m_options.stallTimeout)
             return 1;
         return 0;
     }
@@ -232,6 +233,10 @@ bool HttpDownloader::startDownload(const QString& url, const QString& localPath)
         return false;
     }
     return true;
+}
+
+std::chrono::steady_clock::time_point HttpDownloader::steadyNow() const {
+    return m_options.steadyClock ? m_options.steadyClock() : SteadyClock::now();
 }
 
 bool HttpDownloader::isIdle() const {
@@ -298,7 +303,7 @@ void HttpDownloader::run() {
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 
         transfer.easy = e;
-        transfer.lastByte = SteadyClock::now();
+        transfer.lastByte = steadyNow();
         transfer.result = CURLE_OK;
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             transfer.easy = nullptr;

@@ -35,6 +35,8 @@ struct DownloadOptions {
     std::chrono::milliseconds connectTimeout{15000};
     // A transfer that receives no byte for this long fails.
     std::chrono::milliseconds stallTimeout{60000};
+    // Where the stall time-out reads the time; empty: std::chrono::steady_clock (tests move it).
+    std::function<std::chrono::steady_clock::time_point()> steadyClock;
     // A transfer slower than lowSpeedLimit bytes per second over lowSpeedTime fails (a server
     // that drips a byte now and then never trips the stall time-out).
     long lowSpeedLimit = 1024;
@@ -77,6 +79,7 @@ public:
 
 private:
     void run();
+    std::chrono::steady_clock::time_point steadyNow() const;
     void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                 QStringView text = QStringView());
 

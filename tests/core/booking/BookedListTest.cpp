@@ -79,14 +79,19 @@ struct FlagCase {
     const char16_t* program; // of the one rule
     int expectBooked;
     int expectByRule;
-    const char16_t* expectRow; // "rule", "user" or nullptr
+    const char16_t* expectRow;       // "rule", "user" or nullptr
+    const char16_t* time = u"19:00"; // 12:00 on Wednesday is the clock's now
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RulePassFlags : public BookedListTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(RulePassFlags, SetsAndReleasesFlagsAsTheTableSays) {
     const FlagCase& row = GetParam();
-    const EntryPtr entry = addRow(cctv1, row.day, u"19:00"_s, u"新闻联播"_s, clock);
+    const EntryPtr entry = addRow(cctv1, row.day, QString::fromUtf16(row.time), u"新闻联播"_s, clock);
     entry->booked = row.booked;
     entry->bookedByRule = row.bookedByRule;
 
@@ -118,6 +123,7 @@ const FlagCase flagCases[] = {
     {"EmptyProgramBooksNothing",           2, 0, 0,  1, u"",        0, 0, nullptr},
     {"StartedEntryNeverRuleBooked",        0, 0, 0,  1, u"新闻",    0, 0, nullptr},
     {"StartedRuleBookingReleased",         0, 1, 1,  1, u"新闻",    0, 0, nullptr},
+    {"EntryStartingNowNeverRuleBooked",    2, 0, 0,  1, u"新闻",    0, 0, nullptr, u"12:00"},
     {"StartedHandBookingKeptWithoutRow",   0, 1, 0,  1, u"体育",    1, 0, nullptr},
 };
 // clang-format on

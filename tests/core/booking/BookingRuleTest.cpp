@@ -19,6 +19,10 @@ struct MatchCase {
     bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MatchRuleTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchRuleTable, MatchesAsTheRuleSays) {
@@ -71,6 +75,10 @@ struct StoreCase {
     const char16_t* expectFrom;
     const char16_t* expectTo;
 };
+
+void PrintTo(const StoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoreFieldsTable : public ::testing::TestWithParam<StoreCase> {};
 

@@ -2,6 +2,7 @@
 #include "core/booking/PlainBookingPages.h"
 
 #include "BookingFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
 
@@ -11,12 +12,11 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace qarlin;
 using qarlin::test::addRow;
+using qarlin::test::FileSizeLimit;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
 using namespace Qt::StringLiterals;
@@ -159,6 +159,10 @@ struct ReadCase {
     std::vector<const char16_t*> expectBooked; // "channel day title" as bookedEntries() writes them
     std::vector<BookingRule> expectRules;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BookingsFileReading : public BookingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -329,6 +333,10 @@ struct BrokenCase {
     QByteArray bytes;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BrokenBookingsFile : public BookingsFileTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenBookingsFile, ChangesNothing) {
@@ -384,6 +392,19 @@ TEST_F(BookingsFileTest, HugeButWellFormedFilesStillLoad) {
     writeFile(wide);
     ASSERT_TRUE(file.loadBookings(BookingsFile::RulePart, catalog, pages));
     EXPECT_EQ(pages.getRules(), (RuleList{rule(u"新"_s, u"y"_s)}));
+
+    // Four-byte characters, shifted so that each of their bytes in turn is the first of a piece.
+    const QByteArray fourBytes = u"\U00020000"_s.toUtf8();
+    ASSERT_EQ(fourBytes.size(), 4);
+    for (int shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        QByteArray shifted = validDocument;
+        shifted.insert(4, "<!--" + QByteArray(shift, 'c') + fourBytes.repeated(20000) + "-->");
+        writeFile(shifted);
+        pages.setRules({});
+        ASSERT_TRUE(file.loadBookings(BookingsFile::RulePart, catalog, pages));
+        EXPECT_EQ(pages.getRules(), (RuleList{rule(u"新"_s, u"y"_s)}));
+    }
 
     // 50 MB of comment around a valid document.
     QByteArray padded = validDocument;
@@ -465,26 +486,6 @@ TEST_F(BookingsFileTest, StagedEditsReachTheFileAndTheBookedList) {
     EXPECT_EQ(list.snapshot()[0].title, u"探索发现"_s);
 }
 
-// Limits the size of files this process may write, as a full disk would.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
 TEST_F(BookingsFileTest, FailedSaveKeepsThePreviousFileAndTheMarks) {
     const QByteArray previous = "<tv><user><week date=\"2011-4-11\"/></user><fixed/></tv>";
     writeFile(previous);
@@ -525,6 +526,10 @@ struct KeepCase {
     const char16_t* storedWeek; // the file's <week> element
     const char16_t* savedWeek;  // the saved file's <week> element
 };
+
+void PrintTo(const KeepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BookingsFileKeeping : public BookingsFileTest, public ::testing::WithParamInterface<KeepCase> {};
 
@@ -623,6 +628,10 @@ struct LeftoverCase {
     const char* name;
     void (*leave)(const TempDataFolder& data);
 };
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BookingsFileLeftover : public BookingsFileTest, public ::testing::WithParamInterface<LeftoverCase> {};
 

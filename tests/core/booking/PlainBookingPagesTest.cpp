@@ -58,6 +58,10 @@ struct RemoveCase {
     int expectCurrent;
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlainBookingPagesRemove : public ::testing::TestWithParam<RemoveCase> {};
 
 TEST_P(PlainBookingPagesRemove, SelectionFollowsTheList) {

@@ -169,7 +169,12 @@ TEST_F(ReminderServiceTest, EqualStartsAreArmedOneAfterTheOtherInListOrder) {
     EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 19:00 经济半小时"_s);
     EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 19:00:00"_s);
     EXPECT_EQ(purgeRequests.load(), 1); // the second choice starts now: nothing to purge yet
-    std::this_thread::sleep_for(20ms);
+    // It has settled into a wait without limit, with nothing more armed.
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (wake.waitersWithoutLimit() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(wake.waitersWithoutLimit(), 1);
+    EXPECT_EQ(scheduler.armed().size(), 2u);
     EXPECT_EQ(reminders.cycleCount(), before + 2);
 }
 
@@ -179,6 +184,10 @@ struct DistanceCase {
     std::int64_t secondsAhead;
     bool armed;
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReminderLookAhead : public ReminderServiceTest, public ::testing::WithParamInterface<DistanceCase> {};
 
@@ -288,7 +297,12 @@ TEST_F(ReminderWallClock, WaitEndsAtTheDueInstantByTheClock) {
     ASSERT_EQ(scheduler.armed().size(), 1u);
 
     clock.setLocal(u"2011-04-11 18:59:59"_s);
-    std::this_thread::sleep_for(100ms); // ten re-checks of the clock
+    // Ten re-checks: each one reads the clock once.
+    const std::int64_t reads = clock.reads();
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (clock.reads() < reads + 10 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GE(clock.reads(), reads + 10) << "the reminder thread did not re-check the clock";
     EXPECT_TRUE(scheduler.withdrawn().empty()) << "woke before the due instant";
 
     clock.setLocal(u"2011-04-11 19:00"_s); // a jump such as after a suspend

@@ -29,6 +29,10 @@ struct MaskCase {
     bool lastForward;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TimeMaskTable : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(TimeMaskTable, TypingGivesTheExpectedText) {

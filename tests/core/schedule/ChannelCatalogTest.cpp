@@ -50,6 +50,10 @@ struct FindCase {
     const char16_t* expectedFile; // nullptr: no channel
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.query).toStdString() << '"';
+}
+
 class FindChannel : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindChannel, ComparesCodeUnitsExactly) {

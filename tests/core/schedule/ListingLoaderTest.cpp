@@ -4,6 +4,7 @@
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QStringEncoder>
 
 using namespace qarlin;
+using qarlin::test::gb18030;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
 using namespace Qt::StringLiterals;
@@ -21,11 +23,6 @@ const QString sampleListing = u"2011/4/11\n星期一\n19:00\t新闻联播\n星�
 
 QByteArray encode(const QString& text, QStringConverter::Encoding encoding, bool bom) {
     QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-    return encoder.encode(text);
-}
-
-QByteArray encodeGb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
     return encoder.encode(text);
 }
 
@@ -54,6 +51,10 @@ struct EncodingCase {
     QByteArray bytes;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListingEncodings : public ListingLoaderTest, public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(ListingEncodings, EveryAcceptedEncodingGivesTheSameRows) {
@@ -70,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf8Bom", encode(sampleListing, QStringConverter::Utf8, true)},
         EncodingCase{"Utf16LeBom", encode(sampleListing, QStringConverter::Utf16LE, true)},
         EncodingCase{"Utf16BeBom", encode(sampleListing, QStringConverter::Utf16BE, true)},
-        EncodingCase{"Gb18030", encodeGb18030(sampleListing)},
+        EncodingCase{"Gb18030", gb18030(sampleListing)},
         // The encoding is decided per line: one GB18030 line spoils none of the others.
         EncodingCase{"Utf8WithOneGb18030Line",
-                     u"2011/4/11\n星期一\n19:00\t新闻联播\n星期二\n"_s.toUtf8() + encodeGb18030(u"07:30 朝闻天下\n"_s)},
+                     u"2011/4/11\n星期一\n19:00\t新闻联播\n星期二\n"_s.toUtf8() + gb18030(u"07:30 朝闻天下\n"_s)},
         EncodingCase{"Gb18030WithOneUtf8Line",
-                     encodeGb18030(u"2011/4/11\n星期一\n19:00\t新闻联播\n"_s) + u"星期二\n07:30 朝闻天下\n"_s.toUtf8()},
+                     gb18030(u"2011/4/11\n星期一\n19:00\t新闻联播\n"_s) + u"星期二\n07:30 朝闻天下\n"_s.toUtf8()},
         EncodingCase{"CrLf", QString(sampleListing).replace(u"\n"_s, u"\r\n"_s).toUtf8()},
         EncodingCase{"NulBytes",
                      QByteArray("2011/4/11\n\0星期一\n19:00\t新闻\0联播\n星期二\n07:30 朝闻天下\n",
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListingLoaderTest, InvalidUtf8MixedWithGb18030IsReadAsGb18030) {
-    const QByteArray bytes = encodeGb18030(u"星期三\n20:00 电影"_s) + "\xff\n";
+    const QByteArray bytes = gb18030(u"星期三\n20:00 电影"_s) + "\xff\n";
     loader.loadChannel(cctv1, writeListing(bytes), store.currentWeekBase());
     ASSERT_EQ(cctv1.days[2].size(), 2u);
     EXPECT_EQ(cctv1.days[2][0]->title, u"星期三");
@@ -121,6 +122,10 @@ struct BadInputCase {
     QByteArray bytes;
     std::size_t entries;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListingBadInput : public ListingLoaderTest, public ::testing::WithParamInterface<BadInputCase> {};
 

@@ -37,6 +37,10 @@ struct ParseCase {
     QStringList rows;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListingParserTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ListingParserTable, Rows) {
@@ -60,6 +64,7 @@ const ParseCase parseCases[] = {
      {u"0||星期一|-"_s, u"0|11:00|乙|04-11 11:00:00"_s, u"1||星期二|-"_s, u"1|10:00|甲|04-12 10:00:00"_s,
       u"1||星期二|-"_s, u"1|12:00|丙|04-12 12:00:00"_s}},
     {"ShortFieldIsDropped", u"20:00\t首播\t电视剧\n"_s, {u"0|20:00|电视剧|04-11 20:00:00"_s}},
+    {"ThreeCharacterFieldIsDropped", u"20:00\t新首播\t电视剧\n"_s, {u"0|20:00|电视剧|04-11 20:00:00"_s}},
     {"FourCharacterFieldStays", u"20:00\t精彩首播\t电视剧\n"_s, {u"0|20:00|精彩首播\t电视剧|04-11 20:00:00"_s}},
     {"RunOfTabsBeforeTitle", u"21:00\t\t\t天气预报\n"_s, {u"0|21:00|天气预报|04-11 21:00:00"_s}},
     {"TabWinsOverSpaces", u"07:00 早间 新闻\t直播\n"_s, {u"0|07:00 早间 新闻|直播|04-11 07:00:00"_s}},
@@ -119,6 +124,10 @@ struct BookableCase {
     const char16_t* timeText;
     bool bookable;
 };
+
+void PrintTo(const BookableCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.timeText).toStdString() << '"';
+}
 
 class Bookable : public ::testing::TestWithParam<BookableCase> {};
 

@@ -15,6 +15,10 @@ struct TodayCase {
     int tab;
 };
 
+void PrintTo(const TodayCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.local).toStdString() << '"';
+}
+
 class TodayTab : public ::testing::TestWithParam<TodayCase> {};
 
 TEST_P(TodayTab, MondayIsOneAndSundaySeven) {
@@ -41,6 +45,10 @@ struct NextWeekCase {
     std::int64_t expectedMs;
 };
 
+void PrintTo(const NextWeekCase& c, std::ostream* os) {
+    *os << c.zone;
+}
+
 class MsUntilNextWeek : public ::testing::TestWithParam<NextWeekCase> {};
 
 TEST_P(MsUntilNextWeek, CountsToTheNextLocalMonday) {
@@ -66,6 +74,10 @@ struct TopRowCase {
     std::int64_t now;
     int topRow;
 };
+
+void PrintTo(const TopRowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CurrentTopRow : public ::testing::TestWithParam<TopRowCase> {};
 

@@ -28,6 +28,10 @@ struct DstCase {
     const char16_t* expectedLocalStart; // of the last row
 };
 
+void PrintTo(const DstCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WeekTimelineAcrossZones : public ::testing::TestWithParam<DstCase> {};
 
 // A programme's start is the wall-clock time its listing gives, also after the clocks change.
@@ -72,6 +76,10 @@ struct NumberCase {
     qsizetype from;
     long value;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
+}
 
 class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
 

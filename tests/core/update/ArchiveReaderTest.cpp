@@ -1,8 +1,10 @@
 #include "core/update/ArchiveReader.h"
 
-#include "CraftedZip.h"
+#include "support/CraftedZip.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -34,11 +36,6 @@ std::int64_t localFileTime(const QString& local) {
     QDateTime time = QDateTime::fromString(local, u"yyyy-MM-dd HH:mm:ss"_s);
     time.setTimeZone(shanghai);
     return fileTime(time.toSecsSinceEpoch());
-}
-
-QByteArray gb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder(text);
 }
 
 // A scratch folder holding the archive under archives/ and the base folder base/; whatever an
@@ -129,6 +126,10 @@ struct CleanCase {
     const char16_t* cleaned;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.raw).toStdString() << '"';
+}
+
 class CleanName : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanName, RepeatsTheRulesUntilNoneApplies) {
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CleanName,
                                            CleanCase{u"/../etc/a", u"etc/a"}, CleanCase{u"\\abs\\x.txt", u"abs\\x.txt"},
                                            CleanCase{u"a/../../b.txt", u"b.txt"}, CleanCase{u"..\\..\\../x", u"x"},
                                            CleanCase{u"C:C:/x", u"x"}, CleanCase{u"a\\../b/..\\c", u"c"},
-                                           CleanCase{u"..", u".."}, CleanCase{u"a/..", u"a/.."}, CleanCase{u"", u""}));
+                                           CleanCase{u"a\\../b", u"b"}, CleanCase{u"..", u".."},
+                                           CleanCase{u"a/..", u"a/.."}, CleanCase{u"", u""}));
 
 // ---------------------------------------------------------------------------------------------
 // Archives made by real tools.
@@ -150,6 +152,10 @@ struct ToolArchive {
     const char* fixture;
     std::vector<const char16_t*> names;
 };
+
+void PrintTo(const ToolArchive& c, std::ostream* os) {
+    *os << c.fixture;
+}
 
 class ToolArchives : public ::testing::TestWithParam<ToolArchive> {};
 
@@ -234,6 +240,10 @@ struct RealArchive {
     std::vector<const char16_t*> namesPresent; // names that must decode exactly
 };
 
+void PrintTo(const RealArchive& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class RealArchives : public ::testing::TestWithParam<RealArchive> {};
 
 TEST_P(RealArchives, DecodeWithoutCrashAndStayInsideTheBase) {
@@ -303,6 +313,7 @@ struct HostileCase {
     std::function<std::vector<CraftedMember>(const ArchiveFolder&)> members;
     std::vector<ArchiveResult> results;
     std::vector<ExpectedFile> files;
+    rlim_t fileSizeLimit = 0; // > 0: extraction may write files of at most this many bytes
 };
 
 QByteArray text(int bytes) {
@@ -314,72 +325,52 @@ QByteArray text(int bytes) {
     return out;
 }
 
-CraftedMember member(QByteArray name, QByteArray data) {
-    CraftedMember m;
-    m.name = std::move(name);
-    m.data = std::move(data);
-    return m;
-}
-
 const QByteArray listing = text(5000);
 constexpr qint64 mib = 1024 * 1024;
-
-// m0000.txt, m0001.txt … of one byte each; from `sharing` on, every member shares the data of
-// the first (names of one length, as the shared local header requires).
-std::vector<CraftedMember> numberedMembers(int count, int sharing) {
-    std::vector<CraftedMember> members;
-    for (int i = 0; i < count; ++i) {
-        CraftedMember m = member("m" + QByteArray::number(i).rightJustified(4, '0') + ".txt", "x");
-        if (sharing > 0 && i >= sharing)
-            m.sharesDataOf = 0;
-        members.push_back(std::move(m));
-    }
-    return members;
-}
 
 const std::vector<HostileCase>& hostileCases() {
     static const std::vector<HostileCase> cases = {
         {"DotDotSlash",
-         [](const ArchiveFolder&) { return std::vector{member("../escape.txt", listing)}; },
+         [](const ArchiveFolder&) { return std::vector{craftedMember("../escape.txt", listing)}; },
          {archiveOk},
          {{u"escape.txt"_s, 5000, listing.left(20)}}},
         {"DotDotBackslash",
-         [](const ArchiveFolder&) { return std::vector{member("..\\..\\escape.txt", listing)}; },
+         [](const ArchiveFolder&) { return std::vector{craftedMember("..\\..\\escape.txt", listing)}; },
          {archiveOk},
          {{u"escape.txt"_s, 5000, {}}}},
         {"AbsolutePath",
          [](const ArchiveFolder& f) {
-             return std::vector{member(QFile::encodeName(f.root()) + "/escape.txt", listing)};
+             return std::vector{craftedMember(QFile::encodeName(f.root()) + "/escape.txt", listing)};
          },
          {archiveOk},
          {}},
         {"DriveLetter",
-         [](const ArchiveFolder&) { return std::vector{member("C:\\windows\\escape.txt", listing)}; },
+         [](const ArchiveFolder&) { return std::vector{craftedMember("C:\\windows\\escape.txt", listing)}; },
          {archiveOk},
          {{u"windows/escape.txt"_s, 5000, {}}}},
         {"ClimbInTheMiddle",
-         [](const ArchiveFolder&) { return std::vector{member("a/../../b.txt", listing)}; },
+         [](const ArchiveFolder&) { return std::vector{craftedMember("a/../../b.txt", listing)}; },
          {archiveOk},
          {{u"b.txt"_s, 5000, {}}, {u"a"_s, -1, {}}}},
         {"NamesThatAreTheBaseOrItsParent",
          [](const ArchiveFolder&) {
-             return std::vector{member("..", listing), member("sub/..", listing), member("sub\\..", listing),
-                                member("/", listing)};
+             return std::vector{craftedMember("..", listing), craftedMember("sub/..", listing),
+                                craftedMember("sub\\..", listing), craftedMember("/", listing)};
          },
          {archiveArguments, archiveArguments, archiveArguments, archiveArguments},
          {}},
         {"SymbolicLinkMember",
          [](const ArchiveFolder&) {
-             CraftedMember link = member("link", "../../outside");
+             CraftedMember link = craftedMember("link", "../../outside");
              link.externalAttributes = 0120777U << 16;
-             return std::vector{link, member("link/escape.txt", listing)};
+             return std::vector{link, craftedMember("link/escape.txt", listing)};
          },
          // The link is a plain file, so nothing can be written "through" it.
          {archiveOk, archiveNoFile},
          {{u"link"_s, 13, "../../outside"}}},
         {"ExecutableBitsDropped",
          [](const ArchiveFolder&) {
-             CraftedMember tool = member("tool.sh", "#!/bin/sh\n");
+             CraftedMember tool = craftedMember("tool.sh", "#!/bin/sh\n");
              tool.externalAttributes = 0104755U << 16; // setuid and executable
              return std::vector{tool};
          },
@@ -387,7 +378,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"tool.sh"_s, 10, "#!"}}},
         {"EncryptedWithoutPassword",
          [](const ArchiveFolder&) {
-             CraftedMember locked = member("dir/locked.txt", listing);
+             CraftedMember locked = craftedMember("dir/locked.txt", listing);
              locked.flag = 0x1;
              return std::vector{locked};
          },
@@ -395,7 +386,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"dir"_s, -1, {}}}},
         {"TruncatedDeflateData",
          [](const ArchiveFolder&) {
-             CraftedMember cut = member("cut.txt", listing);
+             CraftedMember cut = craftedMember("cut.txt", listing);
              cut.storedBytes = rawDeflate(listing).left(rawDeflate(listing).size() / 2);
              return std::vector{cut};
          },
@@ -403,7 +394,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"cut.txt"_s, -2, listing.left(100)}}},
         {"CorruptDeflateStream",
          [](const ArchiveFolder&) {
-             CraftedMember bad = member("bad.txt", listing);
+             CraftedMember bad = craftedMember("bad.txt", listing);
              bad.storedBytes = QByteArray(300, '\xff');
              return std::vector{bad};
          },
@@ -411,7 +402,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"bad.txt"_s, 0, {}}}},
         {"DeclaredSizeTooLarge",
          [](const ArchiveFolder&) {
-             CraftedMember lie = member("lie.txt", listing);
+             CraftedMember lie = craftedMember("lie.txt", listing);
              lie.declaredSize = 6000;
              return std::vector{lie};
          },
@@ -419,7 +410,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"lie.txt"_s, 5000, {}}}},
         {"DeclaredSizeTooSmall",
          [](const ArchiveFolder&) {
-             CraftedMember lie = member("lie.txt", listing);
+             CraftedMember lie = craftedMember("lie.txt", listing);
              lie.declaredSize = 1000;
              return std::vector{lie};
          },
@@ -427,7 +418,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"lie.txt"_s, 1000, listing.left(1000)}}},
         {"StoredSizeLie",
          [](const ArchiveFolder&) {
-             CraftedMember lie = member("stored.txt", listing);
+             CraftedMember lie = craftedMember("stored.txt", listing);
              lie.method = 0;
              lie.declaredSize = 4000;
              return std::vector{lie};
@@ -436,19 +427,19 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"stored.txt"_s, 4000, {}}}},
         {"ChecksumMismatch",
          [](const ArchiveFolder&) {
-             CraftedMember wrong = member("crc.txt", listing);
+             CraftedMember wrong = craftedMember("crc.txt", listing);
              wrong.declaredCrc = 0x12345678;
              return std::vector{wrong};
          },
          {archiveDamaged},
          {{u"crc.txt"_s, 5000, {}}}},
         {"InflatesPast64MiB",
-         [](const ArchiveFolder&) { return std::vector{member("bomb.txt", QByteArray(64 * mib + 4096, '0'))}; },
+         [](const ArchiveFolder&) { return std::vector{craftedMember("bomb.txt", QByteArray(64 * mib + 4096, '0'))}; },
          {archiveDamaged},
          {{u"bomb.txt"_s, 64 * mib, "0000"}}},
         {"SmallDeclaredSizeHugeStream",
          [](const ArchiveFolder&) {
-             CraftedMember bomb = member("bomb.txt", QByteArray(8 * mib, '0'));
+             CraftedMember bomb = craftedMember("bomb.txt", QByteArray(8 * mib, '0'));
              bomb.declaredSize = 1000;
              return std::vector{bomb};
          },
@@ -456,7 +447,7 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"bomb.txt"_s, 1000, {}}}},
         {"UnsupportedMethodInflatesNothing",
          [](const ArchiveFolder&) {
-             CraftedMember odd = member("odd.txt", listing);
+             CraftedMember odd = craftedMember("odd.txt", listing);
              odd.method = 12; // bzip2: minizip reads its headers, this reader does not decode it
              odd.storedBytes = listing;
              return std::vector{odd};
@@ -465,30 +456,39 @@ const std::vector<HostileCase>& hostileCases() {
          {{u"odd.txt"_s, -1, {}}}},
         {"LocalHeaderDisagrees",
          [](const ArchiveFolder&) {
-             CraftedMember odd = member("odd.txt", listing);
+             CraftedMember odd = craftedMember("odd.txt", listing);
              odd.localDeclaredSize = 4999;
-             return std::vector{odd, member("fine.txt", listing)};
+             return std::vector{odd, craftedMember("fine.txt", listing)};
          },
          {archiveCorrupt, archiveOk},
          {{u"odd.txt"_s, -1, {}}, {u"fine.txt"_s, 5000, {}}}},
         // The archive's budget: 1000 members, 64 MiB written in all, no shared data.
         {"ThousandMembersFitTheBudget",
-         [](const ArchiveFolder&) { return numberedMembers(1000, 0); },
+         [](const ArchiveFolder&) { return numberedMembers("m", 1000, false); },
          std::vector<ArchiveResult>(1000, archiveOk),
          {{u"m0000.txt"_s, 1, {}}, {u"m0999.txt"_s, 1, {}}}},
         {"MoreThanAThousandMembersExtractNothing",
-         [](const ArchiveFolder&) { return numberedMembers(1001, 0); },
+         [](const ArchiveFolder&) { return numberedMembers("m", 1001, false); },
          std::vector<ArchiveResult>(1001, archiveDamaged),
          {{u"m0000.txt"_s, -1, {}}, {u"m1000.txt"_s, -1, {}}}},
         // Every central entry points at one member: its data would be written once per entry.
         {"MembersSharingTheirDataExtractNothing",
-         [](const ArchiveFolder&) { return numberedMembers(1000, 1); },
+         [](const ArchiveFolder&) { return numberedMembers("m", 1000, true); },
          std::vector<ArchiveResult>(1000, archiveDamaged),
          {{u"m0000.txt"_s, -1, {}}, {u"m0999.txt"_s, -1, {}}}},
+        // A full disk: the member's write fails, and what fit stays.
+        {"WriteFailure",
+         [](const ArchiveFolder&) {
+             return std::vector{craftedMember("full.txt", listing), craftedMember("next.txt", "x")};
+         },
+         {archiveWriteFailed, archiveOk},
+         {{u"full.txt"_s, 4096, listing.left(100)}, {u"next.txt"_s, 1, "x"}},
+         4096},
         {"WritingStopsAt64MiBInAll",
          [](const ArchiveFolder&) {
-             return std::vector{member("a.txt", QByteArray(30 * mib, 'a')), member("b.txt", QByteArray(30 * mib, 'b')),
-                                member("c.txt", QByteArray(30 * mib, 'c')), member("d.txt", "after the end")};
+             return std::vector{
+                 craftedMember("a.txt", QByteArray(30 * mib, 'a')), craftedMember("b.txt", QByteArray(30 * mib, 'b')),
+                 craftedMember("c.txt", QByteArray(30 * mib, 'c')), craftedMember("d.txt", "after the end")};
          },
          {archiveOk, archiveOk, archiveDamaged, archiveDamaged},
          {{u"a.txt"_s, 30 * mib, {}}, {u"b.txt"_s, 30 * mib, {}}, {u"c.txt"_s, 4 * mib, {}}, {u"d.txt"_s, -1, {}}}},
@@ -506,7 +506,12 @@ TEST_P(HostileArchives, StayContainedWithTheExpectedResults) {
     const HostileCase& c = GetParam();
     const ArchiveFolder folder;
     const QString path = folder.write(craftZip(c.members(folder)));
-    EXPECT_EQ(extractEachUnderItsName(path, folder.base()), c.results);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (c.fileSizeLimit > 0)
+            limit.emplace(c.fileSizeLimit);
+        EXPECT_EQ(extractEachUnderItsName(path, folder.base()), c.results);
+    }
     for (const ExpectedFile& file : c.files) {
         const QFileInfo info(folder.basePath(file.path));
         if (file.size == -1) {
@@ -541,7 +546,8 @@ TEST(ArchiveReader, NeverFollowsALinkAlreadyBelowTheBase) {
     QDir(folder.root()).mkpath(u"base/real"_s);
     ASSERT_TRUE(QFile::link(folder.root() + u"/outside"_s, folder.basePath(u"trap"_s)));
     ASSERT_TRUE(QFile::link(folder.root() + u"/outside/file.txt"_s, folder.basePath(u"real/file.txt"_s)));
-    const QString path = folder.write(craftZip({member("trap/escape.txt", listing), member("real/file.txt", listing)}));
+    const QString path =
+        folder.write(craftZip({craftedMember("trap/escape.txt", listing), craftedMember("real/file.txt", listing)}));
 
     EXPECT_EQ(extractEachUnderItsName(path, folder.base()), (std::vector{archiveNoFile, archiveNoFile}));
     EXPECT_TRUE(QDir(folder.root() + u"/outside"_s).isEmpty());
@@ -565,7 +571,7 @@ class MemberNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(MemberNames, DecodeByFlagThenUtf8ThenGb18030) {
     const ArchiveFolder folder;
-    CraftedMember m = member(GetParam().raw, "x");
+    CraftedMember m = craftedMember(GetParam().raw, "x");
     m.flag = GetParam().flag;
     const QString path = folder.write(craftZip({m}));
     EXPECT_EQ(namesOf(path), std::vector<QString>{GetParam().expected});
@@ -588,11 +594,15 @@ struct AttributeCase {
     std::uint32_t expected;
 };
 
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    *os << "made by 0x" << std::hex << c.versionMadeBy << ", external 0x" << c.external << std::dec;
+}
+
 class MemberAttributes : public ::testing::TestWithParam<AttributeCase> {};
 
 TEST_P(MemberAttributes, ReadByHostSystem) {
     const ArchiveFolder folder;
-    CraftedMember m = member("a.txt", "x");
+    CraftedMember m = craftedMember("a.txt", "x");
     m.versionMadeBy = GetParam().versionMadeBy;
     m.externalAttributes = GetParam().external;
     ArchiveHandle* handle = openArchive(folder.write(craftZip({m})), QByteArray(), shanghai);
@@ -633,7 +643,7 @@ class MemberTimes : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(MemberTimes, DosTimeThenTheFirstUnixBlock) {
     const ArchiveFolder folder;
-    CraftedMember m = member("a.txt", "x");
+    CraftedMember m = craftedMember("a.txt", "x");
     m.localExtra = GetParam().extra;
     ArchiveHandle* handle = openArchive(folder.write(craftZip({m})), QByteArray(), shanghai);
     ASSERT_NE(handle, nullptr);
@@ -642,7 +652,16 @@ TEST_P(MemberTimes, DosTimeThenTheFirstUnixBlock) {
     EXPECT_EQ(entry.writeTime, GetParam().write);
     EXPECT_EQ(entry.accessTime, GetParam().access);
     EXPECT_EQ(entry.creationTime, GetParam().creation);
+
+    // The extracted file carries the write time as its modification time, the access time as its
+    // access time.
+    setBaseFolder(handle, folder.base());
+    ASSERT_EQ(extractEntry(handle, 0, u"a.txt"_s), archiveOk);
     closeArchive(handle);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.basePath(u"a.txt"_s)).constData(), &status), 0);
+    EXPECT_EQ(fileTime(status.st_mtim.tv_sec), GetParam().write);
+    EXPECT_EQ(fileTime(status.st_atim.tv_sec), GetParam().access);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -671,7 +690,8 @@ protected:
     void SetUp() override {
         std::vector<CraftedMember> members;
         for (int i = 0; i < 95; ++i)
-            members.push_back(member("showtime/" + QByteArray::number(i) + ".txt", "listing " + QByteArray::number(i)));
+            members.push_back(
+                craftedMember("showtime/" + QByteArray::number(i) + ".txt", "listing " + QByteArray::number(i)));
         m_path = m_folder.write(craftZip(members));
         m_handle = openArchive(m_path, QByteArray(), shanghai);
         ASSERT_NE(m_handle, nullptr);

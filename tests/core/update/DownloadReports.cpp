@@ -61,4 +61,11 @@ bool waitUntilIdle(const HttpDownloader& downloader, std::chrono::milliseconds l
     return true;
 }
 
+std::function<std::chrono::steady_clock::time_point()> clockJumpingAt(const QString& path, qint64 bytes) {
+    return [path, bytes] {
+        const bool stalled = QFileInfo(path).size() >= bytes;
+        return std::chrono::steady_clock::now() + (stalled ? std::chrono::hours(24) : std::chrono::hours(0));
+    };
+}
+
 } // namespace qarlin::test

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,11 @@ private:
 
 // Whether a file descriptor of this process refers to `path`.
 bool fileIsOpen(const QString& path);
+
+// A clock for DownloadOptions::steadyClock that runs with the real one until the file at `path`
+// holds `bytes` bytes, then a day ahead: a transfer that stalls there trips its stall time-out at
+// once, and never while bytes still arrive, however slowly the machine runs.
+std::function<std::chrono::steady_clock::time_point()> clockJumpingAt(const QString& path, qint64 bytes);
 
 // Polls until the downloader is idle; false when `limit` passed first.
 bool waitUntilIdle(const HttpDownloader& downloader, std::chrono::milliseconds limit = std::chrono::seconds(30));

@@ -6,6 +6,7 @@
 #include "core/update/UpdateService.h"
 
 #include "ChildProcess.h"
+#include "DownloadReports.h"
 #include "SampleWeekWriter.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
@@ -162,7 +163,9 @@ TEST_P(ServerFaults, FailTheDownloadOrInstallNothing) {
     const ScheduleStore store(data.path(), clock);
     WaitingObserver observer;
     DownloadOptions options;
-    options.stallTimeout = 500ms;
+    // A stalling server trips the stall time-out (60 s) once it has stopped sending, and not before.
+    if (GetParam().arguments.contains(u"--stall-after"_s))
+        options.steadyClock = clockJumpingAt(data.filePath(u"tmp/showtime.zip"_s), GetParam().archiveBytes);
     UpdateService service(store, server.url(), options);
     service.setObserver(&observer);
     ASSERT_EQ(service.startUpdate(), 0);
@@ -178,7 +181,7 @@ TEST_P(ServerFaults, FailTheDownloadOrInstallNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, ServerFaults,
                          ::testing::Values(Fault{"TruncateAfter", {u"--truncate-after"_s, u"40000"_s}, 0, 40000},
                                            Fault{"NoLength", {u"--no-length"_s}, 0, 0, QByteArray()},
-                                           Fault{"StallAfter", {u"--stall-after"_s, u"20000"_s}, 0, 20000},
+                                           Fault{"StallAfter", {u"--stall-after"_s, u"16384"_s}, 0, 16384},
                                            // An error page with a length is a complete download that is no archive.
                                            Fault{
                                                "NotFound", {u"--not-found"_s}, 1, -1, "<html><body><h1>404 Not Found"}),

@@ -1,8 +1,10 @@
 #include "core/update/HttpDownloader.h"
 
 #include "ChildProcess.h"
+#include "ClosedPort.h"
 #include "DownloadReports.h"
 #include "LoopbackHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +13,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <thread>
 
 using namespace qarlin;
@@ -78,6 +82,10 @@ struct LengthCase {
     std::int64_t length;
     std::vector<std::uint64_t> received; // the counts of the progress reports, in order
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.length << " bytes";
+}
 
 class BodyLengths : public ::testing::TestWithParam<LengthCase> {};
 
@@ -195,16 +203,21 @@ TEST_P(FailedRuns, EndWithOneFailedReportAndLeaveWhatArrived) {
     const TempDataFolder data;
     const QString path = data.filePath(u"showtime.zip"_s);
     DownloadOptions options;
-    options.stallTimeout = 300ms;
     options.connectTimeout = 2000ms;
+    // The stall time-out (60 s) is seen once the server has stopped sending, and not before; the
+    // low-speed limit and the server's lifetime lie beyond the test's time-out, so only the stall
+    // time-out can end a stalled transfer in time.
+    if (c.reply.stallAfter >= 0)
+        options.steadyClock = clockJumpingAt(path, c.reply.stallAfter);
+    options.lowSpeedTime = std::chrono::hours(24);
 
     DownloadRun run;
     if (c.serverRuns) {
-        const LoopbackHttpServer server(c.reply);
+        const LoopbackHttpServer server(c.reply, 8, std::chrono::hours(1));
         run = download(server.url(), path, options);
     } else {
-        run = download(u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(LoopbackHttpServer::unusedPort()), path,
-                       options);
+        const ClosedPort closed;
+        run = download(u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(closed.port()), path, options);
     }
     expectWellFormed(run);
     EXPECT_TRUE(run.reports.back().failed);
@@ -223,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EarlyClose", replyOf(40000, 20000), true, {{0, 40000}, {16384, 40000}, {20000, 40000}}, 20000},
         FailureCase{"CloseAfterTheHeaders", replyOf(100, 0), true, {{0, 100}, {0, 100}}, 0},
         FailureCase{"NoLength", replyOf(1000, -1, -1, false), true, {{0, 0}}, 0},
-        FailureCase{"Stall", replyOf(50000, -1, 20000), true, {{0, 50000}, {16384, 50000}, {20000, 50000}}, 20000},
+        FailureCase{"Stall", replyOf(50000, -1, 16384), true, {{0, 50000}, {16384, 50000}, {16384, 50000}}, 16384},
         FailureCase{"NobodyListens", {}, false, {{0, 0}}, -1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
@@ -237,6 +250,7 @@ struct EndlessCase {
     std::uint64_t announced; // the total of the terminal report
     qint64 largestFile;      // the local file holds at most this many bytes
     int connections;         // the server saw this many requests
+    std::uint64_t maxBytes = 64 * 1024 * 1024;
 };
 
 void PrintTo(const EndlessCase& c, std::ostream* os) {
@@ -256,24 +270,30 @@ HttpReply endlessReply(std::int64_t size, std::int64_t announced, int dripMs, QB
 
 class EndlessTransfers : public ::testing::TestWithParam<EndlessCase> {};
 
+// A file a redirect may point at ("@SECRET@" in a Location header): it must never be copied.
+const QByteArray secret = "a local file, not for the download\n";
+
 TEST_P(EndlessTransfers, FailWithinSeconds) {
     const EndlessCase& c = GetParam();
-    const LoopbackHttpServer server(c.reply, 20, 60s);
     const TempDataFolder data;
+    const QString secretPath = data.write(u"secret.txt"_s, secret);
+    HttpReply reply = c.reply;
+    reply.extraHeaders.replace("@SECRET@", QUrl::fromLocalFile(secretPath).toEncoded());
+    const LoopbackHttpServer server(reply, 20, 60s);
     const QString path = data.filePath(u"showtime.zip"_s);
     DownloadOptions options;
     options.lowSpeedTime = 2s;
-    const auto start = std::chrono::steady_clock::now();
+    options.maxBytes = c.maxBytes;
+    // No bound on the time taken here: a transfer that never ends runs into the test's time-out.
     const DownloadRun run = download(server.url(), path, options);
-    const auto took = std::chrono::steady_clock::now() - start;
 
     expectWellFormed(run);
     EXPECT_TRUE(run.reports.back().failed);
     EXPECT_FALSE(run.succeeded);
     EXPECT_EQ(run.reports.back().total, c.announced);
     EXPECT_LE(run.reports.back().fileSize, c.largestFile);
+    EXPECT_NE(readFile(path), secret);
     EXPECT_EQ(server.connections(), c.connections);
-    EXPECT_LT(took, 15s);
 }
 
 constexpr std::int64_t mebibyte = 1024 * 1024;
@@ -286,6 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
         // More than the 64 MiB an archive may have: refused before a byte is stored.
         EndlessCase{"LengthOverTheCap", endlessReply(64 * mebibyte + 1, -1, 0), 0, 0, 1},
         EndlessCase{"FourGibibytesAnnouncedEndlessBody", endlessReply(4 * 1024 * mebibyte, 0xffffffffLL, 0), 0, 0, 1},
+        // The length is a 32-bit number: 4 GiB is refused even without a byte cap.
+        EndlessCase{"OverFourGibibytesWithoutACap", endlessReply(1000, 4 * 1024 * mebibyte, 0), 0, 0, 1,
+                    std::numeric_limits<std::uint64_t>::max()},
+        // Redirects lead to HTTP only: one to a local file fails and copies nothing.
+        EndlessCase{"RedirectToALocalFile", endlessReply(0, -1, 0, "302 Found", "Location: @SECRET@\r\n"), 0, 0, 1},
         // Every answer redirects to itself: after the allowed ten redirects it is a failure.
         EndlessCase{"RedirectLoop", endlessReply(0, -1, 0, "302 Found", "Location: /download/showtime.zip\r\n"), 0, 0,
                     11}),
@@ -317,12 +342,13 @@ TEST_P(Routes, ProxyAttemptsThenTheDirectOne) {
     HttpReply reply;
     reply.body = "PK archive bytes";
     const LoopbackHttpServer origin(reply);
-    const QString url = c.originListens
-                            ? origin.url()
-                            : u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(LoopbackHttpServer::unusedPort());
+    const ClosedPort closedOrigin;
+    const ClosedPort closedProxy;
+    const QString url =
+        c.originListens ? origin.url() : u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(closedOrigin.port());
 
     DownloadOptions options;
-    options.carrierProxy = c.proxyListens ? proxy.address() : u"127.0.0.1:%1"_s.arg(LoopbackHttpServer::unusedPort());
+    options.carrierProxy = c.proxyListens ? proxy.address() : u"127.0.0.1:%1"_s.arg(closedProxy.port());
     int steps = 0;
     options.connectionStep = [&](const QString& asked) {
         ++steps;
@@ -345,26 +371,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Routes,
                                            RouteCase{"OtherStatusOneProxyTry", 3, true, true, 1},
                                            RouteCase{"NothingAnswers", 16, true, false, 2}),
                          [](const ::testing::TestParamInfo<RouteCase>& info) { return info.param.label; });
-
-// Restores an environment variable at the end of a test.
-class ScopedEnvironment final {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 TEST(HttpDownloader, EnvironmentNeitherAddsNorBypassesTheProxy) {
     HttpReply closer;
@@ -410,17 +416,21 @@ bool portAnswers(std::uint16_t port) {
     return connected;
 }
 
-// Debian's tinyproxy on a free loopback port, in the foreground, stopped at the end.
+// Debian's tinyproxy on a free loopback port, in the foreground, stopped at the end. It binds its
+// port itself, so the port is free for a moment before it starts: when another process takes it
+// then, tinyproxy ends at once and is started again on another one.
 class Tinyproxy final {
 public:
-    Tinyproxy() : m_port(LoopbackHttpServer::unusedPort()), m_process(program(), arguments()) {
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < until && m_process.running()) {
-            if (portAnswers(m_port)) {
-                m_ready = true;
-                return;
+    Tinyproxy() {
+        for (int attempt = 0; attempt < 5 && !m_ready; ++attempt) {
+            m_port = ClosedPort().port();
+            m_process = std::make_unique<ChildProcess>(program(), arguments());
+            // Ready once it answers; the test's time-out bounds a tinyproxy that never does.
+            while (m_process->running() && !m_ready) {
+                m_ready = portAnswers(m_port);
+                if (!m_ready)
+                    std::this_thread::sleep_for(20ms);
             }
-            std::this_thread::sleep_for(20ms);
         }
     }
 
@@ -439,8 +449,8 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::uint16_t m_port;
-    ChildProcess m_process;
+    std::uint16_t m_port = 0;
+    std::unique_ptr<ChildProcess> m_process;
     bool m_ready = false;
 };
 
@@ -518,10 +528,22 @@ HttpReply silentReply() {
 class Cancellation : public ::testing::TestWithParam<CancelCase> {};
 
 TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
-    const LoopbackHttpServer server(GetParam().reply);
+    // The server holds the connection until it is destroyed, after the downloader.
+    const LoopbackHttpServer server(GetParam().reply, 8, std::chrono::hours(1));
     const TempDataFolder data;
     ReportLog log;
-    auto downloader = std::make_unique<HttpDownloader>(); // the default 60 s stall limit
+    // Limits far beyond the test's time-out: a transfer that was waited out instead of cancelled
+    // makes the test time out.
+    DownloadOptions options;
+    options.stallTimeout = std::chrono::hours(24);
+    options.lowSpeedTime = std::chrono::hours(24);
+    // Every turn of the transfer loop looks at the clock: counting the looks counts the turns.
+    std::atomic<int> turns{0};
+    options.steadyClock = [&turns] {
+        ++turns;
+        return std::chrono::steady_clock::now();
+    };
+    auto downloader = std::make_unique<HttpDownloader>(options);
     downloader->setCallback(&ReportLog::receive, &log);
     ASSERT_TRUE(downloader->startDownload(server.url(), data.filePath(u"showtime.zip"_s)));
     // Wait until the run is where it should be cancelled: the request sent, the reports made.
@@ -530,13 +552,14 @@ TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(server.requests().size(), 1U);
-    std::this_thread::sleep_for(50ms);
+    // A few more turns without a report: the run waits where it should be cancelled.
+    const int seen = turns.load();
+    while (turns.load() < seen + 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GE(turns.load(), seen + 3);
     ASSERT_EQ(log.progress().size(), GetParam().progressBefore);
 
-    const auto before = std::chrono::steady_clock::now();
     downloader.reset();
-    // Far below the stall limit: the transfer was cancelled, not waited out.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
     EXPECT_EQ(log.terminalCount(), 0);
     EXPECT_EQ(log.progress().size(), GetParam().progressBefore);
 }

@@ -79,14 +79,6 @@ QByteArray LoopbackHttpServer::pattern(std::int64_t size) {
     return bytes;
 }
 
-std::uint16_t LoopbackHttpServer::unusedPort() {
-    std::uint16_t port = 0;
-    const int fd = listenOnLoopback(port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
-
 void LoopbackHttpServer::run() {
     while (!m_stop.load() && m_connections.load() < m_maxConnections && std::chrono::steady_clock::now() < m_deadline) {
         pollfd waiting{m_listenFd, POLLIN, 0};

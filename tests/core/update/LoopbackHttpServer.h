@@ -54,9 +54,6 @@ public:
     static char patternByte(std::int64_t offset) { return static_cast<char>('a' + offset % 23); }
     static QByteArray pattern(std::int64_t size);
 
-    // A loopback port nobody listens on (bound, then released).
-    static std::uint16_t unusedPort();
-
 private:
     void run();
     void serve(int client, const HttpReply& reply);

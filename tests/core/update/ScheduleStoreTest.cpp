@@ -16,15 +16,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct WeekCase {
-    const char16_t* today;
+    const char16_t* now; // local time in Shanghai
     const char16_t* currentKey;
     const char16_t* nextKey;
 };
 
+void PrintTo(const WeekCase& c, std::ostream* os) {
+    *os << QString::fromUtf16(c.now).toStdString();
+}
+
 class WeekKeys : public ::testing::TestWithParam<WeekCase> {};
 
 TEST_P(WeekKeys, MondayOfTheWeekWithoutLeadingZeros) {
-    const ManualClock clock("Asia/Shanghai", QString::fromUtf16(GetParam().today) + u" 12:00"_s);
+    const ManualClock clock("Asia/Shanghai", QString::fromUtf16(GetParam().now));
     const ScheduleStore store(u"/data"_s, clock);
     EXPECT_EQ(store.currentWeekKey(), QStringView(GetParam().currentKey));
     EXPECT_EQ(store.nextWeekKey(), QStringView(GetParam().nextKey));
@@ -33,11 +37,13 @@ TEST_P(WeekKeys, MondayOfTheWeekWithoutLeadingZeros) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WeekKeys,
-                         ::testing::Values(WeekCase{u"2011-04-11", u"2011-4-11", u"2011-4-18"},
-                                           WeekCase{u"2011-04-17", u"2011-4-11", u"2011-4-18"},
-                                           WeekCase{u"2011-06-01", u"2011-5-30", u"2011-6-6"},
-                                           WeekCase{u"2012-01-01", u"2011-12-26", u"2012-1-2"},
-                                           WeekCase{u"2011-04-04", u"2011-4-4", u"2011-4-11"}));
+                         ::testing::Values(WeekCase{u"2011-04-11 12:00", u"2011-4-11", u"2011-4-18"},
+                                           WeekCase{u"2011-04-17 12:00", u"2011-4-11", u"2011-4-18"},
+                                           WeekCase{u"2011-06-01 12:00", u"2011-5-30", u"2011-6-6"},
+                                           WeekCase{u"2012-01-01 12:00", u"2011-12-26", u"2012-1-2"},
+                                           WeekCase{u"2011-04-04 12:00", u"2011-4-4", u"2011-4-11"},
+                                           // Monday in Shanghai, still Sunday in UTC and west of it.
+                                           WeekCase{u"2011-04-18 00:30", u"2011-4-18", u"2011-4-25"}));
 
 TEST(ScheduleStore, WeekBasesAreLocalMondayMidnights) {
     ManualClock clock("Asia/Shanghai", u"2011-04-17 23:59:59"_s);

@@ -1,5 +1,6 @@
 #include "core/platform/Settings.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,30 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sets or clears http_proxy for one test and puts the old value back.
-class ProxyEnvironment final {
-public:
-    explicit ProxyEnvironment(const QByteArray& value)
-        : m_had(qEnvironmentVariableIsSet("http_proxy")), m_old(qgetenv("http_proxy")) {
-        if (value.isNull())
-            qunsetenv("http_proxy");
-        else
-            qputenv("http_proxy", value);
-    }
-    ~ProxyEnvironment() {
-        if (m_had)
-            qputenv("http_proxy", m_old);
-        else
-            qunsetenv("http_proxy");
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
 TEST(Settings, BuiltInDefaultsServeTheDemoServerWithoutAProxy) {
-    const ProxyEnvironment none{QByteArray()};
+    const ScopedEnvironment none("http_proxy", QByteArray());
     const TempDataFolder folder;
     const Settings settings(folder.filePath(u"Qarlin.conf"_s));
     EXPECT_EQ(settings.scheduleArchiveUrl(), u"http://127.0.0.1:8642/download/showtime.zip"_s);
@@ -55,7 +34,7 @@ void PrintTo(const ProxyCase& c, std::ostream* os) {
 class CarrierProxy : public ::testing::TestWithParam<ProxyCase> {};
 
 TEST_P(CarrierProxy, FileThenEnvironmentThenDefault) {
-    const ProxyEnvironment environment(GetParam().environment);
+    const ScopedEnvironment environment("http_proxy", GetParam().environment);
     const TempDataFolder folder;
     Settings settings(folder.filePath(u"Qarlin/Qarlin.conf"_s));
     if (GetParam().stored != nullptr) {

@@ -1,10 +1,11 @@
 #include "core/update/UpdateService.h"
 
-#include "CraftedZip.h"
 #include "LoopbackHttpServer.h"
 #include "core/update/ScheduleStore.h"
+#include "support/CraftedZip.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,49 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <dlfcn.h>
 
 using namespace qarlin;
 using namespace qarlin::test;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+namespace {
+
+// While set, renameat2 fails with EINVAL, as on a file system without its flags; the service
+// then falls back to lstat and rename.
+std::atomic<bool> renameat2Refused{false};
+
+class Renameat2Refusal final {
+public:
+    explicit Renameat2Refusal(bool refuse) { renameat2Refused.store(refuse); }
+    ~Renameat2Refusal() { renameat2Refused.store(false); }
+    Renameat2Refusal(const Renameat2Refusal&) = delete;
+    Renameat2Refusal& operator=(const Renameat2Refusal&) = delete;
+};
+
+} // namespace
+
+// Takes the place of the C library's renameat2 for this test program.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+    if (renameat2Refused.load()) {
+        errno = EINVAL;
+        return -1;
+    }
+    using Renameat2 = int (*)(int, const char*, int, const char*, unsigned int);
+    static const auto real = reinterpret_cast<Renameat2>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (real == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return real(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -56,15 +92,8 @@ QByteArray weekListing(const char* firstLine) {
     return QByteArray(firstLine) + "\n星期一\n08:00 新闻联播\n09:30 今日说法\n";
 }
 
-CraftedMember file(QByteArray name, QByteArray data) {
-    CraftedMember m;
-    m.name = std::move(name);
-    m.data = std::move(data);
-    return m;
-}
-
 CraftedMember folderEntry(QByteArray name) {
-    CraftedMember m = file(std::move(name), QByteArray());
+    CraftedMember m = craftedMember(std::move(name), QByteArray());
     m.method = 0;
     m.externalAttributes = (040755U << 16) | 0x10;
     return m;
@@ -112,11 +141,6 @@ void PrintTo(const WeekDateCase& c, std::ostream* os) {
 
 QByteArray utf16le(const QString& text) {
     QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-    return encoder(text);
-}
-
-QByteArray gb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
     return encoder(text);
 }
 
@@ -173,10 +197,11 @@ TEST(UpdateService, WeekDateOfAMissingFileFailsWithoutAKey) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(UpdateServiceTest, InstallsMembersOfFoldersUnderTheirBareNames) {
-    install({folderEntry("showtime/"), file("showtime/01.txt", weekListing("2011/4/11")),
-             file("showtime/云南.txt", weekListing("2011/4/11")), file("readme.txt", "top level: skipped"),
-             file("showtime\\backslash.txt", "no slash: skipped"), file("other/deep/a.txt", "a"),
-             file("one/dup.txt", "first"), file("two/dup.txt", "second")});
+    install({folderEntry("showtime/"), craftedMember("showtime/01.txt", weekListing("2011/4/11")),
+             craftedMember("showtime/云南.txt", weekListing("2011/4/11")),
+             craftedMember("readme.txt", "top level: skipped"),
+             craftedMember("showtime\\backslash.txt", "no slash: skipped"), craftedMember("other/deep/a.txt", "a"),
+             craftedMember("one/dup.txt", "first"), craftedMember("two/dup.txt", "second")});
 
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"a.txt"_s, u"dup.txt"_s, u"云南.txt"_s}));
     EXPECT_EQ(readFile(week(u"2011-4-11/dup.txt"_s)), "second") << "a later member replaces an earlier one";
@@ -185,9 +210,25 @@ TEST_F(UpdateServiceTest, InstallsMembersOfFoldersUnderTheirBareNames) {
     EXPECT_FALSE(QFileInfo::exists(temporary(u"showtime"_s))) << "the extraction folder became the week";
 }
 
+TEST(UpdateService, MemberTimesAreReadInTheStoreClocksZone) {
+    // A zone other than the machine's, so that reading the DOS time in the machine's zone shows.
+    const char* zone = QTimeZone::systemTimeZoneId() == "America/New_York" ? "Asia/Shanghai" : "America/New_York";
+    const TempDataFolder data;
+    const ManualClock clock(zone, u"2011-04-13 12:00"_s);
+    const ScheduleStore store(data.path(), clock);
+    UpdateService service(store, u"http://127.0.0.1:1/download/showtime.zip"_s);
+    const QString archive =
+        data.write(u"tmp/showtime.zip"_s, craftZip({craftedMember("showtime/01.txt", "2011/4/11\n")}));
+    ASSERT_EQ(service.installArchive(archive), UpdateService::InstallOutcome::Installed);
+    // The crafted members' DOS time is 2011-04-11 12:00.
+    EXPECT_EQ(QFileInfo(store.programsFolder() + u"/2011-4-11/01.txt"_s).lastModified().toSecsSinceEpoch(),
+              clock.localSecs(u"2011-04-11 12:00"_s));
+}
+
 TEST_F(UpdateServiceTest, HostileMemberNamesLandInTheWeekFolderOrNowhere) {
-    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/../../../escape.txt", "x"),
-             file("showtime/..", "x"), file("C:\\showtime/drive.txt", "y")});
+    install({craftedMember("showtime/01.txt", weekListing("2011/4/11")),
+             craftedMember("showtime/../../../escape.txt", "x"), craftedMember("showtime/..", "x"),
+             craftedMember("C:\\showtime/drive.txt", "y")});
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"drive.txt"_s}));
     EXPECT_EQ(filesIn(m_data.path()), (QStringList{u"programs"_s, u"tmp"_s}));
     EXPECT_EQ(filesIn(temporary()), QStringList());
@@ -196,6 +237,7 @@ TEST_F(UpdateServiceTest, HostileMemberNamesLandInTheWeekFolderOrNowhere) {
 struct ExistingWeek {
     const char* label;
     std::function<void(const TempDataFolder&)> prepare;
+    bool withoutRenameat2 = false; // as on a file system that offers no renameat2 flags
 };
 
 void PrintTo(const ExistingWeek& c, std::ostream* os) {
@@ -206,9 +248,10 @@ class ExistingWeeks : public UpdateServiceTest, public ::testing::WithParamInter
 
 TEST_P(ExistingWeeks, AreLeftUntouched) {
     GetParam().prepare(m_data);
+    const Renameat2Refusal refusal(GetParam().withoutRenameat2);
     const QStringList before = filesIn(week(u"2011-4-11"_s));
     const QByteArray beforeBytes = readFile(week(u"2011-4-11"_s));
-    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+    install({craftedMember("showtime/01.txt", weekListing("2011/4/11")), craftedMember("showtime/02.txt", "new")});
 
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), before);
     EXPECT_EQ(readFile(week(u"2011-4-11"_s)), beforeBytes);
@@ -218,8 +261,9 @@ TEST_P(ExistingWeeks, AreLeftUntouched) {
 
 TEST_P(ExistingWeeks, AreExchangedForACompleteArchiveWhenAsked) {
     GetParam().prepare(m_data);
+    const Renameat2Refusal refusal(GetParam().withoutRenameat2);
     m_service.setReplaceInstalledWeek(true);
-    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+    install({craftedMember("showtime/01.txt", weekListing("2011/4/11")), craftedMember("showtime/02.txt", "new")});
     EXPECT_EQ(m_service.installedWeek(), u"2011-4-11"_s);
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s}));
     EXPECT_EQ(readFile(week(u"2011-4-11/02.txt"_s)), "new");
@@ -232,13 +276,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExistingWeek{"WithFiles", [](const TempDataFolder& d) { d.write(u"programs/2011-4-11/01.txt"_s, "old"); }},
         // rename() alone would replace an empty folder.
         ExistingWeek{"EmptyFolder", [](const TempDataFolder& d) { QDir(d.path()).mkpath(u"programs/2011-4-11"_s); }},
-        ExistingWeek{"PlainFile", [](const TempDataFolder& d) { d.write(u"programs/2011-4-11"_s, "a file"); }}),
+        ExistingWeek{"PlainFile", [](const TempDataFolder& d) { d.write(u"programs/2011-4-11"_s, "a file"); }},
+        ExistingWeek{"WithFilesWithoutRenameat2",
+                     [](const TempDataFolder& d) { d.write(u"programs/2011-4-11/01.txt"_s, "old"); }, true},
+        ExistingWeek{"EmptyFolderWithoutRenameat2",
+                     [](const TempDataFolder& d) { QDir(d.path()).mkpath(u"programs/2011-4-11"_s); }, true},
+        ExistingWeek{"PlainFileWithoutRenameat2",
+                     [](const TempDataFolder& d) { d.write(u"programs/2011-4-11"_s, "a file"); }, true}),
     [](const ::testing::TestParamInfo<ExistingWeek>& info) { return info.param.label; });
 
 TEST_F(UpdateServiceTest, LeftoverExtractionFolderNeverLeaksIntoANewWeek) {
     m_data.write(u"tmp/showtime/stale.txt"_s, "from an earlier run");
     m_data.write(u"tmp/showtime/01.txt"_s, weekListing("2011/4/4"));
-    install({file("showtime/01.txt", weekListing("2011/4/11")), file("showtime/02.txt", "new")});
+    install({craftedMember("showtime/01.txt", weekListing("2011/4/11")), craftedMember("showtime/02.txt", "new")});
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), (QStringList{u"01.txt"_s, u"02.txt"_s}));
     EXPECT_FALSE(QFileInfo::exists(week(u"2011-4-4"_s)));
 }
@@ -247,7 +297,7 @@ TEST_F(UpdateServiceTest, LeftoverLinkInPlaceOfTheExtractionFolderIsRemovedNotFo
     m_data.write(u"elsewhere/keep.txt"_s, "keep");
     QDir(m_data.path()).mkpath(u"tmp"_s);
     ASSERT_TRUE(QFile::link(m_data.filePath(u"elsewhere"_s), temporary(u"showtime"_s)));
-    install({file("showtime/01.txt", weekListing("2011/4/11"))});
+    install({craftedMember("showtime/01.txt", weekListing("2011/4/11"))});
     EXPECT_EQ(readFile(m_data.filePath(u"elsewhere/keep.txt"_s)), "keep");
     EXPECT_EQ(filesIn(m_data.filePath(u"elsewhere"_s)), QStringList{u"keep.txt"_s});
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)), QStringList{u"01.txt"_s});
@@ -275,12 +325,11 @@ TEST_P(NotInstalledArchives, LeaveTheStoreUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotInstalledArchives,
-    ::testing::Values(NotInstalled{"NotAZip", "<html>404</html>", true},
-                      NotInstalled{"EmptyDownload", QByteArray(), true},
-                      NotInstalled{"NoDateFile", craftZip({file("showtime/02.txt", "x")}), false},
-                      NotInstalled{"DateFileAtTopLevelOnly", craftZip({file("01.txt", weekListing("2011/4/11"))}),
-                                   false},
-                      NotInstalled{"BadDate", craftZip({file("showtime/01.txt", weekListing("2011-4-11"))}), false}),
+    ::testing::Values(
+        NotInstalled{"NotAZip", "<html>404</html>", true}, NotInstalled{"EmptyDownload", QByteArray(), true},
+        NotInstalled{"NoDateFile", craftZip({craftedMember("showtime/02.txt", "x")}), false},
+        NotInstalled{"DateFileAtTopLevelOnly", craftZip({craftedMember("01.txt", weekListing("2011/4/11"))}), false},
+        NotInstalled{"BadDate", craftZip({craftedMember("showtime/01.txt", weekListing("2011-4-11"))}), false}),
     [](const ::testing::TestParamInfo<NotInstalled>& info) { return info.param.label; });
 
 // The install guard brackets every write into the store, and a refusing guard installs nothing.
@@ -322,12 +371,12 @@ TEST_P(InstallGuards, BracketTheWritesOrRefuseThem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InstallGuards,
     ::testing::Values(GuardCase{"Granted",
-                                craftZip({file("showtime/01.txt", weekListing("2011/4/11"))}),
+                                craftZip({craftedMember("showtime/01.txt", weekListing("2011/4/11"))}),
                                 true,
                                 UpdateService::InstallOutcome::Installed,
                                 {u"begin"_s, u"write"_s, u"end"_s}},
                       GuardCase{"Refused",
-                                craftZip({file("showtime/01.txt", weekListing("2011/4/11"))}),
+                                craftZip({craftedMember("showtime/01.txt", weekListing("2011/4/11"))}),
                                 false,
                                 UpdateService::InstallOutcome::Failed,
                                 {u"begin"_s}},
@@ -375,9 +424,10 @@ TEST_F(UpdateServiceTest, DownloadReportsBecomeStatusTextsAndStageEnds) {
 // Whole runs against a loopback server.
 
 QByteArray weekArchive(const char* firstLine) {
-    std::vector<CraftedMember> members{folderEntry("showtime/"), file("showtime/01.txt", weekListing(firstLine))};
+    std::vector<CraftedMember> members{folderEntry("showtime/"),
+                                       craftedMember("showtime/01.txt", weekListing(firstLine))};
     for (int i = 2; i <= 40; ++i)
-        members.push_back(file("showtime/" + QByteArray::number(i) + ".txt", QByteArray(2000, 'a' + i % 26)));
+        members.push_back(craftedMember("showtime/" + QByteArray::number(i) + ".txt", QByteArray(2000, 'a' + i % 26)));
     return craftZip(members);
 }
 
@@ -458,15 +508,18 @@ TEST_F(UpdateServiceTest, DestroyingTheServiceMidDownloadEndsItSilently) {
     HttpReply reply;
     reply.patternSize = 200000;
     reply.stallAfter = 50000;
-    const LoopbackHttpServer server(reply);
+    const LoopbackHttpServer server(reply, 8, std::chrono::hours(1)); // holds the stalled connection
     RecordingObserver observer;
-    auto service = std::make_unique<UpdateService>(m_store, server.url());
+    // Limits far beyond the test's time-out: waiting the stall out instead of cancelling it would
+    // make the test time out.
+    DownloadOptions options;
+    options.stallTimeout = std::chrono::hours(24);
+    options.lowSpeedTime = std::chrono::hours(24);
+    auto service = std::make_unique<UpdateService>(m_store, server.url(), options);
     service->setObserver(&observer);
     ASSERT_EQ(service->startUpdate(), 0);
     ASSERT_TRUE(observer.waitFor(u"status:正在获取节目信息(24%)..."_s));
-    const auto before = std::chrono::steady_clock::now();
     service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "cancelled, not waited out";
     for (const QString& event : observer.events())
         EXPECT_FALSE(event.startsWith(u"download:")) << event.toStdString();
 }

@@ -1,4 +1,4 @@
-#include "CraftedZip.h"
+#include "support/CraftedZip.h"
 
 #include <zlib.h>
 
@@ -46,6 +46,27 @@ QByteArray unixTimeBlock(std::uint8_t flags, const std::vector<std::uint32_t>& t
     for (const std::uint32_t time : times)
         put32(block, time);
     return block;
+}
+
+CraftedMember craftedMember(QByteArray name, QByteArray data) {
+    CraftedMember m;
+    m.name = std::move(name);
+    m.data = std::move(data);
+    return m;
+}
+
+std::vector<CraftedMember> numberedMembers(const QByteArray& prefix, int count, bool shareData) {
+    std::vector<CraftedMember> members;
+    for (int i = 0; i < count; ++i) {
+        QByteArray name = prefix;
+        name += QByteArray::number(i).rightJustified(4, '0');
+        name += ".txt";
+        CraftedMember m = craftedMember(std::move(name), "x");
+        if (shareData && i > 0)
+            m.sharesDataOf = 0;
+        members.push_back(std::move(m));
+    }
+    return members;
 }
 
 QByteArray craftZip(const std::vector<CraftedMember>& members) {

@@ -28,6 +28,14 @@ struct CraftedMember {
     int sharesDataOf = -1;
 };
 
+// A deflated member with these name and contents, every other field honest.
+CraftedMember craftedMember(QByteArray name, QByteArray data);
+
+// `count` one-byte members "<prefix>0000.txt", "<prefix>0001.txt" …; with `shareData` every one
+// after the first shares the first one's data (their names have one length, as the shared local
+// header requires).
+std::vector<CraftedMember> numberedMembers(const QByteArray& prefix, int count, bool shareData);
+
 // A ZIP archive of the members: local headers and data, central directory, end record.
 QByteArray craftZip(const std::vector<CraftedMember>& members);
 
