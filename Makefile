@@ -47,7 +47,9 @@ bench: deps
 run-cli: build
 	scripts/demo
 
-run: run-cli
+# The desktop program on the demo week (the terminal demo without a display).
+run: build
+	scripts/run-desktop
 
 # Every custom control rendered to build/gallery/*.png at 96 and 192 dpi (offscreen).
 gallery: build

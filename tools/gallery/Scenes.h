@@ -11,5 +11,7 @@ void renderPreviewPage(Gallery& gallery, const ScreenScale& scale);
 void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 // DialogScenes.cpp: the wait dialog (two phases), help, About and the exit question.
 void renderDialogs(Gallery& gallery, const ScreenScale& scale);
+// The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
+void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
 
 } // namespace qarlin::gui::gallery

@@ -266,6 +266,7 @@ int main(int argc, char** argv) {
         renderPreviewPage(gallery, scale);
         renderBookingPage(gallery, scale);
         renderDialogs(gallery, scale);
+        renderMainFrame(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
 }

@@ -197,9 +197,7 @@ struct HttpDownloader::Transfer {
     }
 };
 
-HttpDownloader::HttpDownloader(DownloadOptions options) : m_options(std::move(options)) {
-    initialiseCurl();
-}
+HttpDownloader::HttpDownloader(DownloadOptions options) : m_options(std::move(options)) {}
 
 HttpDownloader::~HttpDownloader() {
     m_cancelled.store(true);
@@ -220,6 +218,9 @@ bool HttpDownloader::startDownload(const QString& url, const QString& localPath)
         return false;
     m_url = url;
     m_localPath = localPath;
+    // Here rather than in the constructor: a reload-only run builds a downloader too, and the
+    // desktop program opens libcurl only when something is downloaded.
+    initialiseCurl();
     m_multi.reset(curl_multi_init());
     if (!m_multi)
         return false;

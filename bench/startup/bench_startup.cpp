@@ -1,0 +1,164 @@
+// How long the desktop program takes to show itself, as whole processes on the offscreen
+// platform, against a bare QApplication with one shown QWidget:
+//   the frame's first paint            <= 1.3 x the bare window's
+//   the preview page showing the week  <= 2.0 x (read from the local data folder, no network)
+// and which libraries are loaded by the time the window shows that a bare Qt window does not
+// load, with those the start never uses (the download path) called out.
+#include "BenchReport.h"
+#include "SampleWeekWriter.h"
+
+#include "core/platform/Clock.h"
+#include "core/update/ScheduleStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace qarlin;
+
+namespace {
+
+// A data folder with the current week installed (the start reloads it, nothing is downloaded)
+// and a settings file of its own, pointing at a port where nothing listens.
+struct StartupData {
+    QTemporaryDir dir;
+    QString dataFolder = dir.filePath(QStringLiteral("data"));
+    QString settingsFile = dir.filePath(QStringLiteral("config/Qarlin.conf"));
+
+    StartupData() {
+        const SystemClock clock;
+        const ScheduleStore store(dataFolder, clock);
+        tools::SampleWeekWriter(store.currentMonday()).writeAll(store.currentWeekFolder());
+        QFile settings(settingsFile);
+        QDir().mkpath(QFileInfo(settingsFile).path());
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nScheduleArchiveUrl=http://127.0.0.1:9/download/showtime.zip\nCarrierProxy=\n");
+    }
+};
+
+StartupData& data() {
+    static StartupData instance;
+    return instance;
+}
+
+QString tool(const char* name) {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1StringView(name);
+}
+
+// Starts the program and waits for its line beginning with `marker`; the seconds it took, or a
+// negative number when it ended or timed out without it. The line's rest (the libraries) goes
+// to `libraries`.
+double timeUntil(const QString& program, const QStringList& arguments, const QByteArray& marker,
+                 QStringList* libraries = nullptr) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    QByteArray line;
+    while (!line.endsWith('\n')) {
+        if (!process.waitForReadyRead(20000))
+            break;
+        line += process.readAllStandardOutput();
+    }
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+    process.waitForFinished(20000);
+    if (!line.startsWith(QByteArray(marker + ' ')))
+        return -1;
+    if (libraries != nullptr)
+        *libraries = QString::fromUtf8(line.mid(marker.size() + 1).trimmed()).split(QLatin1Char(';'));
+    return seconds;
+}
+
+void runStartup(benchmark::State& state, const QString& program, const QStringList& arguments,
+                const QByteArray& marker) {
+    for (auto _ : state) {
+        const double seconds = timeUntil(program, arguments, marker);
+        if (seconds < 0) {
+            state.SkipWithError("the program did not report its start");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BareWindowFirstPaint(benchmark::State& state) {
+    runStartup(state, tool("qarlin-bench-bare-window"), {}, "shown");
+}
+
+void FrameFirstPaint(benchmark::State& state) {
+    runStartup(state, tool("qarlin-bench-startup-probe"),
+               {QStringLiteral("frame"), data().dataFolder, data().settingsFile}, "shown");
+}
+
+void PreviewShowsWeek(benchmark::State& state) {
+    runStartup(state, tool("qarlin-bench-startup-probe"),
+               {QStringLiteral("week"), data().dataFolder, data().settingsFile}, "week");
+}
+
+// Libraries the start has no use for: a download's (libcurl with its protocol libraries,
+// minizip) and the image format plugins of formats the program has no image in.
+bool unusedByTheStart(const QString& library) {
+    static const char* const prefixes[] = {"libcurl",  "libminizip", "libnghttp2", "libssh2", "librtmp", "libldap",
+                                           "liblber",  "libpsl",     "libqjpeg",   "libjpeg", "libqgif", "libqico",
+                                           "libqwebp", "libqtiff",   "libqicns",   "libqtga", "libqwbmp"};
+    for (const char* prefix : prefixes)
+        if (library.startsWith(QLatin1StringView(prefix)))
+            return true;
+    return false;
+}
+
+void reportLibraries() {
+    QStringList bare;
+    QStringList frame;
+    if (timeUntil(tool("qarlin-bench-bare-window"), {}, "shown", &bare) < 0 ||
+        timeUntil(tool("qarlin-bench-startup-probe"), {QStringLiteral("frame"), data().dataFolder, data().settingsFile},
+                  "shown", &frame) < 0) {
+        std::printf("libraries at the first paint: not measured\n");
+        return;
+    }
+    const QSet<QString> bareSet(bare.begin(), bare.end());
+    QStringList extra;
+    QStringList unused;
+    for (const QString& library : frame) {
+        if (bareSet.contains(library))
+            continue;
+        extra.append(library);
+        if (unusedByTheStart(library))
+            unused.append(library);
+    }
+    std::printf("libraries at the first paint beyond a bare window (%lld): %s\n", static_cast<long long>(extra.size()),
+                qPrintable(extra.join(QStringLiteral(", "))));
+    std::printf("loaded before the window shows but unused by the start: %s\n",
+                unused.isEmpty() ? "none" : qPrintable(unused.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+BENCHMARK(BareWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FrameFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PreviewShowsWeek)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qarlin::bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("frame first paint / bare window", "FrameFirstPaint/iterations:10/manual_time",
+                        "BareWindowFirstPaint/iterations:10/manual_time", 1.3);
+    reporter.printRatio("preview showing the week / bare window", "PreviewShowsWeek/iterations:10/manual_time",
+                        "BareWindowFirstPaint/iterations:10/manual_time", 2.0);
+    reportLibraries();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "gui/app/CommandActions.h"
+
+#include "gui/controls/Artwork.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace qarlin::gui {
+
+CommandActions::CommandActions(QObject* parent) : QObject(parent) {
+    for (Command command :
+         {Command::Save, Command::Book, Command::Unbook, Command::PreviousBooking, Command::NextBooking,
+          Command::CurrentProgramme, Command::UpdateListings, Command::Help, Command::About, Command::Exit}) {
+        auto* action = new QAction(commandText(command), this);
+        action->setObjectName(QString::number(static_cast<int>(command)));
+        action->setToolTip(commandText(command));
+        connect(action, &QAction::triggered, this, [this, command] { Q_EMIT triggered(command); });
+        m_actions.emplace(command, action);
+    }
+    for (std::size_t i = 0; i < commandBarButtons.size(); ++i) {
+        QAction* bar = m_actions.at(commandBarButtons[i]);
+        bar->setIcon(Artwork::icon(static_cast<ToolBarImage>(i)));
+        bar->setIconVisibleInMenu(false);
+    }
+}
+
+CommandActions::~CommandActions() = default;
+
+QAction* CommandActions::action(Command command) const {
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CommandActions::fillPopupMenu(QMenu& menu) const {
+    menu.addAction(action(Command::Save));
+    menu.addSeparator();
+    QMenu* programmes = menu.addMenu(QString::fromUtf16(programmeMenuText));
+    programmes->setObjectName(QString::fromUtf16(programmeMenuText));
+    for (Command command :
+         {Command::Book, Command::Unbook, Command::PreviousBooking, Command::NextBooking, Command::CurrentProgramme})
+        programmes->addAction(action(command));
+    menu.addSeparator();
+    menu.addAction(action(Command::UpdateListings));
+    menu.addSeparator();
+    menu.addAction(action(Command::Help));
+    menu.addAction(action(Command::About));
+    menu.addSeparator();
+    menu.addAction(action(Command::Exit));
+}
+
+} // namespace qarlin::gui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QKeyCombination>
+#include <QString>
+
+#include <array>
+
+namespace qarlin::gui {
+
+// The frame's commands by their numbers (menu items, command bar buttons and accelerators).
+enum class Command : int {
+    Save = 57603,
+    SaveAlias = 59283, // no menu item carries it; it saves like Save
+    Book = 103,
+    Unbook = 104,
+    PreviousBooking = 32779,
+    NextBooking = 32780,
+    CurrentProgramme = 105,
+    UpdateListings = 32776,
+    Help = 57670,
+    About = 57664,
+    Exit = 57665,
+};
+
+// The command bar's buttons after the "选单" menu button, in bar order; button i shows toolbar image i.
+inline constexpr std::array<Command, 7> commandBarButtons{Command::Save,        Command::Book,
+                                                          Command::Unbook,      Command::PreviousBooking,
+                                                          Command::NextBooking, Command::CurrentProgramme,
+                                                          Command::Help};
+
+struct Accelerator {
+    QKeyCombination keys;
+    Command command;
+};
+
+// The accelerators the frame acts on. The table also names Ctrl+N/O/Z/X/C/V, which reach no
+// handler; they are left to the focused control, so the edit fields keep their editing keys.
+inline constexpr std::array<Accelerator, 2> frameAccelerators{
+    Accelerator{Qt::CTRL | Qt::Key_Q, Command::Exit},
+    Accelerator{Qt::CTRL | Qt::Key_S, Command::Save},
+};
+
+// The string-table text of a command ("保存", "预订" …).
+QString commandText(Command command);
+
+// Texts of the frame.
+inline constexpr char16_t menuButtonText[] = u"选单";     // 59282
+inline constexpr char16_t programmeMenuText[] = u"节目";  // sub-menu of the pop-up menu
+inline constexpr char16_t previewTabText[] = u"节目预告"; // 129
+inline constexpr char16_t bookingTabText[] = u"节目预订"; // 130
+
+} // namespace qarlin::gui

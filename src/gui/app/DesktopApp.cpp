@@ -1,0 +1,119 @@
+#include "gui/app/DesktopApp.h"
+
+#include "gui/MessageBoxes.h"
+#include "gui/app/FrameEventFilter.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/ModalFrameDialogs.h"
+
+#include "core/booking/BookedList.h"
+#include "core/booking/BookingsFile.h"
+#include "core/booking/ReminderService.h"
+#include "core/platform/Clock.h"
+#include "core/platform/DataFolder.h"
+#include "core/platform/Settings.h"
+#include "core/platform/WakeEvent.h"
+#include "core/schedule/ChannelCatalog.h"
+#include "core/update/ScheduleStore.h"
+#include "desktop/DesktopNotificationScheduler.h"
+
+#include <QApplication>
+
+namespace qarlin::gui {
+
+namespace {
+
+// `given` when set, else a new Own made from `args` and kept in `own`.
+template <typename Own, typename Base, typename Holder, typename... Args>
+Base& givenOrOwn(Base* given, Holder& own, Args&&... args) {
+    if (given != nullptr)
+        return *given;
+    own = std::make_unique<Own>(std::forward<Args>(args)...);
+    return *own;
+}
+
+} // namespace
+
+// Declared in the order of construction; destroyed in reverse, so each part outlives the parts
+// that use it.
+struct DesktopApp::Parts {
+    explicit Parts(const DesktopOptions& options)
+        : scale(options.scale.value_or(ScreenScale::screen())), clock(givenOrOwn<SystemClock>(options.clock, ownClock)),
+          settings(givenOrOwn<Settings>(options.settings, ownSettings)),
+          store(options.dataFolder.isEmpty() ? DataFolder::defaultPath() : options.dataFolder, clock),
+          bookedList(catalog, clock),
+          scheduler(givenOrOwn<DesktopNotificationScheduler>(options.scheduler, ownScheduler, clock, wake)),
+          // The reminder thread asks; the list is changed on the GUI thread only.
+          reminders(bookedList, clock, scheduler, wake,
+                    [this] {
+                        QMetaObject::invokeMethod(
+                            &guiReceiver, [this] { bookedList.purgePastRows(); }, Qt::QueuedConnection);
+                    }),
+          bookingsFile(store), boxes(givenOrOwn<QtMessageBoxes>(options.boxes, ownBoxes)),
+          dialogs(givenOrOwn<ModalFrameDialogs>(options.dialogs, ownDialogs, store, settings, scale)) {}
+
+    const ScreenScale scale;
+    std::unique_ptr<Clock> ownClock;
+    const Clock& clock;
+    std::unique_ptr<Settings> ownSettings;
+    Settings& settings;
+    ScheduleStore store;
+    ChannelCatalog catalog;
+    BookedList bookedList;
+    WakeEvent wake;
+    std::unique_ptr<DesktopNotificationScheduler> ownScheduler;
+    NotificationScheduler& scheduler;
+    // Receives the reminder thread's purge requests on the GUI thread; requests still queued when
+    // it goes are dropped (the reminder thread has ended by then).
+    QObject guiReceiver;
+    ReminderService reminders;
+    BookingsFile bookingsFile;
+    std::unique_ptr<QtMessageBoxes> ownBoxes;
+    MessageBoxes& boxes;
+    std::unique_ptr<ModalFrameDialogs> ownDialogs;
+    FrameDialogs& dialogs;
+    std::unique_ptr<MainFrame> frame;
+    std::unique_ptr<FrameEventFilter> filter;
+};
+
+DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>(options)) {
+    Parts& parts = *m_parts;
+    parts.frame = std::make_unique<MainFrame>(FrameContext{parts.clock, parts.store, parts.catalog, parts.bookedList,
+                                                           parts.reminders, parts.bookingsFile, parts.boxes,
+                                                           parts.dialogs, parts.scale});
+    if (parts.ownScheduler)
+        QObject::connect(parts.ownScheduler.get(), &DesktopNotificationScheduler::notificationServiceMissing,
+                         parts.frame.get(), &MainFrame::showReminder);
+    parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
+    qApp->installEventFilter(parts.filter.get());
+}
+
+DesktopApp::~DesktopApp() {
+    qApp->removeEventFilter(m_parts->filter.get());
+    m_parts->filter.reset();
+    // The frame saves and its booking page stops the reminder thread before anything it uses goes.
+    m_parts->frame.reset();
+}
+
+MainFrame& DesktopApp::frame() {
+    return *m_parts->frame;
+}
+
+void DesktopApp::start() {
+    MainFrame& frame = *m_parts->frame;
+    frame.show();
+    frame.startUpdates();
+}
+
+void DesktopApp::activate() {
+    m_parts->frame->showFromTray();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+QObject* DesktopApp::eventFilterHost() {
+    return m_parts->filter.get();
+}
+
+} // namespace qarlin::gui

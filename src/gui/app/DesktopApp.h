@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gui/controls/ScreenScale.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace qarlin {
+class Clock;
+class NotificationScheduler;
+class Settings;
+} // namespace qarlin
+
+namespace qarlin::gui {
+
+class FrameDialogs;
+class MainFrame;
+class MessageBoxes;
+
+// What the desktop program is built from. Null members get the program's own.
+struct DesktopOptions {
+    QString dataFolder;                         // resolved data folder; empty: DataFolder::defaultPath()
+    const Clock* clock = nullptr;               // null: the system clock
+    MessageBoxes* boxes = nullptr;              // null: QtMessageBoxes
+    NotificationScheduler* scheduler = nullptr; // null: DesktopNotificationScheduler (D-Bus)
+    Settings* settings = nullptr;               // null: the user's Qarlin.conf
+    FrameDialogs* dialogs = nullptr;            // null: the program's modal dialogs
+    std::optional<ScreenScale> scale;           // null: the screen's
+};
+
+// The desktop program's composition root: builds the process-wide objects once, in the order
+// of their lifetimes (clock, settings, store, catalog, booked list, wake event, notification
+// scheduler, the GUI-side receiver of the reminder thread's requests, reminder service,
+// bookings file, then the frame), and ends them in reverse order.
+//
+//   DesktopApp app({dataFolder});
+//   app.start();                 // shows the frame, then the first update
+//   return QApplication::exec();
+class DesktopApp final {
+public:
+    explicit DesktopApp(DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    MainFrame& frame();
+    // Shows the frame, then requests the first update and starts the weekly check.
+    void start();
+    // Shows, raises and activates the frame, and brings its active dialog forward too.
+    void activate();
+    // The application-level event filter (accelerators; keyboard navigation).
+    QObject* eventFilterHost();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace qarlin::gui

@@ -1,0 +1,334 @@
+#include "gui/app/MainFrame.h"
+
+#include "gui/MessageBoxes.h"
+#include "gui/app/CommandActions.h"
+#include "gui/app/CommandBar.h"
+#include "gui/app/ExitDialog.h"
+#include "gui/app/FrameDialogs.h"
+#include "gui/app/WeeklyTimer.h"
+#include "gui/booking/BookingPage.h"
+#include "gui/controls/Artwork.h"
+#include "gui/controls/PageTabControl.h"
+#include "gui/controls/TintedTreeView.h"
+#include "gui/preview/PreviewPage.h"
+
+#include "core/booking/BookingsFile.h"
+#include "core/update/ScheduleStore.h"
+#include "core/update/UpdateService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::gui {
+
+namespace {
+
+constexpr int previewTab = 0;
+constexpr int bookingTab = 1;
+
+} // namespace
+
+MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
+    : QMainWindow(parent), m_clock(context.clock), m_store(context.store), m_catalog(context.catalog),
+      m_bookedList(context.bookedList), m_reminders(context.reminders), m_bookingsFile(context.bookingsFile),
+      m_boxes(context.boxes), m_dialogs(context.dialogs), m_scale(context.scale) {
+    setObjectName(u"MainFrame"_s);
+    setFont(m_scale.dialogFont());
+    setWindowIcon(Artwork::icon(IconId::Program));
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    // The command bar first, at the bottom edge, as the soft-key bar of the device.
+    m_actions = new CommandActions(this);
+    connect(m_actions, &CommandActions::triggered, this, &MainFrame::runCommand);
+    m_bar = new CommandBar(*m_actions, m_scale, this);
+    addToolBar(Qt::BottomToolBarArea, m_bar);
+
+    setWindowTitle(QString::fromUtf16(UpdateService::productName));
+    buildPages();
+
+    m_bookingsFile.loadBookings(BookingsFile::RulePart, m_catalog, *m_booking);
+
+    m_tray = new QSystemTrayIcon(Artwork::icon(IconId::Program), this);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            showFromTray();
+    });
+    // Without a tray host the frame minimises to the task bar, and the icon stays out of sight.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+
+    m_weekly = new WeeklyTimer(m_clock, WeeklyTimer::defaultRecheck, this);
+    connect(m_weekly, &WeeklyTimer::weekBegan, this, &MainFrame::onWeekBegan);
+
+    resize(m_scale.scaleX(420), m_scale.scaleY(620));
+}
+
+MainFrame::~MainFrame() {
+    save(false);
+    m_tray->hide();
+    delete m_tray;
+    m_tray = nullptr;
+}
+
+void MainFrame::buildPages() {
+    m_tabs = new PageTabControl(m_scale, this);
+    m_tabs->setObjectName(u"PageTabControl"_s);
+    m_tabs->setItemSize(QSize(m_scale.scaleX(118), m_scale.scaleY(28)));
+    m_tabs->addTab(QString::fromUtf16(previewTabText));
+    m_tabs->addTab(QString::fromUtf16(bookingTabText));
+    setCentralWidget(m_tabs);
+
+    m_preview = new PreviewPage(m_catalog, m_store, m_clock, m_scale, m_tabs);
+    m_preview->hide();
+    m_booking = new BookingPage(m_catalog, m_bookedList, m_reminders, *m_preview, m_boxes, m_scale, m_tabs);
+    m_booking->hide();
+    m_preview->initialise();
+    m_booking->initialise();
+
+    m_tabs->installEventFilter(this);
+    m_tabs->setCurrentIndex(previewTab);
+    connect(m_tabs, &QTabBar::currentChanged, this, &MainFrame::switchPage);
+    layoutPages();
+    m_preview->show();
+}
+
+void MainFrame::layoutPages() {
+    QRect area = m_tabs->rect();
+    area.setTop(m_tabs->tabRowBottom());
+    m_preview->setGeometry(area);
+    m_booking->setGeometry(area);
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tabs && event->type() == QEvent::Resize)
+        layoutPages();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainFrame::isBookingPageShown() const {
+    return m_tabs->currentIndex() == bookingTab;
+}
+
+void MainFrame::switchPage(int index) {
+    const bool booking = index == bookingTab;
+    if (booking) {
+        m_preview->hide();
+        if (m_preview->bookingsChanged()) {
+            m_booking->refreshUserRows();
+            m_preview->clearBookingsChanged();
+        }
+        m_booking->show();
+        focusPage(m_booking);
+    } else {
+        m_booking->hide();
+        m_preview->show();
+        focusPage(m_preview);
+    }
+    m_actions->action(Command::Book)->setEnabled(!booking);
+    m_actions->action(Command::Unbook)->setEnabled(!booking);
+}
+
+void MainFrame::focusPage(QWidget* page) {
+    if (m_tabs->hasFocus())
+        return;
+    // As a dialog page does: back to the control that had the focus there, else its first tab stop.
+    QWidget* target = page->focusWidget();
+    if (target == nullptr || !target->isVisibleTo(page) || !target->isEnabled()) {
+        target = nullptr;
+        for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain()) {
+            if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page) &&
+                next->isEnabled()) {
+                target = next;
+                break;
+            }
+        }
+    }
+    (target != nullptr ? target : page)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainFrame::startUpdates() {
+    postUpdate(ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1);
+    m_weekly->start();
+}
+
+void MainFrame::onWeekBegan() {
+    if (!ScheduleStore::pathExists(m_store.currentWeekFolder()))
+        postUpdate(1);
+}
+
+QAction* MainFrame::commandAction(Command command) const {
+    return m_actions->action(command);
+}
+
+bool MainFrame::isCommandEnabled(Command command) const {
+    const QAction* action = m_actions->action(command);
+    return action == nullptr || action->isEnabled();
+}
+
+bool MainFrame::translateAccelerator(QKeyCombination keys) {
+    for (const Accelerator& accelerator : frameAccelerators) {
+        if (accelerator.keys != keys)
+            continue;
+        if (isCommandEnabled(accelerator.command))
+            runCommand(accelerator.command);
+        return true;
+    }
+    return false;
+}
+
+void MainFrame::runCommand(Command command) {
+    switch (command) {
+    case Command::Save:
+    case Command::SaveAlias:
+        save(true);
+        break;
+    case Command::Book:
+        QMetaObject::invokeMethod(
+            m_preview, [page = m_preview] { page->book(); }, Qt::QueuedConnection);
+        break;
+    case Command::Unbook:
+        QMetaObject::invokeMethod(
+            m_preview, [page = m_preview] { page->unbook(); }, Qt::QueuedConnection);
+        break;
+    case Command::PreviousBooking:
+        if (isBookingPageShown())
+            m_booking->selectPreviousBooking();
+        else
+            m_preview->previousBooking();
+        break;
+    case Command::NextBooking:
+        if (isBookingPageShown())
+            m_booking->selectNextBooking();
+        else
+            m_preview->nextBooking();
+        break;
+    case Command::CurrentProgramme:
+        if (isBookingPageShown())
+            m_tabs->setCurrentIndex(previewTab); // switches the pages as a tap on the tab does
+        m_preview->showCurrentProgramme();
+        break;
+    case Command::UpdateListings:
+        postUpdate(1);
+        break;
+    case Command::Help:
+        m_dialogs.runHelp(dialogOwner());
+        break;
+    case Command::About:
+        m_dialogs.runAbout(dialogOwner());
+        break;
+    case Command::Exit:
+        confirmExit();
+        break;
+    }
+}
+
+QWidget* MainFrame::dialogOwner() {
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr ? active : this;
+}
+
+void MainFrame::postUpdate(int mode) {
+    QMetaObject::invokeMethod(
+        this, [this, mode] { runUpdate(mode); }, Qt::QueuedConnection);
+}
+
+void MainFrame::runUpdate(int mode) {
+    // A request still queued when the user confirmed the exit starts no dialog on the way out.
+    if (m_closeConfirmed)
+        return;
+    if (m_updateRunning) {
+        // The timer may fire while the wait dialog's loop runs: one more run afterwards, with a
+        // download when any of the waiting requests asked for one.
+        m_pendingUpdate = std::max(m_pendingUpdate, mode);
+        return;
+    }
+    m_updateRunning = true;
+    // The reload worker reads the files into new lists; the GUI thread swaps them in afterwards.
+    auto loaded = std::make_shared<std::optional<PreviewPage::PendingListings>>();
+    PreviewPage* page = m_preview;
+    const FrameDialogs::UpdateOutcome outcome = m_dialogs.runUpdate(
+        this, mode, [page, loaded] { loaded->emplace(page->loadListings()); },
+        [page, loaded] {
+            if (loaded->has_value()) {
+                page->reloadListings(std::move(**loaded));
+                loaded->reset();
+            }
+        });
+    if (outcome.code == QDialog::Accepted && outcome.result == 0)
+        m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage),
+                     QString::fromUtf16(UpdateService::productName), MessageBoxes::Icon::Warning,
+                     MessageBoxes::Buttons::Ok);
+    refreshAfterUpdate();
+    m_updateRunning = false;
+    Q_EMIT updateFinished(outcome.code, outcome.result);
+    if (m_pendingUpdate >= 0) {
+        const int next = m_pendingUpdate;
+        m_pendingUpdate = -1;
+        postUpdate(next);
+    }
+}
+
+void MainFrame::refreshAfterUpdate() {
+    // The tree takes the focus only where it is shown; a hidden page must not hold the keys.
+    if (!isBookingPageShown())
+        m_preview->channelTree()->setFocus(Qt::OtherFocusReason);
+    m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, *m_booking);
+    m_booking->rebuildBookedList();
+    m_booking->wakeReminders();
+    m_preview->repaintBookingMarks();
+}
+
+void MainFrame::save(bool refresh) {
+    m_bookingsFile.saveIfModified(refresh, m_catalog, *m_booking);
+}
+
+int MainFrame::askExit() {
+    const int answer = m_dialogs.runExit(dialogOwner());
+    if (answer == ExitDialog::MinimiseRunning)
+        showMinimized(); // reminders keep running; the tray icon brings the frame back
+    return answer;
+}
+
+void MainFrame::confirmExit() {
+    if (askExit() != QDialog::Accepted)
+        return;
+    m_closeConfirmed = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    // A close from the window manager asks first: ending the program ends its reminders.
+    if (!m_closeConfirmed && askExit() != QDialog::Accepted) {
+        event->ignore();
+        return;
+    }
+    m_closeConfirmed = true;
+    event->accept();
+}
+
+void MainFrame::showFromTray() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainFrame::showReminder(const QString& title, const QString& text) {
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        m_tray->showMessage(title, text, QSystemTrayIcon::Information);
+        return;
+    }
+    QApplication::alert(this);
+    m_boxes.show(this, text, title, MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok);
+}
+
+} // namespace qarlin::gui

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "gui/app/Commands.h"
+#include "gui/controls/ScreenScale.h"
+
+#include <QKeyCombination>
+#include <QMainWindow>
+
+class QSystemTrayIcon;
+class QToolButton;
+
+namespace qarlin {
+class BookedList;
+class BookingsFile;
+class ChannelCatalog;
+class Clock;
+class ReminderService;
+class ScheduleStore;
+} // namespace qarlin
+
+namespace qarlin::gui {
+
+class BookingPage;
+class CommandActions;
+class CommandBar;
+class FrameDialogs;
+class MessageBoxes;
+class PageTabControl;
+class PreviewPage;
+class WeeklyTimer;
+
+// What the frame uses of the process-wide objects; all outlive the frame.
+struct FrameContext {
+    const Clock& clock;
+    const ScheduleStore& store;
+    ChannelCatalog& catalog;
+    BookedList& bookedList;
+    ReminderService& reminders;
+    const BookingsFile& bookingsFile;
+    MessageBoxes& boxes;
+    FrameDialogs& dialogs;
+    ScreenScale scale;
+};
+
+// The program's only top-level window "卡林": the page tabs "节目预告" / "节目预订" with the
+// listings page and the booking page, the command bar at the bottom, the tray icon, the update
+// runs and the weekly check, saving and the exit confirmation.
+//
+//   MainFrame frame(context);     // pages built, rules loaded, tray icon added
+//   frame.show();
+//   frame.startUpdates();         // the first update, then the weekly check
+class MainFrame final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainFrame(const FrameContext& context, QWidget* parent = nullptr);
+    ~MainFrame() override; // saves what changed (without refreshing) and removes the tray icon
+
+    // Requests the first update (download first when the current week's folder is missing, else
+    // reload only) and starts the weekly check.
+    void startUpdates();
+
+    // Carries out a command as its menu item or button does (whatever its enabled state).
+    void runCommand(qarlin::gui::Command command);
+    bool isCommandEnabled(Command command) const;
+    QAction* commandAction(Command command) const;
+    // An accelerator of the frame: runs its command when enabled and answers true (the key is
+    // consumed, also when the command is disabled); false for any other key.
+    bool translateAccelerator(QKeyCombination keys);
+
+    // Requests an update run (mode 1 downloads first, 0 reloads only) as a queued call. A request
+    // made while a run is in progress is carried out once after it, never alongside it.
+    void postUpdate(int mode);
+    bool isUpdateRunning() const { return m_updateRunning; }
+
+    // Shows the frame (also when minimised), raises and activates it.
+    void showFromTray();
+    // A reminder that no desktop notification service took.
+    void showReminder(const QString& title, const QString& text);
+
+    PageTabControl& pageTabs() const { return *m_tabs; }
+    PreviewPage& previewPage() const { return *m_preview; }
+    BookingPage& bookingPage() const { return *m_booking; }
+    bool isBookingPageShown() const;
+    CommandBar& commandBar() const { return *m_bar; }
+    QSystemTrayIcon& trayIcon() const { return *m_tray; }
+    WeeklyTimer& weeklyTimer() const { return *m_weekly; }
+
+Q_SIGNALS:
+    // An update run ended: the dialog's end code (QDialog::Accepted or Rejected) and result (1/0),
+    // after the bookings and the pages were refreshed.
+    void updateFinished(int code, int result);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages();
+    void layoutPages();
+    void switchPage(int index);
+    void focusPage(QWidget* page);
+    void runUpdate(int mode);
+    void refreshAfterUpdate();
+    void save(bool refresh);
+    int askExit();
+    void confirmExit();
+    void onWeekBegan();
+    QWidget* dialogOwner();
+
+    const Clock& m_clock;
+    const ScheduleStore& m_store;
+    ChannelCatalog& m_catalog;
+    BookedList& m_bookedList;
+    ReminderService& m_reminders;
+    const BookingsFile& m_bookingsFile;
+    MessageBoxes& m_boxes;
+    FrameDialogs& m_dialogs;
+    const ScreenScale m_scale;
+
+    CommandActions* m_actions = nullptr;
+    CommandBar* m_bar = nullptr;
+    PageTabControl* m_tabs = nullptr;
+    PreviewPage* m_preview = nullptr;
+    BookingPage* m_booking = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    WeeklyTimer* m_weekly = nullptr;
+
+    bool m_updateRunning = false;
+    int m_pendingUpdate = -1; // the mode of a request made during a run, -1 for none
+    bool m_closeConfirmed = false;
+};
+
+} // namespace qarlin::gui

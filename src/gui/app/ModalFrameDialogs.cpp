@@ -1,0 +1,40 @@
+#include "gui/app/ModalFrameDialogs.h"
+
+#include "gui/app/ExitDialog.h"
+#include "gui/help/AboutDialog.h"
+#include "gui/help/HelpDialog.h"
+#include "gui/update/WaitDialog.h"
+
+#include "core/platform/Settings.h"
+
+namespace qarlin::gui {
+
+ModalFrameDialogs::ModalFrameDialogs(const ScheduleStore& store, const Settings& settings, const ScreenScale& scale)
+    : m_store(store), m_settings(settings), m_scale(scale) {}
+
+FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
+                                                         std::function<void()> finishOnGui) {
+    DownloadOptions options;
+    options.carrierProxy = m_settings.carrierProxy();
+    WaitDialog dialog(m_store, m_settings.scheduleArchiveUrl(), std::move(options), mode, std::move(reloadOnWorker),
+                      std::move(finishOnGui), owner, m_scale);
+    const int code = dialog.exec();
+    return {code, dialog.updateResult()};
+}
+
+int ModalFrameDialogs::runExit(QWidget* owner) {
+    ExitDialog dialog(owner, m_scale);
+    return dialog.exec();
+}
+
+void ModalFrameDialogs::runHelp(QWidget* owner) {
+    HelpDialog dialog(owner, openWithDesktop, m_scale);
+    dialog.exec();
+}
+
+void ModalFrameDialogs::runAbout(QWidget* owner) {
+    AboutDialog dialog(owner, openWithDesktop, m_scale);
+    dialog.exec();
+}
+
+} // namespace qarlin::gui

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix and checks the desktop integration there:
+# both programs, the desktop entry (desktop-file-validate), the icon it names and the AppStream
+# metainfo (appstreamcli validate).
+set -euo pipefail
+build=$1
+app_id=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+    echo "check-installed-files: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" || {
+    cat "$prefix/install.log" >&2
+    fail "cmake --install failed"
+}
+
+for program in qarlin qarlin-cli; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+done
+desktop="$prefix/share/applications/$app_id.desktop"
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
+icon="$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
+for file in "$desktop" "$metainfo" "$icon"; do
+    [ -s "$file" ] || fail "${file#"$prefix"/} is missing"
+done
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app_id.metainfo.xml"
+
+# The entry starts the installed program and names the installed icon.
+grep -qx "Exec=qarlin" "$desktop" || fail "the desktop entry does not start qarlin"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $app_id.desktop"
+grep -q "<svg" "$icon" || fail "the icon is no SVG"
+
+# Only a download needs libcurl and minizip: the program opens them then, not at start.
+needed=$(readelf -d "$prefix/bin/qarlin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "cannot read the libraries bin/qarlin needs"
+if grep -E '^lib(curl|minizip)' <<<"$needed"; then
+    fail "bin/qarlin loads the download libraries at start"
+fi
+echo "check-installed-files: all in place and valid"
