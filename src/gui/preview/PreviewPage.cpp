@@ -41,6 +41,8 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
 
     m_tree->setObjectName(u"channelTree"_s);
     m_tree->setAccessibleName(treeName);
+    // The hidden header still reads as the tree's column header: it says the same.
+    m_tree->setHeaderLabels({treeName});
     m_tree->setHeaderHidden(true);
     m_tree->setFrameShape(QFrame::NoFrame); // the page draws the tree's frame
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -114,6 +115,16 @@ QStringList childNames(QAccessibleInterface* iface) {
     for (int i = 0; iface != nullptr && i < iface->childCount(); ++i)
         names.append(nameOf(iface->child(i)));
     return names;
+}
+
+// Every object reached from `iface` through the children, as a screen reader walks the tree.
+void collectReachable(QAccessibleInterface* iface, QSet<const QObject*>& reached, int depth = 0) {
+    if (iface == nullptr || depth > 40)
+        return;
+    if (iface->object() != nullptr)
+        reached.insert(iface->object());
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectReachable(iface->child(i), reached, depth + 1);
 }
 
 // The names of the labels that label `iface` (its label relations).
@@ -312,10 +323,17 @@ TEST_F(FrameAccessibility, EveryControlHasItsRoleAndName) {
         cases.push_back(
             {"command button", commandButton(command), QAccessible::Button, commandText(command), {}, {}, true});
 
+    // Both pages are shown once, so that every control has been laid out and can be walked to.
+    frame().pageTabs().setCurrentIndex(1);
+    frame().pageTabs().setCurrentIndex(0);
+    QSet<const QObject*> reachable;
+    collectReachable(accessible(&frame()), reachable);
+
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.name.toStdString());
         QWidget* widget = c.widget(frame());
         ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(reachable.contains(widget)) << "reached from the window through the children";
         QAccessibleInterface* iface = accessible(widget);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), c.role);
