@@ -79,10 +79,16 @@ def main():
     if "CCTV-1" not in channels:
         fail("the channel tree shows no CCTV-1")
 
-    lists = list(find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LIST and n.name in DAY_TABS and showing(n)))
+    # The day's rows arrive with the first update's reload.
+    deadline = time.monotonic() + 20
+    while True:
+        lists = list(find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LIST and n.name in DAY_TABS and showing(n)))
+        rows = [row.name for row in children(lists[0])] if len(lists) == 1 else []
+        if rows or time.monotonic() > deadline:
+            break
+        time.sleep(0.5)
     if len(lists) != 1:
         fail(f"{len(lists)} day lists on show, not one")
-    rows = [row.name for row in children(lists[0])]
     print(f"read-accessible: list \"{lists[0].name}\", {len(rows)} rows; the first:", rows[:5])
     if not rows:
         fail("the day list on show reads as no rows")
