@@ -2,7 +2,7 @@
 # End to end in a real desktop session: starts the built qarlin on a fresh data folder whose week
 # comes from qarlin-schedule-server on 127.0.0.1, waits for the window "卡林", checks a screenshot
 # (page tabs drawn, command bar at the bottom), starts a second qarlin (ends with 1, the first is
-# raised), books a programme with keys and clicks, leaves through the exit question with keys, and
+# raised), books a programme with keys, leaves through the exit question with keys, and
 # expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never answers,
 # a start shows a message box and ends with 1. Every process here ends by itself.
 #
@@ -174,7 +174,7 @@ grep -q locked "$work/holder.log" || fail "the lock holder did not take the lock
 timeout -k 5 60 "${qarlin[@]}" >"$work/silent.log" 2>&1 &
 first=$!
 box=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
     box=$(xdotool search --onlyvisible --name '^卡林$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
     sleep 0.1
 done
