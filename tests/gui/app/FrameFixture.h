@@ -91,7 +91,7 @@ protected:
     static void settle();
 
     // The first future bookable row of the shown programme list (selected), or -1.
-    int selectFutureRow(int skip = 0);
+    int selectFutureRow();
 
     qarlin::test::TempDataFolder data;
     qarlin::test::ManualClock clock{"Asia/Shanghai", QStringLiteral("2011-04-13 12:00")};
