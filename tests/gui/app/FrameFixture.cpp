@@ -87,7 +87,7 @@ MainFrame& FrameFixture::build() {
     options.dataFolder = data.path();
     options.clock = &clock;
     options.boxes = &boxes;
-    options.scheduler = &scheduler;
+    options.scheduler = desktopScheduler ? nullptr : &scheduler;
     options.settings = &settings;
     options.dialogs = &dialogs;
     options.scale = scale;

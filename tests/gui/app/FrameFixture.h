@@ -100,7 +100,8 @@ protected:
     FakeScheduler scheduler;
     ScheduleStore store{data.path(), clock};
     TestDialogs dialogs{store, settings};
-    ScreenScale scale{96, 96}; // the frame's, at build()
+    ScreenScale scale{96, 96};     // the frame's, at build()
+    bool desktopScheduler = false; // build() with the program's own D-Bus scheduler
     int finishedRuns = 0;
     std::vector<std::pair<int, int>> outcomes;
 
