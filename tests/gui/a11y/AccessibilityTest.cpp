@@ -479,9 +479,12 @@ TEST_F(FrameAccessibility, DialogsAreNamedByTheirCaptions) {
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), QAccessible::Dialog);
         EXPECT_EQ(nameOf(iface), c.name);
-        // Every button of the dialog has a name.
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            EXPECT_FALSE(nameOf(accessible(button)).isEmpty()) << button->objectName().toStdString();
+        // Everything the dialog shows (texts, links, images, the help page, buttons) has a name.
+        ASSERT_GT(iface->childCount(), 0);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            EXPECT_FALSE(nameOf(child).isEmpty()) << child->object()->objectName().toStdString();
+        }
     }
 }
 
