@@ -10,7 +10,10 @@ build=$(realpath "$1")
 helpers=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 
-python3 -c 'import pyatspi' 2>/dev/null || { echo "desktop-a11y: python3-pyatspi is missing (scripts/install-deps)"; exit 77; }
+# Looked up, not imported: importing pyatspi connects to the accessibility bus, which exists only
+# inside the session.
+python3 -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("pyatspi") is None)' ||
+    { echo "desktop-a11y: python3-pyatspi is missing (scripts/install-deps)"; exit 77; }
 if [ -z "${QARLIN_A11Y_INSIDE:-}" ]; then
     exec "$here/a11y-session.sh" "$0" "$@"
 fi
