@@ -49,6 +49,9 @@ public:
             return state;
         state.selectable = true;
         state.selected = m_index == m_strip->currentIndex();
+        // The strip's keyboard focus is on its current tab.
+        state.focusable = m_strip->focusPolicy() != Qt::NoFocus;
+        state.focused = state.selected && m_strip->hasFocus();
         state.disabled = !m_strip->isTabEnabled(m_index);
         state.invisible = !m_strip->isVisible() || !m_strip->rect().intersects(m_strip->tabRect(m_index));
         return state;

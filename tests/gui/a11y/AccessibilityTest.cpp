@@ -387,6 +387,31 @@ TEST_F(FrameAccessibility, ALoadedListReadsAsItsRowsAndABookingChangesItsRowText
     EXPECT_TRUE(first.endsWith(u"已预订"_s)) << first.toStdString();
 }
 
+// A screen reader chooses a day as a tap does: the tab's press action.
+TEST_F(FrameAccessibility, DayTabsReadTheirSelectionAndPressAsATap) {
+    buildStarted();
+    PreviewPage& page = frame().previewPage();
+    QAccessibleInterface* strip = accessible(page.dayTabs());
+    const int today = WeekModel(clock).todayTab();
+    const int other = today == 1 ? 2 : 1;
+    EXPECT_TRUE(strip->child(today)->state().selected);
+    QAccessibleInterface* tab = strip->child(other);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_FALSE(tab->state().selected);
+    ASSERT_NE(tab->actionInterface(), nullptr);
+    EXPECT_EQ(strip->indexOfChild(tab), other);
+    EXPECT_EQ(tab->parent(), strip);
+
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(page.selectedTab(), other);
+    EXPECT_TRUE(tab->state().selected);
+    EXPECT_FALSE(strip->child(today)->state().selected);
+    EXPECT_TRUE(page.programList(other)->isVisible()) << "the day's list shows, filled";
+    EXPECT_GT(page.programList(other)->count(), 0);
+    EXPECT_EQ(nameOf(strip), page.dayTabs()->tabText(other)) << "the strip reads as its current tab";
+}
+
 // A booking, the current programme and the next booking, as a screen reader hears of them: Qt
 // announces a list's new current row and every selection change; the list announces a row whose
 // booking changed, and a command choosing the row the cursor is on already.
