@@ -91,6 +91,9 @@ void MainFrame::buildPages() {
     m_preview->hide();
     m_booking = new BookingPage(m_catalog, m_bookedList, m_reminders, *m_preview, m_boxes, m_scale, m_tabs);
     m_booking->hide();
+    // Each page is named by its tab.
+    m_preview->setAccessibleName(QString::fromUtf16(previewTabText));
+    m_booking->setAccessibleName(QString::fromUtf16(bookingTabText));
     m_preview->initialise();
     m_booking->initialise();
 

@@ -104,9 +104,11 @@ void BookingPage::place(QWidget* widget, const QRect& initial, bool rightAnchore
 void BookingPage::createControls() {
     const DialogUnits& du = m_units;
 
-    addLabel(u"预订列表"_s, RulesLabelId, du.rect(1, 1, 46, 8), false);
+    const QLabel* rulesLabel = addLabel(u"预订列表"_s, RulesLabelId, du.rect(1, 1, 46, 8), false);
     m_ruleList = new CheckListBoxEx(m_scale, this);
     m_ruleList->setObjectName(objectNameFor(RuleListId));
+    // Lists take no name from a buddy label: they are named by their labels' texts.
+    m_ruleList->setAccessibleName(rulesLabel->text());
     m_ruleList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ruleList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ruleList->setFocusPolicy(Qt::StrongFocus);
@@ -114,18 +116,23 @@ void BookingPage::createControls() {
         {m_ruleList, QRect(m_scale.scaleX(2), m_scale.scaleY(17), m_scale.scaleX(85), m_scale.scaleY(88)), false});
 
     // The field's label goes with its field to the right edge, so it always stands above it.
-    addLabel(u"节目名称:"_s, 0, du.rect(61, 1, 62, 8), true);
+    QLabel* programLabel = addLabel(u"节目名称:"_s, 0, du.rect(61, 1, 62, 8), true);
     m_programEdit = new QLineEdit(this);
     m_programEdit->setObjectName(objectNameFor(ProgramEditId));
+    // Each field is its label's buddy, which names it for screen readers (the texts hold no
+    // mnemonic, so no shortcut comes with it).
+    programLabel->setBuddy(m_programEdit);
     place(m_programEdit, du.rect(61, 11, 92, 13), true);
 
-    addLabel(u"从"_s, FromLabelId, du.rect(61, 29, 10, 8), true);
+    QLabel* fromLabel = addLabel(u"从"_s, FromLabelId, du.rect(61, 29, 10, 8), true);
     m_fromEdit = new TimeEdit(this);
     m_fromEdit->setObjectName(objectNameFor(FromEditId));
+    fromLabel->setBuddy(m_fromEdit);
     place(m_fromEdit, du.rect(75, 27, 28, 12), true);
-    addLabel(u"至"_s, ToLabelId, du.rect(110, 29, 10, 8), true);
+    QLabel* toLabel = addLabel(u"至"_s, ToLabelId, du.rect(110, 29, 10, 8), true);
     m_toEdit = new TimeEdit(this);
     m_toEdit->setObjectName(objectNameFor(ToEditId));
+    toLabel->setBuddy(m_toEdit);
     place(m_toEdit, du.rect(125, 27, 28, 12), true);
     for (TimeEdit* edit : {m_fromEdit, m_toEdit}) {
         edit->setHourLimit(23);
@@ -134,9 +141,12 @@ void BookingPage::createControls() {
     m_fromEdit->setText(wholeDayFrom);
     m_toEdit->setText(wholeDayTo);
 
-    addLabel(u"频道:"_s, ChannelLabelId, du.rect(61, 45, 24, 8), true);
+    QLabel* channelLabel = addLabel(u"频道:"_s, ChannelLabelId, du.rect(61, 45, 24, 8), true);
     m_channelCombo = new QComboBox(this);
     m_channelCombo->setObjectName(objectNameFor(ChannelComboId));
+    // The buddy gives the combo its label relation; the name is for bridges that read names.
+    channelLabel->setBuddy(m_channelCombo);
+    m_channelCombo->setAccessibleName(channelLabel->text());
     // The template's 110 units hold the field and its drop-down list.
     m_channelCombo->setMaxVisibleItems(std::max(1, du.y(110 - 13) / std::max(1, fontMetrics().height())));
     place(m_channelCombo, du.rect(90, 42, 63, 13), true);
@@ -155,7 +165,7 @@ void BookingPage::createControls() {
         m_buttons[i] = button;
     }
 
-    addLabel(u"全部预订节目:"_s, BookedLabelId, du.rect(1, 75, 76, 8), false);
+    const QLabel* bookedLabel = addLabel(u"全部预订节目:"_s, BookedLabelId, du.rect(1, 75, 76, 8), false);
     m_countLabel = addLabel(BookedList::countText(0), CountLabelId, du.rect(81, 75, 74, 8), true);
     m_countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -166,6 +176,7 @@ void BookingPage::createControls() {
     m_container->setFocusPolicy(Qt::NoFocus);
     m_bookedListBox = new ProgramListBox(m_bookedList.clock(), m_scale, m_container);
     m_bookedListBox->setObjectName(objectNameFor(BookedListId));
+    m_bookedListBox->setAccessibleName(bookedLabel->text());
     m_bookedListBox->setFocusPolicy(Qt::StrongFocus);
 
     // The rule list after its label, the buttons after the channel, the booked list last.

@@ -1,5 +1,6 @@
 #include "gui/controls/CheckListBoxEx.h"
 
+#include "gui/controls/AccessibleEvents.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/FocusRect.h"
 
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace qarlin::gui {
 
@@ -66,14 +68,15 @@ CheckListBoxEx::CheckListBoxEx(const ScreenScale& scale, QWidget* parent) : QLis
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    // One state per row, whichever way rows come and go: new rows start ticked.
+    // Each row's state is its item's check state, so it comes and goes with the row and the
+    // accessibility bridge reads it as a checkable item: new rows start ticked.
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        m_states.insert(m_states.begin() + first, static_cast<std::size_t>(last - first + 1), 1);
+        for (int row = first; row <= last; ++row) {
+            QListWidgetItem* added = item(row);
+            added->setFlags(added->flags() | Qt::ItemIsUserCheckable);
+            added->setCheckState(Qt::Checked);
+        }
     });
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        m_states.erase(m_states.begin() + first, m_states.begin() + last + 1);
-    });
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { m_states.assign(count(), 1); });
 }
 
 CheckListBoxEx::~CheckListBoxEx() {
@@ -103,16 +106,27 @@ int CheckListBoxEx::deleteString(int index) {
 }
 
 void CheckListBoxEx::setCheck(int index, int state) {
-    if (index < 0 || index >= stateCount() || m_states[static_cast<std::size_t>(index)] == state)
+    if (index < 0 || index >= stateCount() || check(index) == (state != 0 ? 1 : 0))
         return;
-    m_states[static_cast<std::size_t>(index)] = state;
-    viewport()->update(markRect(index));
+    storeCheck(index, state != 0);
 }
 
 int CheckListBoxEx::check(int index) const {
     if (index < 0 || index >= stateCount())
         return -1;
-    return m_states[static_cast<std::size_t>(index)];
+    return item(index)->checkState() == Qt::Checked ? 1 : 0;
+}
+
+void CheckListBoxEx::storeCheck(int row, bool on) {
+    {
+        // The views would repaint the whole row for the item's change: only the box changes.
+        const QSignalBlocker quiet(model());
+        item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    viewport()->update(markRect(row));
+    QAccessible::State changed;
+    changed.checked = true;
+    announceStateChange(this, changed, row);
 }
 
 QRect CheckListBoxEx::markRect(int index) const {
@@ -130,10 +144,8 @@ int CheckListBoxEx::selectedRow() const {
 }
 
 void CheckListBoxEx::toggle(int row) {
-    int& state = m_states[static_cast<std::size_t>(row)];
-    state = state == 0 ? 1 : 0;
-    const bool on = state != 0;
-    viewport()->update(markRect(row));
+    const bool on = check(row) == 0;
+    storeCheck(row, on);
     Q_EMIT checkChanged(row, on);
 }
 

@@ -5,8 +5,6 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include <vector>
-
 namespace qarlin::gui {
 
 // A single-column list whose rows each carry a two-state check mark, drawn as a box image at the
@@ -28,12 +26,12 @@ public:
     int insertString(int index, const QString& text);
     int deleteString(int index);
 
-    // Sets row `index` to `state` (0 clear, 1 ticked) without notification; ignored for rows
-    // that do not exist. Repaints the box only when the state changes.
+    // Sets row `index` to `state` (0 clear, any other ticked) without notification; ignored for
+    // rows that do not exist. Repaints the row only when the state changes.
     void setCheck(int index, int state);
     // The state of row `index`, or -1 when there is no such row.
     int check(int index) const;
-    int stateCount() const { return static_cast<int>(m_states.size()); }
+    int stateCount() const { return count(); }
 
     // Where row `index` draws its box, in viewport coordinates; empty for rows without a state.
     QRect markRect(int index) const;
@@ -55,9 +53,10 @@ protected:
 
 private:
     void toggle(int row);
+    // Stores a row's new state and tells the accessibility bridge.
+    void storeCheck(int row, bool on);
 
     ScreenScale m_scale;
-    std::vector<int> m_states;
     QPixmap m_tickedIcon;
     QPixmap m_clearIcon;
     bool m_inDoubleClick = false;

@@ -1,11 +1,15 @@
 #include "gui/controls/TabCtrlBase.h"
 
+#include "gui/controls/TabStripAccessible.h"
+
 #include <QPainter>
 #include <QWheelEvent>
 
 namespace qarlin::gui {
 
 TabCtrlBase::TabCtrlBase(const ScreenScale& scale, QWidget* parent) : QTabBar(parent), m_scale(scale) {
+    // Screen readers see the widgets a strip hosts beside its tabs.
+    TabStripAccessible::install();
     setDrawBase(false);
     setExpanding(false);
     setElideMode(Qt::ElideNone);

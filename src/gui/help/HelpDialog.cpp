@@ -29,6 +29,7 @@ HelpDialog::HelpDialog(QWidget* owner, UrlOpener openUrl, const ScreenScale& sca
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(u"helpView"_s);
+    m_browser->setAccessibleName(windowTitle()); // the page has no label of its own
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
     m_browser->setSource(pageUrl());

@@ -21,6 +21,9 @@ namespace {
 const QString tabLabels[PreviewPage::tabCount] = {u"周"_s, u"一"_s, u"二"_s, u"三"_s,
                                                   u"四"_s, u"五"_s, u"六"_s, u"日"_s};
 
+// The tree's name for screen readers: it has no label of its own.
+const QString treeName = u"频道"_s;
+
 // A channel item keeps its index in catalog order; a group item has none.
 constexpr int channelRole = Qt::UserRole;
 
@@ -37,6 +40,9 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
     setFont(m_scale.dialogFont());
 
     m_tree->setObjectName(u"channelTree"_s);
+    m_tree->setAccessibleName(treeName);
+    // The hidden header still reads as the tree's column header: it says the same.
+    m_tree->setHeaderLabels({treeName});
     m_tree->setHeaderHidden(true);
     m_tree->setFrameShape(QFrame::NoFrame); // the page draws the tree's frame
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,6 +62,8 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
     for (int tab = 0; tab < tabCount; ++tab) {
         auto* list = new ProgramListBox(clock, m_scale, m_tabs);
         list->setObjectName(u"programList%1"_s.arg(tab));
+        // Each list is named by its tab.
+        list->setAccessibleName(tabLabels[tab]);
         list->hide();
         m_tabs->hostList(list);
         m_lists[static_cast<std::size_t>(tab)] = list;
@@ -325,7 +333,7 @@ void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
         return;
     entry->booked = booked ? 0 : 1;
     m_bookingsChanged = true;
-    list.viewport()->update(list.markCell(row));
+    list.rowChanged(row);
 }
 
 void PreviewPage::repaintBookingMarks() {

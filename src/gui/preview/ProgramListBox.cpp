@@ -1,5 +1,6 @@
 #include "gui/preview/ProgramListBox.h"
 
+#include "gui/controls/AccessibleEvents.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/FocusRect.h"
 
@@ -9,10 +10,12 @@
 #include <QPainter>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 namespace qarlin::gui {
 
-// The rows: shared entries, null for separators. The model offers no texts; the delegate draws
-// every row from its entry.
+// The rows: shared entries, null for separators. The delegate draws every row from its entry; the
+// texts the model offers are what screen readers and the clipboard get of a row.
 class ProgramRowModel final : public QAbstractListModel {
 public:
     explicit ProgramRowModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -20,7 +23,14 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
     }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        const EntryPtr* entry = at(index.row());
+        if (entry == nullptr || *entry == nullptr)
+            return {};
+        return ProgramListBox::rowText(**entry);
+    }
 
     int append(EntryPtr entry) {
         const int row = static_cast<int>(m_rows.size());
@@ -143,7 +153,14 @@ void ProgramListBox::setCurrentSelection(int row) {
         selectionModel()->clearSelection();
         return;
     }
-    setCurrentIndex(m_model->index(row));
+    const QModelIndex index = m_model->index(row);
+    const bool sameRow = currentIndex() == index;
+    setCurrentIndex(index);
+    // QListView announces a new current row. A command choosing the row the cursor is on already
+    // changes nothing it would announce: the focused list announces it, so a screen reader reads
+    // the row the command chose.
+    if (sameRow && hasFocus())
+        announceChange(this, QAccessible::Focus, row);
 }
 
 int ProgramListBox::topIndex() const {
@@ -185,6 +202,28 @@ void ProgramListBox::setHorizontalPosition(int position) {
     executeDelayedItemsLayout();
     horizontalScrollBar()->setValue(position);
 }
+
+QString ProgramListBox::rowText(const ProgramEntry& entry) {
+    QStringList parts;
+    for (const QString* part : {&entry.channelLabel, &entry.timeText, &entry.title})
+        if (!part->isEmpty())
+            parts.append(*part);
+    // The words for the marks paintRow draws: a rule's, or a single booking's (started or not).
+    if ((entry.booked & 1) != 0)
+        parts.append(entry.bookedByRule == 1 ? u"规则预订"_s : u"已预订"_s);
+    return parts.join(u' ');
+}
+
+void ProgramListBox::rowChanged(int row) {
+    if (row < 0 || row >= count())
+        return;
+    // Only the booking mark changes on screen; a screen reader hears of the new text through the
+    // row's name change.
+    viewport()->update(markCell(row));
+    announceChange(this, QAccessible::NameChanged, row);
+}
+
+void ProgramListBox::keyboardSearch(const QString&) {}
 
 int ProgramListBox::channelColumnWidth(int labelWidth) const {
     for (const int width : m_channelWidths)

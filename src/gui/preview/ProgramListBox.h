@@ -41,6 +41,12 @@ public:
     const ProgramEntry* entryAt(int row) const;
     EntryPtr sharedEntryAt(int row) const;
 
+    // The text a row reads as (screen readers, copying): channel, time, title and, for a booked
+    // row, "已预订" or "规则预订", each part that is there, separated by spaces.
+    static QString rowText(const ProgramEntry& entry);
+    // Row `row`'s booking changed: repaints its mark and tells the accessibility bridge.
+    void rowChanged(int row);
+
     // The selected row, or -1; setting -1 clears the selection.
     int currentSelection() const;
     void setCurrentSelection(int row);
@@ -66,6 +72,9 @@ public:
     int timeColumnWidth(const QString& timeText) const;
 
     const ScreenScale& screenScale() const { return m_scale; }
+
+    // Typing finds no row: the rows' texts are for reading, not a type-ahead index.
+    void keyboardSearch(const QString& search) override;
 
     static constexpr QColor background{255, 255, 198};
     static constexpr QColor columnText{0, 51, 153};

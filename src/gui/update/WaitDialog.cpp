@@ -57,6 +57,9 @@ WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadO
       m_forwarder(std::make_unique<Forwarder>(*this)),
       m_service(std::make_unique<UpdateService>(store, std::move(archiveUrl), std::move(options))) {
     setObjectName(u"WaitDialog"_s);
+    // Without a frame there is no caption to name the dialog: screen readers hear the program's
+    // name, then the status line.
+    setAccessibleName(QString::fromUtf16(UpdateService::productName));
     setModal(true);
     setFont(m_scale.dialogFont(9));
     const DialogUnits units(font());

@@ -87,7 +87,7 @@ MainFrame& FrameFixture::build() {
     options.dataFolder = data.path();
     options.clock = &clock;
     options.boxes = &boxes;
-    options.scheduler = &scheduler;
+    options.scheduler = desktopScheduler ? nullptr : &scheduler;
     options.settings = &settings;
     options.dialogs = &dialogs;
     options.scale = scale;
@@ -113,12 +113,12 @@ void FrameFixture::settle() {
         QApplication::processEvents();
 }
 
-int FrameFixture::selectFutureRow(int skip) {
+int FrameFixture::selectFutureRow() {
     PreviewPage& page = frame().previewPage();
     ProgramListBox* list = page.programList(page.selectedTab());
     for (int row = 0; row < list->count(); ++row) {
         const ProgramEntry* entry = list->entryAt(row);
-        if (entry != nullptr && entry->isBookable() && entry->start > clock.nowSecs() && skip-- == 0) {
+        if (entry != nullptr && entry->isBookable() && entry->start > clock.nowSecs()) {
             list->setCurrentSelection(row);
             return row;
         }

@@ -91,7 +91,7 @@ protected:
     static void settle();
 
     // The first future bookable row of the shown programme list (selected), or -1.
-    int selectFutureRow(int skip = 0);
+    int selectFutureRow();
 
     qarlin::test::TempDataFolder data;
     qarlin::test::ManualClock clock{"Asia/Shanghai", QStringLiteral("2011-04-13 12:00")};
@@ -100,7 +100,8 @@ protected:
     FakeScheduler scheduler;
     ScheduleStore store{data.path(), clock};
     TestDialogs dialogs{store, settings};
-    ScreenScale scale{96, 96}; // the frame's, at build()
+    ScreenScale scale{96, 96};     // the frame's, at build()
+    bool desktopScheduler = false; // build() with the program's own D-Bus scheduler
     int finishedRuns = 0;
     std::vector<std::pair<int, int>> outcomes;
 

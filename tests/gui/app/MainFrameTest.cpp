@@ -449,6 +449,26 @@ TEST_F(MainFrameTest, AReminderNoNotificationServiceTookIsShownByTheFrame) {
     EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Information);
 }
 
+TEST_F(MainFrameTest, WithoutANotificationServiceTheDueReminderComesFromTheFrame) {
+    // No session bus: the program's own scheduler finds no notification service.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qarlin-test-bus");
+    desktopScheduler = true;
+    buildStarted();
+    const ProgramListBox& list = shownList();
+    const int row = selectFutureRow();
+    ASSERT_GE(row, 0);
+    const ProgramEntry& entry = *list.entryAt(row);
+    clock.setNowMs((entry.start - 1) * 1000);
+    frame().runCommand(Command::Book);
+    settle();
+    switchTo(1); // the booked list learns of it, the reminder thread arms it
+    ASSERT_EQ(frame().bookingPage().bookedListBox()->count(), 1);
+    clock.setNowMs(entry.start * 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 15000));
+    EXPECT_EQ(boxes.shown[0].caption, u"卡林"_s);
+    EXPECT_TRUE(boxes.shown[0].text.contains(entry.title)) << boxes.shown[0].text.toStdString();
+}
+
 TEST_F(MainFrameTest, TrayClickAndActivationBringTheMinimisedFrameBack) {
     build();
     ASSERT_TRUE(qarlin::test::showActive(frame()));
