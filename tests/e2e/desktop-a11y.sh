@@ -10,9 +10,13 @@ build=$(realpath "$1")
 helpers=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 
+# The distribution's interpreter, where the packaged pyatspi lives, rather than whatever python3
+# comes first on the PATH.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 # Looked up, not imported: importing pyatspi connects to the accessibility bus, which exists only
 # inside the session.
-python3 -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("pyatspi") is None)' ||
+"$python" -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("pyatspi") is None)' ||
     { echo "desktop-a11y: python3-pyatspi is missing (scripts/install-deps)"; exit 77; }
 if [ -z "${QARLIN_A11Y_INSIDE:-}" ]; then
     exec "$here/a11y-session.sh" "$0" "$@"
@@ -65,5 +69,5 @@ for _ in $(seq 1 300); do
 done
 sleep 1
 
-python3 "$here/read-accessible.py" "$pid" || fail "qarlin did not read as expected"
+"$python" "$here/read-accessible.py" "$pid" || fail "qarlin did not read as expected"
 echo "desktop-a11y: qarlin read through AT-SPI"
