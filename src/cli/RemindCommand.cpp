@@ -2,7 +2,7 @@
 
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
-#include "cli/SignalWatcher.h"
+#include "core/platform/SignalWatcher.h"
 #include "core/booking/ReminderService.h"
 #include "core/platform/WakeEvent.h"
 #include "desktop/DesktopNotificationScheduler.h"

@@ -4,7 +4,8 @@
 # (page tabs drawn, command bar at the bottom), starts a second qarlin (ends with 1, the first is
 # raised), books a programme with keys, leaves through the exit question with keys, and
 # expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never answers,
-# a start shows a message box and ends with 1. Every process here ends by itself.
+# a start shows a message box and ends with 1; last, a run ended by SIGTERM saves on its way out
+# (0, the booking it cancelled gone from tv.qdx). Every process here ends by itself.
 #
 #   desktop-window.sh BUILD_DIR SCREENSHOT_DIR DEMO_SERVER_SH
 set -euo pipefail
@@ -140,7 +141,8 @@ xdotool search --onlyvisible --pid "$pid" | grep -qx "$frame" || fail "the first
 log "second start ended with 1 and raised the first"
 
 # Book the last programme of today: Tab twice from the channel tree to the day's list, End, Space.
-xdotool key --window "$frame" Tab Tab End space
+toggle_last_row() { xdotool key --window "$frame" Tab Tab End space; }
+toggle_last_row
 sleep 0.5
 import -window root "$shots/booked.png"
 
@@ -188,3 +190,36 @@ wait "$first" || status=$?
 first=""
 [ "$status" -eq 1 ] || fail "the start beside a silent holder ended with $status, not 1"
 log "beside a silent holder: message box, exit 1"
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+holder=""
+
+# Ended by the session (SIGTERM) instead of the window: the program saves on its way out as when
+# its frame closes. The same keys cancel the booking; the saved file no longer holds it.
+timeout -k 5 60 "${qarlin[@]}" >"$work/terminated.log" 2>&1 &
+first=$!
+pid=""
+for _ in $(seq 1 50); do
+    pid=$(pgrep -P "$first" || true)
+    [ -n "$pid" ] && break
+    sleep 0.1
+done
+[ -n "$pid" ] || fail "qarlin did not start again"
+frame=""
+for _ in $(seq 1 300); do
+    frame=$(frame_window) && [ "$(visible_windows)" -eq 1 ] && break
+    frame=""
+    sleep 0.1
+done
+[ -n "$frame" ] || fail "no window \"卡林\" on the second run"
+sleep 0.5
+toggle_last_row
+sleep 0.5
+kill -TERM "$pid"
+status=0
+wait "$first" || status=$?
+first=""
+[ "$status" -eq 0 ] || fail "qarlin ended by SIGTERM with $status, not 0"
+grep -q '<channel name="CCTV-1"><program weekday=' "$data/tv.qdx" &&
+    fail "the cancelled booking is still in tv.qdx after SIGTERM: $(cat "$data/tv.qdx")"
+log "ended by SIGTERM with 0; tv.qdx saved without the cancelled booking"

@@ -1,5 +1,6 @@
 // The desktop program "卡林": one per data folder; everything else lives in qarlin_app.
 #include "core/platform/DataFolder.h"
+#include "core/platform/SignalWatcher.h"
 #include "gui/MessageBoxes.h"
 #include "gui/app/DesktopApp.h"
 #include "gui/app/SingleInstance.h"
@@ -68,5 +69,10 @@ int main(int argc, char** argv) {
     DesktopApp desktop(std::move(options));
     desktop.start();
     instance.listen([&desktop] { desktop.activate(); });
-    return QApplication::exec(); // 0 when the frame was closed
+    // A session that ends the program by a signal gets the same save as a closed frame: the loop
+    // ends without the exit question (quit() would ask the frame) and the program is taken down
+    // in order.
+    SignalWatcher endSignals;
+    QObject::connect(&endSignals, &SignalWatcher::interrupted, &application, [] { QCoreApplication::exit(0); });
+    return QApplication::exec(); // 0 when the frame was closed or a signal ended the session
 }

@@ -1,10 +1,10 @@
-#include "cli/SignalWatcher.h"
+#include "core/platform/SignalWatcher.h"
 
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace qarlin::cli {
+namespace qarlin {
 
 namespace {
 
@@ -29,6 +29,7 @@ SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 SignalWatcher::~SignalWatcher() {
@@ -37,6 +38,7 @@ SignalWatcher::~SignalWatcher() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void SignalWatcher::readSignal() {
@@ -45,4 +47,4 @@ void SignalWatcher::readSignal() {
         Q_EMIT interrupted(byte);
 }
 
-} // namespace qarlin::cli
+} // namespace qarlin

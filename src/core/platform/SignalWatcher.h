@@ -5,10 +5,11 @@
 
 #include <memory>
 
-namespace qarlin::cli {
+namespace qarlin {
 
-// Turns SIGINT and SIGTERM into a Qt signal on the main thread (through a socket pair the signal
-// handler writes one byte into), so a foreground command can end cleanly.
+// Turns SIGINT, SIGTERM and SIGHUP into a Qt signal on the main thread (through a socket pair the
+// signal handler writes one byte into), so a command or the desktop program ends cleanly; the
+// desktop program then saves "tv.qdx" on its way out, as when a session ends it by SIGTERM.
 class SignalWatcher final : public QObject {
     Q_OBJECT
 
@@ -27,4 +28,4 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-} // namespace qarlin::cli
+} // namespace qarlin
