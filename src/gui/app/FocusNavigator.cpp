@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -62,11 +63,16 @@ bool isBackwards(int key) {
 // a control of a known kind or takes the focus by Tab itself. Plain holders in between (a page
 // inside the page tab strip) are looked through, as the tab order of a dialog looks through its
 // child dialogs; a control's own children (the lists of the day tab strip) are not.
+// The command bar stands for the soft-key bar, which is no control of the frame: its buttons are
+// not in the tab order.
 QWidget* controlOf(const QWidget* parent, QWidget* widget) {
     QWidget* control = nullptr;
-    for (QWidget* w = widget; w != nullptr && w != parent; w = w->parentWidget())
+    for (QWidget* w = widget; w != nullptr && w != parent; w = w->parentWidget()) {
+        if (qobject_cast<QToolBar*>(w) != nullptr)
+            return nullptr;
         if (FocusNavigator::kindOf(w) != Kind::Other || (w->focusPolicy() & Qt::TabFocus) != 0)
             control = w;
+    }
     return control;
 }
 
