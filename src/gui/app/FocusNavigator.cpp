@@ -37,7 +37,7 @@ struct KindOfClass {
 
 // The kinds by class, most derived first. The command buttons of the pages are push buttons
 // painted by a GradientButton, so they are buttons as every QAbstractButton is.
-const std::array<KindOfClass, 13> kindTable{{
+const std::array<KindOfClass, 14> kindTable{{
     {&ProgramListBox::staticMetaObject, Kind::List},
     {&CheckListBoxEx::staticMetaObject, Kind::List},
     {&QListView::staticMetaObject, Kind::List},
@@ -50,6 +50,7 @@ const std::array<KindOfClass, 13> kindTable{{
     {&QTabBar::staticMetaObject, Kind::TabStrip},
     {&QComboBox::staticMetaObject, Kind::ComboBox},
     {&QAbstractButton::staticMetaObject, Kind::Button},
+    {&MainFrame::staticMetaObject, Kind::Frame},
     {&ContainerWindow::staticMetaObject, Kind::Container},
 }};
 
@@ -291,8 +292,6 @@ Outcome judge(QWidget* w, Kind kind, int key, MainFrame& frame) {
 FocusNavigator::Kind FocusNavigator::kindOf(const QWidget* widget) {
     if (widget == nullptr)
         return Kind::Other;
-    if (qobject_cast<const MainFrame*>(widget) != nullptr)
-        return Kind::Frame;
     for (const KindOfClass& entry : kindTable)
         if (widget->metaObject()->inherits(entry.type))
             return entry.kind;
@@ -347,8 +346,6 @@ bool FocusNavigator::navigate(QWidget* focused, int key) {
         target = p;
     if (target == &m_frame.previewPage() || target == &m_frame.bookingPage() || target == &m_frame)
         target = &m_frame.pageTabs();
-    if (target == nullptr)
-        return false;
     target = focusTargetOf(target);
     selectTopRowIfNone(target);
     target->setFocus(isBackwards(key) ? Qt::BacktabFocusReason : Qt::TabFocusReason);
