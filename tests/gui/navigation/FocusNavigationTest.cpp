@@ -4,7 +4,6 @@
 #include "gui/booking/BookingPage.h"
 #include "gui/booking/TimeEdit.h"
 #include "gui/controls/CheckListBoxEx.h"
-#include "gui/controls/ContainerWindow.h"
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/PageTabControl.h"
 #include "gui/controls/TintedTreeView.h"
@@ -176,8 +175,8 @@ void runPaths(Fixture& f, const std::vector<Path>& paths) {
         SCOPED_TRACE(path.name);
         QWidget* start = path.start(f);
         ASSERT_NE(start, nullptr);
-        start->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == start; }, 2000)) << nameOf(start);
+        f.focus(start);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
         for (const Qt::Key key : path.keys)
             Fixture::press(key);
         QWidget* focused = QApplication::focusWidget();
