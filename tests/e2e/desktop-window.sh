@@ -140,8 +140,9 @@ done
 xdotool search --onlyvisible --pid "$pid" | grep -qx "$frame" || fail "the first window stays minimised"
 log "second start ended with 1 and raised the first"
 
-# Book the last programme of today: Tab twice from the channel tree to the day's list, End, Space.
-toggle_last_row() { xdotool key --window "$frame" Tab Tab End space; }
+# Book the last programme of today: Tab from the channel tree to the day tabs, Down into the day's
+# list, End, Space.
+toggle_last_row() { xdotool key --window "$frame" Tab Down End space; }
 toggle_last_row
 sleep 0.5
 import -window root "$shots/booked.png"

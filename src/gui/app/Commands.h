@@ -34,7 +34,8 @@ struct Accelerator {
 };
 
 // The accelerators the frame acts on. The table also names Ctrl+N/O/Z/X/C/V, which reach no
-// handler; they are left to the focused control, so the edit fields keep their editing keys.
+// handler; the focus navigation takes them without effect, except in the edit fields, which keep
+// them as their editing keys.
 inline constexpr std::array<Accelerator, 2> frameAccelerators{
     Accelerator{Qt::CTRL | Qt::Key_Q, Command::Exit},
     Accelerator{Qt::CTRL | Qt::Key_S, Command::Save},

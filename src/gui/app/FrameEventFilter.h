@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/app/FocusNavigator.h"
+
 #include <QObject>
 
 namespace qarlin::gui {
@@ -7,8 +9,9 @@ namespace qarlin::gui {
 class MainFrame;
 
 // The application-level filter that sees every key before it reaches a control of the frame:
-// it applies the frame's accelerators (Ctrl+S, Ctrl+Q). Keys of modal dialogs and other
-// windows pass untouched. Keyboard focus navigation joins it here.
+// the arrows and Tab go to the focus navigation first, then the frame's accelerators apply
+// (Ctrl+S, Ctrl+Q; Ctrl+N/O/Z/X/C/V are taken without effect outside the edit fields). Keys of
+// modal dialogs and other windows (an open combo-box list, a menu) pass untouched.
 class FrameEventFilter final : public QObject {
     Q_OBJECT
 
@@ -19,6 +22,7 @@ public:
 
 private:
     MainFrame& m_frame;
+    FocusNavigator m_navigator;
 };
 
 } // namespace qarlin::gui

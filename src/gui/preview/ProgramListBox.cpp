@@ -245,6 +245,14 @@ void ProgramListBox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
         Q_EMIT toggleRequested(currentSelection());
         break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // The rows scroll sideways by a character's width. The key never goes on to the day tabs
+        // behind the list, which would choose another day.
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                        (event->key() == Qt::Key_Left ? -1 : 1) * fontMetrics().averageCharWidth());
+        event->accept();
+        return;
     default:
         break;
     }

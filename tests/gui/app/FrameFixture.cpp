@@ -113,12 +113,12 @@ void FrameFixture::settle() {
         QApplication::processEvents();
 }
 
-int FrameFixture::selectFutureRow() {
+int FrameFixture::selectFutureRow(int skip) {
     PreviewPage& page = frame().previewPage();
     ProgramListBox* list = page.programList(page.selectedTab());
     for (int row = 0; row < list->count(); ++row) {
         const ProgramEntry* entry = list->entryAt(row);
-        if (entry != nullptr && entry->isBookable() && entry->start > clock.nowSecs()) {
+        if (entry != nullptr && entry->isBookable() && entry->start > clock.nowSecs() && skip-- == 0) {
             list->setCurrentSelection(row);
             return row;
         }

@@ -90,8 +90,8 @@ protected:
     // Lets queued calls run.
     static void settle();
 
-    // The first future bookable row of the shown programme list (selected), or -1.
-    int selectFutureRow();
+    // The future bookable row of the shown programme list after `skip` others (selected), or -1.
+    int selectFutureRow(int skip = 0);
 
     qarlin::test::TempDataFolder data;
     qarlin::test::ManualClock clock{"Asia/Shanghai", QStringLiteral("2011-04-13 12:00")};
