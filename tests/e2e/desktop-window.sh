@@ -5,7 +5,7 @@
 # raised), books a programme with keys, leaves through the exit question with keys, and
 # expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never answers,
 # a start shows a message box and ends with 1; last, a run ended by SIGTERM saves on its way out
-# (0, the booking it cancelled gone from tv.qdx). Every process here ends by itself.
+# (0, the booking it made in tv.qdx). Every process here ends by itself.
 #
 #   desktop-window.sh BUILD_DIR SCREENSHOT_DIR DEMO_SERVER_SH
 set -euo pipefail
@@ -65,15 +65,19 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 qarlin=("$build/src/gui/qarlin" --data-dir "$data")
 
-timeout -k 5 150 "${qarlin[@]}" >"$work/qarlin.log" 2>&1 &
-first=$!
-pid=""
-for _ in $(seq 1 50); do
-    pid=$(pgrep -P "$first" || true)
-    [ -n "$pid" ] && break
-    sleep 0.1
-done
-[ -n "$pid" ] || fail "qarlin did not start"
+# Starts qarlin under `timeout` (SECONDS, LOG): `first` is the timeout process, `pid` the program.
+start_program() {
+    timeout -k 5 "$1" "${qarlin[@]}" >"$2" 2>&1 &
+    first=$!
+    pid=""
+    for _ in $(seq 1 50); do
+        pid=$(pgrep -P "$first" || true)
+        [ -n "$pid" ] && break
+        sleep 0.1
+    done
+    [ -n "$pid" ] || fail "qarlin did not start"
+}
+start_program 150 "$work/qarlin.log"
 
 # The frame: the program's visible window "卡林" at its full size (the wait dialog is small).
 frame_window() {
@@ -196,31 +200,33 @@ wait "$holder" 2>/dev/null || true
 holder=""
 
 # Ended by the session (SIGTERM) instead of the window: the program saves on its way out as when
-# its frame closes. The same keys cancel the booking; the saved file no longer holds it.
-timeout -k 5 60 "${qarlin[@]}" >"$work/terminated.log" 2>&1 &
-first=$!
-pid=""
-for _ in $(seq 1 50); do
-    pid=$(pgrep -P "$first" || true)
-    [ -n "$pid" ] && break
-    sleep 0.1
-done
-[ -n "$pid" ] || fail "qarlin did not start again"
+# its frame closes. Started without bookings, the same keys book again; the saved file holds it.
+rm -f "$data/tv.qdx"
+start_program 60 "$work/terminated.log"
+# Ready once the frame alone has been shown and active for a second (its reload's wait dialog,
+# which may come up just after the frame, is gone).
 frame=""
+steady=0
 for _ in $(seq 1 300); do
-    frame=$(frame_window) && [ "$(visible_windows)" -eq 1 ] && break
-    frame=""
+    if candidate=$(frame_window) && [ "$(visible_windows)" -eq 1 ] &&
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$candidate" ]; then
+        frame=$candidate
+        steady=$((steady + 1))
+        [ "$steady" -ge 10 ] && break
+    else
+        steady=0
+    fi
     sleep 0.1
 done
-[ -n "$frame" ] || fail "no window \"卡林\" on the second run"
-sleep 0.5
+[ "$steady" -ge 10 ] || fail "no active window \"卡林\" on the second run"
 toggle_last_row
 sleep 0.5
+import -window root "$shots/terminated.png"
 kill -TERM "$pid"
 status=0
 wait "$first" || status=$?
 first=""
 [ "$status" -eq 0 ] || fail "qarlin ended by SIGTERM with $status, not 0"
-grep -q '<channel name="CCTV-1"><program weekday=' "$data/tv.qdx" &&
-    fail "the cancelled booking is still in tv.qdx after SIGTERM: $(cat "$data/tv.qdx")"
-log "ended by SIGTERM with 0; tv.qdx saved without the cancelled booking"
+grep -q '<channel name="CCTV-1"><program weekday=' "$data/tv.qdx" ||
+    fail "tv.qdx holds no booking of CCTV-1 after SIGTERM: $(cat "$data/tv.qdx" 2>/dev/null)"
+log "ended by SIGTERM with 0; tv.qdx saved with the booking"
