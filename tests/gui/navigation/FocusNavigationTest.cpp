@@ -550,6 +550,13 @@ TEST_F(FocusNavigationTest, TabDownEndSpaceBooksTheLastProgrammeOfToday) {
         press(key);
     settle();
     EXPECT_TRUE(list->entryAt(last)->booked);
+    list->setCurrentSelection(-1);
+    focus(tree());
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_End, Qt::Key_Space})
+        press(key);
+    settle();
+    EXPECT_EQ(list->currentSelection(), last);
+    EXPECT_FALSE(list->entryAt(last)->booked) << "the same keys cancel it";
 }
 
 // Counts the key presses (other than Ctrl itself) that reach one widget.
