@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +112,11 @@ void MainFrame::layoutPages() {
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_tabs && event->type() == QEvent::Resize)
         layoutPages();
+    if (watched == m_tabs && event->type() == QEvent::Paint && !m_painted) {
+        // Queued, so the update starts once this paint has reached the screen.
+        m_painted = true;
+        postFirstUpdate();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -156,8 +162,22 @@ void MainFrame::focusPage(QWidget* page) {
 }
 
 void MainFrame::startUpdates() {
-    postUpdate(ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1);
+    const int mode = ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
+    if (isVisible() && !m_painted) {
+        // The wait dialog and the reload come after the window has shown itself; a window that
+        // is never painted (started minimised) gets its update after a short wait all the same.
+        m_firstUpdate = mode;
+        QTimer::singleShot(firstPaintWaitMs, this, &MainFrame::postFirstUpdate);
+    } else {
+        postUpdate(mode);
+    }
     m_weekly->start();
+}
+
+void MainFrame::postFirstUpdate() {
+    if (m_firstUpdate < 0)
+        return;
+    postUpdate(std::exchange(m_firstUpdate, -1));
 }
 
 void MainFrame::onWeekBegan() {

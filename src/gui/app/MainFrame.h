@@ -57,7 +57,7 @@ public:
     ~MainFrame() override; // saves what changed (without refreshing) and removes the tray icon
 
     // Requests the first update (download first when the current week's folder is missing, else
-    // reload only) and starts the weekly check.
+    // reload only; on a shown frame once it has painted itself) and starts the weekly check.
     void startUpdates();
 
     // Carries out a command as its menu item or button does (whatever its enabled state).
@@ -100,6 +100,7 @@ private:
     void layoutPages();
     void switchPage(int index);
     void focusPage(QWidget* page);
+    void postFirstUpdate();
     void runUpdate(int mode);
     void refreshAfterUpdate();
     void save(bool refresh);
@@ -126,6 +127,11 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     WeeklyTimer* m_weekly = nullptr;
 
+    // How long a shown frame waits for its first paint before the first update runs regardless.
+    static constexpr int firstPaintWaitMs = 1000;
+
+    bool m_painted = false; // the page tabs have been painted at least once
+    int m_firstUpdate = -1; // the first update's mode while it waits for the first paint, else -1
     bool m_updateRunning = false;
     int m_pendingUpdate = -1; // the mode of a request made during a run, -1 for none
     bool m_closeConfirmed = false;
