@@ -23,6 +23,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <future>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -30,6 +32,10 @@
 using namespace Qt::StringLiterals;
 
 namespace qarlin::gui {
+
+struct MainFrame::ListingsReadAhead {
+    std::future<PreviewPage::PendingListings> week;
+};
 
 namespace {
 
@@ -167,6 +173,11 @@ void MainFrame::startUpdates() {
         // The wait dialog and the reload come after the window has shown itself; a window that
         // is never painted (started minimised) gets its update after a short wait all the same.
         m_firstUpdate = mode;
+        if (mode == 0) {
+            // The same files the update's reload reads; the worker takes them from here.
+            m_readAhead = std::make_shared<ListingsReadAhead>();
+            m_readAhead->week = std::async(std::launch::async, [page = m_preview] { return page->loadListings(); });
+        }
         QTimer::singleShot(firstPaintWaitMs, this, &MainFrame::postFirstUpdate);
     } else {
         postUpdate(mode);
@@ -275,14 +286,21 @@ void MainFrame::runUpdate(int mode) {
     // The reload worker reads the files into new lists; the GUI thread swaps them in afterwards.
     auto loaded = std::make_shared<std::optional<PreviewPage::PendingListings>>();
     PreviewPage* page = m_preview;
+    // Only the first run may use the week read ahead, and only when it reloads without a download.
+    std::shared_ptr<ListingsReadAhead> readAhead = mode == 0 ? m_readAhead : nullptr;
     const FrameDialogs::UpdateOutcome outcome = m_dialogs.runUpdate(
-        this, mode, [page, loaded] { loaded->emplace(page->loadListings()); },
+        this, mode,
+        [page, loaded, readAhead] {
+            loaded->emplace(readAhead != nullptr && readAhead->week.valid() ? readAhead->week.get()
+                                                                            : page->loadListings());
+        },
         [page, loaded] {
             if (loaded->has_value()) {
                 page->reloadListings(std::move(**loaded));
                 loaded->reset();
             }
         });
+    m_readAhead.reset();
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage),
                      QString::fromUtf16(UpdateService::productName), MessageBoxes::Icon::Warning,

@@ -6,6 +6,8 @@
 #include <QKeyCombination>
 #include <QMainWindow>
 
+#include <memory>
+
 class QSystemTrayIcon;
 class QToolButton;
 
@@ -129,6 +131,10 @@ private:
 
     // How long a shown frame waits for its first paint before the first update runs regardless.
     static constexpr int firstPaintWaitMs = 1000;
+
+    // The week read ahead for a first update that only reloads, while the frame paints itself.
+    struct ListingsReadAhead;
+    std::shared_ptr<ListingsReadAhead> m_readAhead;
 
     bool m_painted = false; // the page tabs have been painted at least once
     int m_firstUpdate = -1; // the first update's mode while it waits for the first paint, else -1

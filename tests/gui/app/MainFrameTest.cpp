@@ -184,6 +184,7 @@ TEST_F(MainFrameTest, TheFirstUpdateWaitsUntilTheShownFrameHasPainted) {
     ASSERT_TRUE(waitForUpdates(1));
     EXPECT_GE(paintsBeforeRun, 1) << "the wait dialog came before the window had shown itself";
     EXPECT_EQ(dialogs.updateModes, std::vector<int>{0});
+    EXPECT_GT(shownList().count(), 0) << "the week read while the frame painted itself reached the lists";
     // Later paints start nothing more.
     frame().update();
     QTest::qWait(50);
