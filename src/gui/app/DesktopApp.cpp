@@ -103,8 +103,9 @@ MainFrame& DesktopApp::frame() {
 
 void DesktopApp::start() {
     MainFrame& frame = *m_parts->frame;
-    frame.show();
+    // The week the first update reloads is read while the frame shows and paints itself.
     frame.startUpdates();
+    frame.show();
 }
 
 void DesktopApp::activate() {

@@ -169,7 +169,7 @@ void MainFrame::focusPage(QWidget* page) {
 
 void MainFrame::startUpdates() {
     const int mode = ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
-    if (isVisible() && !m_painted) {
+    if (!m_painted) {
         // The wait dialog and the reload come after the window has shown itself; a window that
         // is never painted (started minimised) gets its update after a short wait all the same.
         m_firstUpdate = mode;

@@ -49,8 +49,8 @@ struct FrameContext {
 // runs and the weekly check, saving and the exit confirmation.
 //
 //   MainFrame frame(context);     // pages built, rules loaded, tray icon added
+//   frame.startUpdates();         // the first update once the frame has painted, the weekly check
 //   frame.show();
-//   frame.startUpdates();         // the first update, then the weekly check
 class MainFrame final : public QMainWindow {
     Q_OBJECT
 
@@ -59,7 +59,9 @@ public:
     ~MainFrame() override; // saves what changed (without refreshing) and removes the tray icon
 
     // Requests the first update (download first when the current week's folder is missing, else
-    // reload only; on a shown frame once it has painted itself) and starts the weekly check.
+    // reload only) to run once the frame has painted itself, and starts the weekly check. A frame
+    // that was painted already runs it at once; one that is not painted within a second runs it
+    // then.
     void startUpdates();
 
     // Carries out a command as its menu item or button does (whatever its enabled state).
