@@ -24,9 +24,9 @@
 #include <QTimer>
 
 #include <future>
-
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -176,7 +176,11 @@ void MainFrame::startUpdates() {
         if (mode == 0) {
             // The same files the update's reload reads; the worker takes them from here.
             m_readAhead = std::make_shared<ListingsReadAhead>();
-            m_readAhead->week = std::async(std::launch::async, [page = m_preview] { return page->loadListings(); });
+            try {
+                m_readAhead->week = std::async(std::launch::async, [page = m_preview] { return page->loadListings(); });
+            } catch (const std::system_error&) {
+                m_readAhead.reset(); // no thread to spare: the update's worker reads the week itself
+            }
         }
         QTimer::singleShot(firstPaintWaitMs, this, &MainFrame::postFirstUpdate);
     } else {

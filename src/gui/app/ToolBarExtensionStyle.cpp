@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStyleOption>
 
+#include <memory>
+
 namespace qarlin::gui {
 
 ToolBarExtensionStyle::ToolBarExtensionStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
