@@ -4,6 +4,7 @@
 #include "gui/app/FrameEventFilter.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/ModalFrameDialogs.h"
+#include "gui/app/ToolBarExtensionStyle.h"
 
 #include "core/booking/BookedList.h"
 #include "core/booking/BookingsFile.h"
@@ -77,6 +78,8 @@ struct DesktopApp::Parts {
 
 DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>(options)) {
     Parts& parts = *m_parts;
+    // Before the command bar is made, so no image format plugin is loaded for its hidden arrow.
+    ToolBarExtensionStyle::install();
     parts.frame = std::make_unique<MainFrame>(FrameContext{parts.clock, parts.store, parts.catalog, parts.bookedList,
                                                            parts.reminders, parts.bookingsFile, parts.boxes,
                                                            parts.dialogs, parts.scale});
@@ -100,8 +103,9 @@ MainFrame& DesktopApp::frame() {
 
 void DesktopApp::start() {
     MainFrame& frame = *m_parts->frame;
-    frame.show();
+    // The week the first update reloads is read while the frame shows and paints itself.
     frame.startUpdates();
+    frame.show();
 }
 
 void DesktopApp::activate() {

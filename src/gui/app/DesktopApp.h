@@ -48,7 +48,8 @@ public:
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     MainFrame& frame();
-    // Shows the frame, then requests the first update and starts the weekly check.
+    // Shows the frame, requests the first update (it runs once the frame has painted itself) and
+    // starts the weekly check.
     void start();
     // Shows, raises and activates the frame, and brings its active dialog forward too.
     void activate();

@@ -23,12 +23,19 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace qarlin::gui {
+
+struct MainFrame::ListingsReadAhead {
+    std::future<PreviewPage::PendingListings> week;
+};
 
 namespace {
 
@@ -114,6 +121,11 @@ void MainFrame::layoutPages() {
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_tabs && event->type() == QEvent::Resize)
         layoutPages();
+    if (watched == m_tabs && event->type() == QEvent::Paint && !m_painted) {
+        // Queued, so the update starts once this paint has reached the screen.
+        m_painted = true;
+        postFirstUpdate();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -159,8 +171,31 @@ void MainFrame::focusPage(QWidget* page) {
 }
 
 void MainFrame::startUpdates() {
-    postUpdate(ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1);
+    const int mode = ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
+    if (!m_painted) {
+        // The wait dialog and the reload come after the window has shown itself; a window that
+        // is never painted (started minimised) gets its update after a short wait all the same.
+        m_firstUpdate = mode;
+        if (mode == 0) {
+            // The same files the update's reload reads; the worker takes them from here.
+            m_readAhead = std::make_shared<ListingsReadAhead>();
+            try {
+                m_readAhead->week = std::async(std::launch::async, [page = m_preview] { return page->loadListings(); });
+            } catch (const std::system_error&) {
+                m_readAhead.reset(); // no thread to spare: the update's worker reads the week itself
+            }
+        }
+        QTimer::singleShot(firstPaintWaitMs, this, &MainFrame::postFirstUpdate);
+    } else {
+        postUpdate(mode);
+    }
     m_weekly->start();
+}
+
+void MainFrame::postFirstUpdate() {
+    if (m_firstUpdate < 0)
+        return;
+    postUpdate(std::exchange(m_firstUpdate, -1));
 }
 
 void MainFrame::onWeekBegan() {
@@ -258,14 +293,21 @@ void MainFrame::runUpdate(int mode) {
     // The reload worker reads the files into new lists; the GUI thread swaps them in afterwards.
     auto loaded = std::make_shared<std::optional<PreviewPage::PendingListings>>();
     PreviewPage* page = m_preview;
+    // Only the first run may use the week read ahead, and only when it reloads without a download.
+    std::shared_ptr<ListingsReadAhead> readAhead = mode == 0 ? m_readAhead : nullptr;
     const FrameDialogs::UpdateOutcome outcome = m_dialogs.runUpdate(
-        this, mode, [page, loaded] { loaded->emplace(page->loadListings()); },
+        this, mode,
+        [page, loaded, readAhead] {
+            loaded->emplace(readAhead != nullptr && readAhead->week.valid() ? readAhead->week.get()
+                                                                            : page->loadListings());
+        },
         [page, loaded] {
             if (loaded->has_value()) {
                 page->reloadListings(std::move(**loaded));
                 loaded->reset();
             }
         });
+    m_readAhead.reset();
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage),
                      QString::fromUtf16(UpdateService::productName), MessageBoxes::Icon::Warning,

@@ -6,6 +6,8 @@
 #include <QKeyCombination>
 #include <QMainWindow>
 
+#include <memory>
+
 class QSystemTrayIcon;
 class QToolButton;
 
@@ -47,8 +49,8 @@ struct FrameContext {
 // runs and the weekly check, saving and the exit confirmation.
 //
 //   MainFrame frame(context);     // pages built, rules loaded, tray icon added
+//   frame.startUpdates();         // the first update once the frame has painted, the weekly check
 //   frame.show();
-//   frame.startUpdates();         // the first update, then the weekly check
 class MainFrame final : public QMainWindow {
     Q_OBJECT
 
@@ -57,7 +59,9 @@ public:
     ~MainFrame() override; // saves what changed (without refreshing) and removes the tray icon
 
     // Requests the first update (download first when the current week's folder is missing, else
-    // reload only) and starts the weekly check.
+    // reload only) to run once the frame has painted itself, and starts the weekly check. A frame
+    // that was painted already runs it at once; one that is not painted within a second runs it
+    // then.
     void startUpdates();
 
     // Carries out a command as its menu item or button does (whatever its enabled state).
@@ -100,6 +104,7 @@ private:
     void layoutPages();
     void switchPage(int index);
     void focusPage(QWidget* page);
+    void postFirstUpdate();
     void runUpdate(int mode);
     void refreshAfterUpdate();
     void save(bool refresh);
@@ -126,6 +131,15 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     WeeklyTimer* m_weekly = nullptr;
 
+    // How long a shown frame waits for its first paint before the first update runs regardless.
+    static constexpr int firstPaintWaitMs = 1000;
+
+    // The week read ahead for a first update that only reloads, while the frame paints itself.
+    struct ListingsReadAhead;
+    std::shared_ptr<ListingsReadAhead> m_readAhead;
+
+    bool m_painted = false; // the page tabs have been painted at least once
+    int m_firstUpdate = -1; // the first update's mode while it waits for the first paint, else -1
     bool m_updateRunning = false;
     int m_pendingUpdate = -1; // the mode of a request made during a run, -1 for none
     bool m_closeConfirmed = false;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <mutex>
@@ -73,6 +74,17 @@ QString Artwork::path(ToolBarImage image) {
         return resourcePath(u"toolbar/6-help.svg"_s);
     }
     return {};
+}
+
+QPixmap Artwork::scaledIcon(IconId id, int width, int height) {
+    const QString key = u"qarlin-icon-%1-%2x%3"_s.arg(static_cast<int>(id)).arg(width).arg(height);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = makeScaledIcon(icon(id), width, height);
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QImage Artwork::render(const QString& path, QSize size) {

@@ -46,6 +46,9 @@ public:
 
     static QIcon icon(IconId id) { return QIcon(path(id)); }
     static QIcon icon(ToolBarImage image) { return QIcon(path(image)); }
+    // makeScaledIcon() of icon(id), drawn once per size and kept in the pixmap cache (every
+    // list of a page shows the same marks).
+    static QPixmap scaledIcon(IconId id, int width, int height);
 
     // The image at `path` drawn to exactly `size` pixels, stretched; null when it cannot be read.
     static QImage render(const QString& path, QSize size);

@@ -58,8 +58,8 @@ private:
 } // namespace
 
 CheckListBoxEx::CheckListBoxEx(const ScreenScale& scale, QWidget* parent) : QListWidget(parent), m_scale(scale) {
-    m_tickedIcon = makeScaledIcon(Artwork::icon(IconId::BoxTicked), m_scale.scaleX(12), m_scale.scaleY(12));
-    m_clearIcon = makeScaledIcon(Artwork::icon(IconId::BoxClear), m_scale.scaleX(12), m_scale.scaleY(12));
+    m_tickedIcon = Artwork::scaledIcon(IconId::BoxTicked, m_scale.scaleX(12), m_scale.scaleY(12));
+    m_clearIcon = Artwork::scaledIcon(IconId::BoxClear, m_scale.scaleX(12), m_scale.scaleY(12));
     setItemDelegate(new CheckRowDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);

@@ -85,9 +85,9 @@ bool startsWithDigit(const QString& text) {
 ProgramListBox::ProgramListBox(const Clock& clock, const ScreenScale& scale, QWidget* parent)
     : QListView(parent), m_clock(clock), m_scale(scale), m_model(new ProgramRowModel(this)) {
     const int mark = m_scale.scaleX(14);
-    m_markRule = makeScaledIcon(Artwork::icon(IconId::MarkRule), mark, mark);
-    m_markBooked = makeScaledIcon(Artwork::icon(IconId::MarkBooked), mark, mark);
-    m_markStarted = makeScaledIcon(Artwork::icon(IconId::MarkStarted), mark, mark);
+    m_markRule = Artwork::scaledIcon(IconId::MarkRule, mark, mark);
+    m_markBooked = Artwork::scaledIcon(IconId::MarkBooked, mark, mark);
+    m_markStarted = Artwork::scaledIcon(IconId::MarkStarted, mark, mark);
     for (int i = 0; i < channelWidthCount; ++i)
         m_channelWidths[static_cast<std::size_t>(i)] = m_scale.scaleX(48 + 8 * i);
 

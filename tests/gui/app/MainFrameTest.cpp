@@ -159,6 +159,38 @@ TEST_F(MainFrameTest, FirstUpdateDownloadsOnlyWhenTheCurrentWeekIsMissing) {
     }
 }
 
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(MainFrameTest, TheFirstUpdateWaitsUntilTheShownFrameHasPainted) {
+    installWeek();
+    build();
+    const PaintCounter tabs(frame().pageTabs());
+    int paintsBeforeRun = -1;
+    dialogs.duringUpdate = [&] { paintsBeforeRun = tabs.paints; };
+    app().start(); // shows the frame, which has not been painted yet
+    EXPECT_TRUE(frame().weeklyTimer().isActive());
+    ASSERT_TRUE(waitForUpdates(1));
+    EXPECT_GE(paintsBeforeRun, 1) << "the wait dialog came before the window had shown itself";
+    EXPECT_EQ(dialogs.updateModes, std::vector<int>{0});
+    EXPECT_GT(shownList().count(), 0) << "the week read while the frame painted itself reached the lists";
+    // Later paints start nothing more.
+    frame().update();
+    QTest::qWait(50);
+    EXPECT_EQ(dialogs.updateModes.size(), 1u);
+}
+
 TEST_F(MainFrameTest, EveryUpdateOutcomeReloadsTheBookingsAndOnlyAFailureIsReported) {
     struct Case {
         const char* name;
