@@ -146,8 +146,7 @@ log "second start ended with 1 and raised the first"
 
 # Book the last programme of today: Tab from the channel tree to the day tabs, Down into the day's
 # list, End, Space.
-toggle_last_row() { xdotool key --window "$frame" Tab Down End space; }
-toggle_last_row
+xdotool key --window "$frame" Tab Down End space
 sleep 0.5
 import -window root "$shots/booked.png"
 
@@ -219,7 +218,10 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 [ "$steady" -ge 10 ] || fail "no active window \"卡林\" on the second run"
-toggle_last_row
+# Through the server's keyboard (XTEST) into the active frame, with no modifier left down by the
+# keys sent to windows before.
+xdotool keyup ctrl shift alt
+xdotool key Tab Down End space
 sleep 0.5
 import -window root "$shots/terminated.png"
 kill -TERM "$pid"
