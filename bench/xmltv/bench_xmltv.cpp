@@ -1,7 +1,8 @@
 // Importing an XMLTV guide (read, map, convert, install every week) against decompressing and
 // reading the same bytes, the floor any import stands on; beside it XMLTV's own tv_sort on the
-// same file when it is installed. The guide is $QARLIN_XMLTV_GUIDE, else the real guide of the
-// shared real data, else a generated one of the same shape (953 channels, ~141 000 programmes).
+// same guide (decompressed first: it reads no gzip) when it is installed. The guide is
+// $QARLIN_XMLTV_GUIDE, else the real guide of the shared real data, else a generated one of the
+// same shape (953 channels, ~141 000 programmes).
 #include "BenchReport.h"
 
 #include "core/platform/Clock.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -130,17 +132,48 @@ void ReadGuideXml(benchmark::State& state) {
 }
 BENCHMARK(ReadGuideXml)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// XMLTV's own sorter on the same file, one process per iteration.
+// The guide as plain XML: XMLTV's tools do not read gzip. Written once, outside the timing.
+const QString& plainGuide() {
+    static const QString path = [] {
+        GzipInputDevice device(guide());
+        if (!device.open(QIODevice::ReadOnly))
+            return QString();
+        QFile out(scratch().filePath(u"guide.xml"_s));
+        if (!out.open(QIODevice::WriteOnly))
+            return QString();
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = device.read(chunk.data(), chunk.size())) > 0)
+            if (out.write(chunk.constData(), got) != got)
+                return QString();
+        return got < 0 ? QString() : out.fileName();
+    }();
+    return path;
+}
+
+// XMLTV's own sorter on the same guide (decompressed), one process per iteration.
 void TvSort(benchmark::State& state) {
     const QString program = QStandardPaths::findExecutable(u"tv_sort"_s);
     if (program.isEmpty()) {
         state.SkipWithError("tv_sort (xmltv-util) is not installed");
         return;
     }
+    if (plainGuide().isEmpty()) {
+        state.SkipWithError("the guide could not be decompressed");
+        return;
+    }
+    // The installed DTD, not one fetched from the network.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XMLTV_SUPPLEMENT"_s, u"/usr/share/xmltv"_s);
     for (auto _ : state) {
         QProcess process;
-        process.start(program, {u"--output"_s, scratch().filePath(u"sorted.xml"_s), guide()});
-        process.waitForFinished(-1);
+        process.setProcessEnvironment(environment);
+        process.start(program, {u"--output"_s, scratch().filePath(u"sorted.xml"_s), plainGuide()});
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            const QByteArray error = "tv_sort failed: " + process.readAllStandardError().left(500);
+            state.SkipWithError(error.constData());
+            return;
+        }
     }
 }
 BENCHMARK(TvSort)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -160,6 +193,6 @@ int main(int argc, char** argv) {
     if (sort > 0 && import > 0)
         std::printf("tv_sort / import: %.2f\n", sort / import);
     else
-        std::printf("tv_sort / import: not measured (tv_sort missing)\n");
+        std::printf("tv_sort / import: not measured (tv_sort missing or failed)\n");
     return 0;
 }

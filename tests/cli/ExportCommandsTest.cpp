@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArrayList>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,6 +16,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
@@ -139,6 +146,117 @@ TEST_F(CliExport, ExportPassesXmltvsOwnValidator) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString()
                                      << process.readAllStandardError().toStdString();
+}
+
+// XMLTV's own tools (xmltv-util) read the export. Where they are missing the check is skipped,
+// except in CI, where they are installed and their absence is a broken setup.
+class CliExportXmltvTools : public CliExport {
+protected:
+    static QString xmltvTool(const QString& name) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (program.isEmpty() && qEnvironmentVariable("CI") == u"true")
+            ADD_FAILURE() << name.toStdString() << " (xmltv-util) is not installed on this CI machine";
+        return program;
+    }
+    // Runs an XMLTV tool with the installed DTD (they fetch it from the network otherwise).
+    static void runTool(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XMLTV_SUPPLEMENT"_s, u"/usr/share/xmltv"_s);
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
+                                         << process.readAllStandardError().toStdString();
+    }
+};
+
+// (channel id, display name, start, title) of one programme on the air.
+using OnAir = std::tuple<QString, QString, qint64, QString>;
+
+TEST_F(CliExportXmltvTools, TvGrepOnTheExportAgreesWithNow) {
+    const QString grep = xmltvTool(u"tv_grep"_s);
+    const QString sort = xmltvTool(u"tv_sort"_s);
+    if (grep.isEmpty() || sort.isEmpty())
+        GTEST_SKIP() << "tv_grep or tv_sort (xmltv-util) is not installed";
+    // The last row of a day has no stop in the export; tv_sort adds the next row's start as XMLTV
+    // readers expect, so tv_grep sees such a row on the air until the channel's next programme,
+    // as `now` does. Only a channel's very last programme stays without a stop.
+    const QString sorted = m_data.filePath(u"sorted.xml"_s);
+    ASSERT_NO_FATAL_FAILURE(runTool(sort, {u"--output"_s, sorted, exported()}));
+    Collect guide;
+    qarlin::XmltvReader reader;
+    ASSERT_TRUE(reader.readFile(sorted, guide)) << reader.errorText().toStdString();
+    std::map<QString, QString> idOfName;
+    std::map<QString, QString> nameOfId;
+    for (const qarlin::XmltvChannel& channel : guide.channels) {
+        ASSERT_EQ(channel.displayNames.size(), 1);
+        idOfName[channel.displayNames.front()] = channel.id;
+        nameOfId[channel.id] = channel.displayNames.front();
+    }
+    std::set<std::pair<QString, qint64>> withoutStop;
+    for (const qarlin::XmltvProgramme& programme : guide.programmes)
+        if (!programme.stop)
+            withoutStop.emplace(programme.channel, programme.start);
+
+    const QTimeZone zone("Asia/Shanghai");
+    const struct {
+        QString at;
+        QStringList onAir;         // tv_grep and `now` alike
+        QStringList lastOfChannel; // `now` only: no stop XMLTV could know, so tv_grep leaves it out
+    } cases[] = {
+        {u"2026-07-13 00:10"_s, {u"午夜 新闻 第二行"_s}, {}}, // a start is on the air
+        {u"2026-07-13 17:59"_s, {u"午夜 新闻 第二行"_s}, {}},
+        {u"2026-07-13 18:00"_s, {u"晚间<特别>节目"_s}, {}},          // a stop is not
+        {u"2026-07-13 20:30"_s, {u"天天向上"_s, u"新闻联播"_s}, {}}, // the day's last row, into the next day
+        {u"2026-07-13 21:00"_s, {u"新闻联播"_s}, {u"歌手"_s}},
+        {u"2026-07-14 08:30"_s, {u"新闻联播"_s}, {u"歌手"_s}},
+        {u"2026-07-15 21:00"_s, {}, {u"朝闻天下"_s, u"歌手"_s, u"体育新闻"_s, u"高清节目"_s}},
+    };
+    const auto sortedTitles = [](const std::vector<OnAir>& programmes) {
+        QStringList titles;
+        for (const OnAir& programme : programmes)
+            titles.append(std::get<3>(programme));
+        titles.sort();
+        return titles;
+    };
+    const auto sortedList = [](QStringList titles) {
+        titles.sort();
+        return titles;
+    };
+    for (const auto& [at, onAir, lastOfChannel] : cases) {
+        SCOPED_TRACE(at.toStdString());
+        const QDateTime local(QDate::fromString(at.left(10), u"yyyy-MM-dd"_s),
+                              QTime::fromString(at.mid(11), u"HH:mm"_s), zone);
+        ASSERT_TRUE(local.isValid());
+        const QString when = local.toUTC().toString(u"yyyyMMddHHmmss +0000"_s);
+        const QString onAirPath = m_data.filePath(u"on-air.xml"_s);
+        ASSERT_NO_FATAL_FAILURE(
+            runTool(grep, {u"--on-after"_s, when, u"--on-before"_s, when, u"--output"_s, onAirPath, sorted}));
+        Collect found;
+        ASSERT_TRUE(reader.readFile(onAirPath, found)) << reader.errorText().toStdString();
+        std::vector<OnAir> grepped;
+        for (const qarlin::XmltvProgramme& programme : found.programmes)
+            grepped.emplace_back(programme.channel, nameOfId[programme.channel], programme.start, programme.title);
+
+        const CliRun run = cli(m_data, {u"--json"_s, u"now"_s}, at);
+        ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        std::vector<OnAir> shown;
+        std::vector<OnAir> unended;
+        for (const QJsonValue& value : run.json().array()) {
+            const QJsonObject row = value.toObject();
+            const QString name = row[u"channel"_s].toString();
+            ASSERT_EQ(idOfName.count(name), 1U) << name.toStdString();
+            const OnAir programme{idOfName[name], name, row[u"start"_s].toInteger(), row[u"title"_s].toString()};
+            (withoutStop.count({idOfName[name], std::get<2>(programme)}) == 0 ? shown : unended).push_back(programme);
+        }
+        std::sort(grepped.begin(), grepped.end());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(grepped, shown);
+        EXPECT_EQ(sortedTitles(grepped), sortedList(onAir));
+        EXPECT_EQ(sortedTitles(unended), sortedList(lastOfChannel));
+    }
 }
 
 class CliCalendar : public CliExport {
