@@ -71,7 +71,7 @@ public:
         // A bridge turns itself on from the event loop once the session's accessibility bus is
         // found (or QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set).
         m_active = QGuiApplication::platformName() != u"offscreen"_s &&
-                   QTest::qWaitFor([] { return QAccessible::isActive(); }, 2000);
+                   QTest::qWaitFor([] { return QAccessible::isActive(); }, 30000);
     }
     ~EventRecorder() {
         QAccessible::installUpdateHandler(m_previous);
