@@ -11,7 +11,9 @@ QString fixturePath(const QString& name) {
 }
 
 QString realDataPath(const QString& name) {
-    return QDir::cleanPath(QStringLiteral(QARLIN_SOURCE_DIR "/../shared/realdata/") + name);
+    const QString root =
+        qEnvironmentVariable("QARLIN_REALDATA_DIR", QStringLiteral(QARLIN_SOURCE_DIR "/../shared/realdata"));
+    return QDir::cleanPath(root + u'/' + name);
 }
 
 QString binaryDir() {

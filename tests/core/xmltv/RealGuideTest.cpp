@@ -22,9 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString realGuide() {
-    const QString relative = u"xmltv/epg-880824.xml.gz"_s;
-    const QString other = qEnvironmentVariable("QARLIN_REALDATA_DIR");
-    return other.isEmpty() ? qarlin::test::realDataPath(relative) : other + u'/' + relative;
+    return qarlin::test::realDataPath(u"xmltv/epg-880824.xml.gz"_s);
 }
 
 TEST(RealGuide, CatalogChannelsShowWhatTheGuideHasOnTheAir) {
