@@ -9,6 +9,7 @@
 #include "gui/booking/BookingPage.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/PageTabControl.h"
+#include "gui/controls/TabStops.h"
 #include "gui/controls/TintedTreeView.h"
 #include "gui/preview/PreviewPage.h"
 
@@ -157,16 +158,8 @@ void MainFrame::focusPage(QWidget* page) {
         return;
     // As a dialog page does: back to the control that had the focus there, else its first tab stop.
     QWidget* target = page->focusWidget();
-    if (target == nullptr || !target->isVisibleTo(page) || !target->isEnabled()) {
-        target = nullptr;
-        for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain()) {
-            if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page) &&
-                next->isEnabled()) {
-                target = next;
-                break;
-            }
-        }
-    }
+    if (target == nullptr || !target->isVisibleTo(page) || !target->isEnabled())
+        target = firstTabStopWithin(*page);
     (target != nullptr ? target : page)->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include "gui/controls/CheckListBoxEx.h"
 #include "gui/controls/ContainerWindow.h"
 #include "gui/controls/GradientButton.h"
+#include "gui/controls/TabStops.h"
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/booking/BookedList.h"
@@ -257,12 +258,9 @@ void BookingPage::paintEvent(QPaintEvent*) {
 
 void BookingPage::focusInEvent(QFocusEvent* event) {
     // The first tab stop of the page takes the focus.
-    for (QWidget* next = nextInFocusChain(); next != nullptr && next != this; next = next->nextInFocusChain()) {
-        if (isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisibleTo(this) &&
-            next->isEnabled()) {
-            next->setFocus(event->reason());
-            return;
-        }
+    if (QWidget* next = firstTabStopWithin(*this)) {
+        next->setFocus(event->reason());
+        return;
     }
     QWidget::focusInEvent(event);
 }

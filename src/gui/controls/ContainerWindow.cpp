@@ -1,5 +1,7 @@
 #include "gui/controls/ContainerWindow.h"
 
+#include "gui/controls/TabStops.h"
+
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QPainter>
@@ -49,12 +51,9 @@ void ContainerWindow::childEvent(QChildEvent* event) {
 
 void ContainerWindow::focusInEvent(QFocusEvent* event) {
     // The first tab stop below the container takes the focus.
-    for (QWidget* next = nextInFocusChain(); next != nullptr && next != this; next = next->nextInFocusChain()) {
-        if (isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisibleTo(this) &&
-            next->isEnabled()) {
-            next->setFocus(event->reason());
-            return;
-        }
+    if (QWidget* next = firstTabStopWithin(*this)) {
+        next->setFocus(event->reason());
+        return;
     }
     QWidget::focusInEvent(event);
 }
