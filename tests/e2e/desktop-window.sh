@@ -102,8 +102,9 @@ done
 [ -n "$frame" ] || fail "no window \"卡林\""
 log "window $frame"
 # The first start downloads the week (its folder is missing): wait until the wait dialog is gone.
+# A week folder (the extraction folder inside programs/ is hidden) and the frame alone again.
 for _ in $(seq 1 300); do
-    [ "$(visible_windows)" -eq 1 ] && [ -d "$data/programs" ] && break
+    [ "$(visible_windows)" -eq 1 ] && ls "$data/programs" 2>/dev/null | grep -q . && break
     sleep 0.1
 done
 [ "$(visible_windows)" -eq 1 ] || fail "a second window stays open after the first update"
