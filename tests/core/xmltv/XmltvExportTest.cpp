@@ -6,6 +6,7 @@
 #include "core/xmltv/XmltvTime.h"
 #include "core/xmltv/XmltvWriter.h"
 
+#include "CollectingSink.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 
@@ -14,22 +15,12 @@
 #include <QBuffer>
 
 using namespace qarlin;
+using qarlin::test::CollectingSink;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class Collect final : public XmltvSink {
-public:
-    void channel(const XmltvChannel& channel) override { channels.push_back(channel); }
-    bool programme(XmltvProgramme&& programme) override {
-        programmes.push_back(std::move(programme));
-        return true;
-    }
-    std::vector<XmltvChannel> channels;
-    std::vector<XmltvProgramme> programmes;
-};
 
 class XmltvExport : public ::testing::Test {
 protected:
@@ -38,14 +29,14 @@ protected:
         m_data.write(u"programs/2026-7-13/02.txt"_s, cctv2);
         ListingLoader(m_store, m_clock.timeZone()).loadAllListings(m_catalog);
     }
-    Collect exportAndRead() {
+    CollectingSink exportAndRead() {
         QByteArray bytes;
         QBuffer out(&bytes);
         out.open(QIODevice::WriteOnly);
         EXPECT_TRUE(XmltvWriter::write(m_catalog, m_clock.timeZone(), out));
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
-        Collect guide;
+        CollectingSink guide;
         XmltvReader reader;
         EXPECT_TRUE(reader.read(in, guide)) << reader.errorText().toStdString();
         return guide;
@@ -62,7 +53,7 @@ TEST_F(XmltvExport, ProgrammesReadBackWithStartsStopsAndTitles) {
     load("2026/7/13\n星期一\n19:00\t新闻联播\n19:30\t焦点 & <访谈>\n23:30\t晚间新闻\n00:15\t午夜剧场\n"
          "星期二\n08:00\t朝闻天下\n",
          "星期三\n20:00\t经济半小时\n");
-    const Collect guide = exportAndRead();
+    const CollectingSink guide = exportAndRead();
     ASSERT_EQ(guide.channels.size(), 2U); // channels without rows are left out
     EXPECT_EQ(guide.channels[0].id, XmltvWriter::channelId(1));
     EXPECT_EQ(guide.channels[0].displayNames, QStringList{u"CCTV-1"_s});
@@ -103,7 +94,7 @@ TEST_F(XmltvExport, ControlCharactersOfListingsDoNotBreakTheDocument) {
                     "B\x1f"
                     "C\n"),
          "");
-    const Collect guide = exportAndRead();
+    const CollectingSink guide = exportAndRead();
     ASSERT_EQ(guide.programmes.size(), 1U);
     EXPECT_EQ(guide.programmes[0].title, u"ABC"_s);
 }

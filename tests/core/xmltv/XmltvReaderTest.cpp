@@ -1,5 +1,6 @@
 #include "core/xmltv/XmltvReader.h"
 
+#include "CollectingSink.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,11 @@
 #include <zlib.h>
 
 using namespace qarlin;
+using qarlin::test::CollectingSink;
 using qarlin::test::TempDataFolder;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class CollectingSink final : public XmltvSink {
-public:
-    void channel(const XmltvChannel& channel) override { channels.push_back(channel); }
-    bool programme(XmltvProgramme&& programme) override {
-        programmes.push_back(std::move(programme));
-        return true;
-    }
-    std::vector<XmltvChannel> channels;
-    std::vector<XmltvProgramme> programmes;
-};
 
 QByteArray gzipped(const QByteArray& bytes) {
     const TempDataFolder folder;
