@@ -27,13 +27,6 @@ namespace qarlin::gui::gallery {
 
 namespace {
 
-// The gallery shows no reminders; the page's service is never started.
-class SilentScheduler final : public NotificationScheduler {
-public:
-    Handle arm(const QDateTime&, const QString&, const QString&) override { return 0; }
-    void withdraw(Handle) override {}
-};
-
 class PlainFlag final : public BookingsChangedFlag {
 public:
     bool bookingsChanged() const override { return false; }

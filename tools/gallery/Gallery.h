@@ -4,6 +4,7 @@
 #include "gui/controls/ScreenScale.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/NotificationScheduler.h"
 
 #include <QColor>
 #include <QImage>
@@ -27,6 +28,13 @@ public:
 private:
     QTimeZone m_zone;
     std::int64_t m_nowMs = 0;
+};
+
+// The gallery shows no reminders: nothing is ever shown or fired.
+class SilentScheduler final : public NotificationScheduler {
+public:
+    Handle arm(const QDateTime&, const QString&, const QString&) override { return 1; }
+    void withdraw(Handle) override {}
 };
 
 class Gallery final {

@@ -39,12 +39,6 @@ public:
     }
 };
 
-class SilentScheduler final : public NotificationScheduler {
-public:
-    Handle arm(const QDateTime&, const QString&, const QString&) override { return 1; }
-    void withdraw(Handle) override {}
-};
-
 // The update reloads the installed week on the spot, without a dialog.
 class ReloadOnlyDialogs final : public FrameDialogs {
 public:
