@@ -118,18 +118,16 @@ class Completion final {
 public:
     explicit Completion(bool sampleHeap = false) : m_sampleHeap(sampleHeap) {}
 
-    static void receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed, QStringView,
-                        void* self) {
-        auto* completion = static_cast<Completion*>(self);
+    void receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed) {
         if (kind != ProgressEvent)
             return;
-        if (completion->m_sampleHeap)
-            completion->m_peakHeap = std::max(completion->m_peakHeap, bench::heapInUse());
+        if (m_sampleHeap)
+            m_peakHeap = std::max(m_peakHeap, bench::heapInUse());
         if (failed || received == total) {
-            const std::lock_guard lock(completion->m_mutex);
-            completion->m_done = true;
-            completion->m_failed = failed;
-            completion->m_changed.notify_all();
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+            m_failed = failed;
+            m_changed.notify_all();
         }
     }
 
@@ -151,7 +149,9 @@ private:
 
 bool downloadOnce(const QString& url, const QString& path, Completion& completion) {
     HttpDownloader downloader;
-    downloader.setCallback(&Completion::receive, &completion);
+    downloader.setCallback([&completion](DownloadEventKind kind, std::uint64_t received, std::uint64_t total,
+                                         bool failed,
+                                         QStringView) { completion.receive(kind, received, total, failed); });
     if (!downloader.startDownload(url, path))
         return false;
     return completion.wait();

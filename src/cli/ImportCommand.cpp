@@ -79,7 +79,10 @@ QString download(const Session& session, const QString& url, const QString& prox
     options.maxBytes = maxGuideBytes;
     DownloadWait wait;
     HttpDownloader downloader(options);
-    downloader.setCallback(&DownloadWait::report, &wait);
+    downloader.setCallback(
+        [&wait](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed, QStringView text) {
+            DownloadWait::report(kind, received, total, failed, text, &wait);
+        });
     if (!downloader.startDownload(url, path) || !wait.wait()) {
         session.console().error(u"cannot download the guide from "_s + url + u'.');
         QFile::remove(path);
