@@ -1,11 +1,12 @@
 #include "cli/RemindCommand.h"
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
-#include "core/platform/SignalWatcher.h"
 #include "core/booking/ReminderService.h"
+#include "core/platform/SignalWatcher.h"
 #include "core/platform/WakeEvent.h"
-#include "desktop/DesktopNotificationScheduler.h"
+#include "deferred/DesktopNotifications.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,14 +25,6 @@ int runRemind(Session& session, const CommandLine&) {
 
     QObject context;
     WakeEvent wake;
-    DesktopNotificationScheduler scheduler(session.clock(), wake);
-    BookedList& list = session.bookedList();
-    // The service asks from its thread; the list is changed on this one only.
-    ReminderService reminders(list, session.clock(), scheduler, wake, [&context, &list] {
-        QMetaObject::invokeMethod(
-            &context, [&list] { list.purgePastRows(); }, Qt::QueuedConnection);
-    });
-
     const auto print = [&console](const QString& title, const QString& text) {
         if (console.json())
             console.document(QJsonObject{{u"title"_s, title}, {u"text"_s, text}});
@@ -39,16 +32,26 @@ int runRemind(Session& session, const CommandLine&) {
             console.line(text);
     };
     bool toldMissing = false;
-    QObject::connect(&scheduler, &DesktopNotificationScheduler::reminderShown, &context,
-                     [print](const QString& title, const QString& text, uint) { print(title, text); });
-    QObject::connect(&scheduler, &DesktopNotificationScheduler::notificationServiceMissing, &context,
-                     [&](const QString& title, const QString& text) {
-                         if (!toldMissing)
-                             console.note(u"qarlin-cli: no desktop notification service answered; reminders are "
-                                          u"printed here only."_s);
-                         toldMissing = true;
-                         print(title, text);
-                     });
+    const auto printMissing = [&](const QString& title, const QString& text) {
+        if (!toldMissing)
+            console.note(u"qarlin-cli: no desktop notification service answered; reminders are "
+                         u"printed here only."_s);
+        toldMissing = true;
+        print(title, text);
+    };
+    QString why;
+    const std::unique_ptr<NotificationScheduler> scheduler =
+        openDesktopNotifications(session.clock(), wake, {.shown = print, .serviceMissing = printMissing}, why);
+    if (!scheduler) {
+        console.error(CliText::tr("cannot open the desktop notifications: %1").arg(why));
+        return exitFailed;
+    }
+    BookedList& list = session.bookedList();
+    // The service asks from its thread; the list is changed on this one only.
+    ReminderService reminders(list, session.clock(), *scheduler, wake, [&context, &list] {
+        QMetaObject::invokeMethod(
+            &context, [&list] { list.purgePastRows(); }, Qt::QueuedConnection);
+    });
 
     // Bookings changed by another command (book, rules, update) take effect at once, as a rebuild
     // of the booked list does in the desktop program.

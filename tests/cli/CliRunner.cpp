@@ -40,7 +40,7 @@ void CliRunner::prepare(QProcess& process) const {
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + runtimeFolder() + u"/no-bus"_s);
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     process.setProcessEnvironment(environment);
-    process.setProgram(program());
+    process.setProgram(m_program.isEmpty() ? program() : m_program);
     if (m_childSetup)
         process.setChildProcessModifier(m_childSetup);
 }

@@ -34,6 +34,8 @@ public:
     CliRunner();
 
     static QString program();
+    // Runs this copy of qarlin-cli instead of the built one.
+    void setProgram(QString path) { m_program = std::move(path); }
     // The runtime folder the runs see as XDG_RUNTIME_DIR.
     QString runtimeFolder() const { return m_runtime.path(); }
     // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
@@ -50,6 +52,7 @@ private:
 
     QTemporaryDir m_runtime;
     std::function<void()> m_childSetup;
+    QString m_program;
 };
 
 } // namespace qarlin::test
