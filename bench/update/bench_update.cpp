@@ -182,6 +182,24 @@ void CliUpdate(benchmark::State& state) {
     }
 }
 
+// The part of the command that is not download and install: start, reload of the installed week
+// and the bookings, end.
+void CliReloadOnly(benchmark::State& state) {
+    QTemporaryDir data;
+    tools::SampleWeekWriter(QDate(2011, 4, 11)).writeAll(data.filePath(u"programs/2011-4-11"_s));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const int status = runTool({QARLIN_CLI_PATH, "--data-dir", data.path().toStdString(), "--tz", "Asia/Shanghai",
+                                    "--now", "2011-04-13 19:30", "update", "--quiet", "--reload-only"});
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        if (status != 0) {
+            state.SkipWithError("qarlin-cli update --reload-only failed");
+            return;
+        }
+    }
+}
+
 void CurlThenUnzip(benchmark::State& state) {
     const ServedArchive server(weekArchive().archive);
     if (server.url.empty()) {
@@ -289,6 +307,7 @@ BENCHMARK(UnzipStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CurlStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CliUpdate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(CurlThenUnzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(CliReloadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 // In-process work against a tool's run less the tool's start-up floor.
 void printRatioLessFloor(const bench::RecordingReporter& reporter, const char* label, const std::string& ours,
@@ -339,6 +358,13 @@ int main(int argc, char** argv) {
                         "CurlTool20MB/real_time", "CurlStartFloor/real_time", 1.1);
     reporter.printRatio("qarlin-cli update / curl -o + unzip -q -o (whole processes)",
                         "CliUpdate/iterations:30/manual_time", "CurlThenUnzip/iterations:30/manual_time", 1.2);
+    const double update = reporter.seconds("CliUpdate/iterations:30/manual_time");
+    const double reload = reporter.seconds("CliReloadOnly/iterations:30/manual_time");
+    const double tools = reporter.seconds("CurlThenUnzip/iterations:30/manual_time");
+    if (update > 0 && reload > 0 && tools > 0)
+        std::printf("of which the reload (update --reload-only, a process) takes %.2f ms: without it %.3f x the "
+                    "tools\n",
+                    reload * 1e3, (update - reload) / tools);
     printMemoryAcrossBodySizes();
     benchmark::Shutdown();
     return 0;
