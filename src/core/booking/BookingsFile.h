@@ -24,7 +24,7 @@
 #include "core/booking/BookingPages.h"
 #include "core/booking/BookingRule.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QByteArray>
 #include <QString>

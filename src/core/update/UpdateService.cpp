@@ -1,12 +1,12 @@
 #include "core/update/UpdateService.h"
 
+#include "core/platform/TreeRemover.h"
 #include "core/schedule/ListingDecoder.h"
 #include "core/schedule/ListingLoader.h"
+#include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekInstaller.h"
 #include "core/schedule/WeekTimeline.h"
 #include "core/update/ArchiveReader.h"
-#include "core/update/ScheduleStore.h"
-#include "core/update/TreeRemover.h"
-#include "core/update/WeekInstaller.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,8 +20,8 @@
 // workers (about a second at most for the download; a reload runs to its end) and makes no
 // further observer call.
 
+#include "core/schedule/WeekInstaller.h"
 #include "core/update/HttpDownloader.h"
-#include "core/update/WeekInstaller.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@
 #include "gui/preview/PreviewPage.h"
 
 #include "core/booking/BookingsFile.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 
 #include <QAction>
