@@ -32,7 +32,7 @@
 namespace qarlin {
 
 class ScheduleStore;
-struct ArchiveHandle;
+class ArchiveReader;
 
 class UpdateObserver {
 public:
@@ -122,7 +122,7 @@ public:
 
 private:
     template <typename Call> void notify(Call call);
-    InstallOutcome extractAndInstall(ArchiveHandle* archive, const QString& archivePath);
+    InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath);
     void removeLeftovers() const;
 
     const ScheduleStore& m_store;
