@@ -55,7 +55,6 @@ public:
     static inline constexpr char16_t progressFormat[] = u"正在获取节目信息(%1%)...";
     static inline constexpr char16_t reloadingText[] = u"正在载入节目信息，请稍候...";
     static inline constexpr char16_t failureMessage[] = u"更新节目失败，请检查网络连接是否正确并重试！";
-    static inline constexpr char16_t productName[] = u"卡林";
 
     // The archive is fetched from `archiveUrl` into <data folder>/tmp/showtime.zip and installed
     // under store.programsFolder(); DOS times of the members are read in the store clock's zone.
