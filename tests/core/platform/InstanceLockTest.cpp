@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LeftoverLockFile, ::testing::ValuesIn(leftoverCa
 
 TEST_F(InstanceLockFile, AHolderKilledWithSigkillFreesTheLockAtOnce) {
     QProcess holderProcess;
-    holderProcess.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {lockPath()});
+    holderProcess.start(qarlin::test::binaryDir() + u"/tests/core/platform/qarlin-test-lock-holder"_s, {lockPath()});
     ASSERT_TRUE(holderProcess.waitForReadyRead(30000));
     ASSERT_EQ(holderProcess.readAllStandardOutput(), QByteArray("locked\n"));
 
