@@ -3,6 +3,7 @@
 #include "cli/BookedCalendar.h"
 #include "cli/BookingCommands.h"
 #include "cli/CommandLine.h"
+#include "cli/ConfigCommand.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportCommand.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         commands.push_back(std::move(command));
     }
     commands.push_back(remindCommand());
+    commands.push_back(configCommand());
     CommandLine commandLine(std::move(commands));
     Console console;
 

@@ -1,15 +1,19 @@
 // remind in the foreground: a line at the start of every booked programme, also of one booked
-// while it runs, and a clean end on SIGTERM.
+// while it runs, each led by the local time it was shown at, and a clean end on SIGTERM.
 #include "CliRunner.h"
 
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTime>
+#include <QTimeZone>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRunner;
@@ -28,6 +32,21 @@ constexpr LateRow lateRows[] = {{"19:00:03", u"焦点访谈"}, {"19:00:08", u"�
 // How far ahead of the process's clock a row must start when its booking is done: time for the
 // process to notice the changed bookings file (it settles for 300 ms) and read it again.
 constexpr int aheadSecs = 3;
+
+// One printed line: "yyyy-MM-dd HH:mm:ss TEXT", the local time it was shown at and the reminder.
+struct PrintedLine {
+    QDateTime shown;
+    QString text;
+};
+
+PrintedLine readLine(const QString& line, const QTimeZone& zone) {
+    constexpr qsizetype stampLength = 19;
+    QDateTime shown = QDateTime::fromString(line.left(stampLength), u"yyyy-MM-dd HH:mm:ss"_s);
+    shown.setTimeZone(zone);
+    if (line.size() <= stampLength || line.at(stampLength) != u' ')
+        shown = QDateTime();
+    return PrintedLine{shown, line.mid(stampLength + 1)};
+}
 
 TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     const TempDataFolder data;
@@ -82,13 +101,26 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
         remind->waitForReadyRead(500);
         out += remind->readAllStandardOutput();
     }
-    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty()) << QByteArray(err + remind->readAllStandardError()).toStdString();
-    EXPECT_EQ(lines.first(), u"CCTV-1 周一 19:00 天气预报"_s);
-    EXPECT_EQ(lines.last(), lateLines.last()) << QByteArray(err + remind->readAllStandardError()).toStdString();
+    const QTimeZone zone("Asia/Shanghai");
+    std::vector<PrintedLine> lines;
+    for (const QString& line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts)) {
+        lines.push_back(readLine(line, zone));
+        ASSERT_TRUE(lines.back().shown.isValid()) << "no local time leads " << line.toStdString();
+    }
+    ASSERT_FALSE(lines.empty()) << QByteArray(err + remind->readAllStandardError()).toStdString();
+    EXPECT_EQ(lines.front().text, u"CCTV-1 周一 19:00 天气预报"_s);
+    EXPECT_EQ(lines.back().text, lateLines.last()) << QByteArray(err + remind->readAllStandardError()).toStdString();
     // Rows booked too late may or may not have been reminded; nothing else is.
-    for (const QString& line : lines.mid(1))
-        EXPECT_TRUE(lateLines.contains(line)) << line.toStdString();
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lateLines.contains(lines[i].text)) << lines[i].text.toStdString();
+    // Each is shown at its start by the process's clock, never before it.
+    for (const PrintedLine& line : lines) {
+        const QString time = line.text.section(u' ', 2, 2);
+        const QDateTime start(QDate(2011, 4, 11),
+                              QTime::fromString(time, time.size() == 5 ? u"HH:mm"_s : u"HH:mm:ss"_s), zone);
+        EXPECT_GE(line.shown, start) << line.text.toStdString();
+        EXPECT_LE(line.shown, QDateTime(QDate(2011, 4, 11), processNow(), zone)) << line.text.toStdString();
+    }
 
     remind->terminate();
     ASSERT_TRUE(remind->waitForFinished(10000));
