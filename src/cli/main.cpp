@@ -12,6 +12,7 @@
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
 #include "cli/UpdateCommand.h"
+#include "core/platform/InstanceLock.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,7 @@ using namespace Qt::StringLiterals;
 using namespace qarlin::cli;
 
 int main(int argc, char** argv) {
+    qarlin::InstanceLock::provideRuntimeFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
 

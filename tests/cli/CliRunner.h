@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QProcess;
@@ -27,8 +28,8 @@ struct CliRun {
     QJsonDocument json() const;
 };
 
-// Runs the built qarlin-cli as a user would, with its own runtime folder, without the user's
-// QARLIN_DATA_DIR, proxies or session bus.
+// Runs the built qarlin-cli as a user would, with its own runtime and settings folders, without
+// the user's QARLIN_DATA_DIR, proxies or session bus.
 class CliRunner final {
 public:
     CliRunner();
@@ -36,6 +37,10 @@ public:
     static QString program();
     // The runtime folder the runs see as XDG_RUNTIME_DIR.
     QString runtimeFolder() const { return m_runtime.path(); }
+    // The Qarlin.conf the runs read and write (in their own XDG_CONFIG_HOME).
+    QString settingsFile() const { return m_config.path() + QStringLiteral("/Qarlin/Qarlin.conf"); }
+    // Runs see `value` as the environment variable `name`; a null value removes it.
+    void setEnvironment(const QString& name, const QString& value) { m_environment[name] = value; }
     // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
     void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
 
@@ -49,6 +54,8 @@ private:
     void prepare(QProcess& process) const;
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_config;
+    std::map<QString, QString> m_environment;
     std::function<void()> m_childSetup;
 };
 

@@ -44,10 +44,10 @@ QString Settings::carrierProxy() const {
 }
 
 std::optional<QTimeZone> Settings::knownTimeZone(const QString& name) {
-    // Only IANA names: QTimeZone would also take "UTC+08:00"-style offsets, which know no
-    // daylight-saving rules and are not what the setting promises.
+    // Only IANA names: QTimeZone also takes its own "UTC+08:00" offsets, which know no
+    // daylight-saving rules and are not what the setting promises (IANA spells no name so).
     const QByteArray id = name.trimmed().toUtf8();
-    if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id))
+    if (id.isEmpty() || id.startsWith("UTC+") || id.startsWith("UTC-") || !QTimeZone::isTimeZoneIdAvailable(id))
         return std::nullopt;
     QTimeZone zone(id);
     if (!zone.isValid())

@@ -1,5 +1,6 @@
 // The desktop program "卡林": one per data folder; everything else lives in qarlin_app.
 #include "core/platform/DataFolder.h"
+#include "core/platform/InstanceLock.h"
 #include "core/platform/SignalWatcher.h"
 #include "gui/MessageBoxes.h"
 #include "gui/app/DesktopApp.h"
@@ -40,6 +41,7 @@ void loadQtTranslations(QTranslator& translator) {
 } // namespace
 
 int main(int argc, char** argv) {
+    InstanceLock::provideRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QARLIN_APP_ID));
