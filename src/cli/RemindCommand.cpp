@@ -93,7 +93,7 @@ int runRemind(Session& session, const CommandLine&) {
     reminders.wakeReminders();
     const int lead = reminders.leadMinutes();
     if (lead > 0)
-        console.note(CliText::tr("qarlin-cli: reminding of %1 booked programmes %2 minutes before they start; "
+        console.note(CliText::tr("qarlin-cli: reminding of %1 booked programmes, each %2 min before it starts; "
                                  "Ctrl-C ends.")
                          .arg(list.count())
                          .arg(lead));
