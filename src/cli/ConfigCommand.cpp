@@ -195,8 +195,9 @@ Command configCommand() {
     return Command{
         .name = u"config"_s,
         .synopsis = u"config [get KEY | set KEY VALUE]"_s,
-        .summary = CliText::tr("The settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes: "
-                               "all with where they come from, one, or one written into the settings file."),
+        .summary =
+            CliText::tr("List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes with "
+                        "where each comes from, show one, or check one and write it into the settings file."),
         .options = {},
         .minArguments = 0,
         .maxArguments = 3,
