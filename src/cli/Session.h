@@ -8,7 +8,7 @@
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDate>
 #include <QString>

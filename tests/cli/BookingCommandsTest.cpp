@@ -340,7 +340,7 @@ TEST_P(CliDeadWriter, NeverBlocksTheNextWrite) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     } else {
         QProcess holder;
-        holder.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {lockPath});
+        holder.start(qarlin::test::binaryDir() + u"/tests/core/platform/qarlin-test-lock-holder"_s, {lockPath});
         ASSERT_TRUE(holder.waitForReadyRead(30000));
         const CliRun refused = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s});
         EXPECT_EQ(refused.exitCode, 1);

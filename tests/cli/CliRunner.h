@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <utility>
 
 class QProcess;
 
@@ -39,10 +40,11 @@ public:
     QString runtimeFolder() const { return m_runtime.path(); }
     // The Qarlin.conf the runs read and write (in their own XDG_CONFIG_HOME).
     QString settingsFile() const { return m_config.path() + QStringLiteral("/Qarlin/Qarlin.conf"); }
-    // Runs see `value` as the environment variable `name`; a null value removes it.
-    void setEnvironment(const QString& name, const QString& value) { m_environment[name] = value; }
     // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
     void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
+    // Sets (or, for a null value, removes) one variable of the runs' environment, after the
+    // runner's own (LC_ALL=C.UTF-8 among them).
+    void setVariable(const QString& name, const QString& value) { m_variables.append({name, value}); }
 
     // Runs to completion (killed after `timeoutMs`).
     CliRun run(const QStringList& arguments, int timeoutMs = 60000) const;
@@ -55,8 +57,8 @@ private:
 
     QTemporaryDir m_runtime;
     QTemporaryDir m_config;
-    std::map<QString, QString> m_environment;
     std::function<void()> m_childSetup;
+    QList<std::pair<QString, QString>> m_variables;
 };
 
 } // namespace qarlin::test

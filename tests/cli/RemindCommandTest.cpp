@@ -140,7 +140,7 @@ TEST(CliRemind, ALeadTimeRemindsBeforeTheStartThroughTheNotificationDaemon) {
     const TempDataFolder data;
     data.write(u"programs/2011-4-11/01.txt"_s, QString(u"星期一\n18:30\t新闻联播\n19:00\t天气预报\n"_s).toUtf8());
     CliRunner runner;
-    runner.setEnvironment(u"DBUS_SESSION_BUS_ADDRESS"_s, session.address());
+    runner.setVariable(u"DBUS_SESSION_BUS_ADDRESS"_s, session.address());
     ASSERT_EQ(runner.run({u"config"_s, u"set"_s, u"ReminderLeadMinutes"_s, u"1"_s}).exitCode, 0);
     const QStringList common{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s};
     ASSERT_EQ(

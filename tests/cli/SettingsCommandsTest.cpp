@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliConfig, ::testing::ValuesIn(configCases),
 
 TEST(CliConfig, AloneListsTheFourSettingsWithWhereEachComesFrom) {
     CliRunner runner;
-    runner.setEnvironment(u"http_proxy"_s, u"http://10.0.0.172:80/"_s);
+    runner.setVariable(u"http_proxy"_s, u"http://10.0.0.172:80/"_s);
     ASSERT_EQ(runner.run({u"config"_s, u"set"_s, u"TimeZone"_s, u"Europe/Berlin"_s}).exitCode, 0);
 
     const CliRun text = runner.run({u"config"_s});
@@ -237,7 +237,7 @@ TEST_P(CliZone, DecidesTheWeekTheStartsAndTheClock) {
     const TempDataFolder data;
     data.write(u"programs/2011-4-11/01.txt"_s, QString(u"星期一\n19:00\t新闻联播\n19:30\t焦点访谈\n"_s).toUtf8());
     CliRunner runner;
-    runner.setEnvironment(u"TZ"_s, u"America/New_York"_s);
+    runner.setVariable(u"TZ"_s, u"America/New_York"_s);
     if (c.setting != nullptr) {
         QSettings file(runner.settingsFile(), QSettings::IniFormat);
         file.setValue(u"TimeZone"_s, QString::fromLatin1(c.setting));

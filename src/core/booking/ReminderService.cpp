@@ -1,6 +1,7 @@
 #include "core/booking/ReminderService.h"
 
 #include "core/platform/Settings.h"
+#include "core/platform/SharedTexts.h"
 
 #include <QDateTime>
 
@@ -22,7 +23,7 @@ ReminderService::~ReminderService() {
 }
 
 QString ReminderService::reminderTitle() {
-    return QStringLiteral("卡林");
+    return texts::productName.toString();
 }
 
 QString ReminderService::reminderText(const BookedProgram& row) {
