@@ -149,7 +149,7 @@ int runImport(Session& session, const CommandLine& commandLine) {
     const bool web = isWebAddress(source);
     if (web) {
         const QString proxy =
-            commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : Settings().carrierProxy();
+            commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : session.settings().carrierProxy();
         path = download(session, source, proxy);
         if (path.isEmpty())
             return exitFailed;

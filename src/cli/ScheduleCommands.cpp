@@ -1,6 +1,7 @@
 #include "cli/ScheduleCommands.h"
 
 #include "cli/ChannelLookup.h"
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/RowFormat.h"
 #include "cli/Session.h"
@@ -45,12 +46,14 @@ int runWeek(Session& session, const CommandLine& commandLine) {
         session.console().document(QJsonObject{
             {u"current"_s, weekJson(store.currentWeekKey(), store.currentWeekBase())},
             {u"next"_s, weekJson(store.nextWeekKey(), store.nextWeekBase())},
+            {u"zone"_s, QString::fromUtf8(zone.id())},
         });
     } else {
         session.console().line(u"current week "_s + store.currentWeekKey() + u", base "_s +
                                QString::number(store.currentWeekBase()));
         session.console().line(u"next week    "_s + store.nextWeekKey() + u", base "_s +
                                QString::number(store.nextWeekBase()));
+        session.console().line(CliText::tr("time zone    %1").arg(QString::fromUtf8(zone.id())));
     }
     return exitOk;
 }

@@ -4,6 +4,7 @@
 #include "cli/BookingCommands.h"
 #include "cli/CliTranslation.h"
 #include "cli/CommandLine.h"
+#include "cli/ConfigCommand.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportCommand.h"
@@ -12,6 +13,7 @@
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
 #include "cli/UpdateCommand.h"
+#include "core/platform/InstanceLock.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +21,7 @@ using namespace Qt::StringLiterals;
 using namespace qarlin::cli;
 
 int main(int argc, char** argv) {
+    qarlin::InstanceLock::provideRuntimeFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
     // Before the command tables: their summaries and option descriptions are translated texts.
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
         commands.push_back(std::move(command));
     }
     commands.push_back(remindCommand());
+    commands.push_back(configCommand());
     CommandLine commandLine(std::move(commands));
     Console console;
 

@@ -29,8 +29,8 @@ struct CliRun {
     QJsonDocument json() const;
 };
 
-// Runs the built qarlin-cli as a user would, with its own runtime folder, without the user's
-// QARLIN_DATA_DIR, proxies or session bus.
+// Runs the built qarlin-cli as a user would, with its own runtime and settings folders, without
+// the user's QARLIN_DATA_DIR, proxies or session bus.
 class CliRunner final {
 public:
     CliRunner();
@@ -38,6 +38,8 @@ public:
     static QString program();
     // The runtime folder the runs see as XDG_RUNTIME_DIR.
     QString runtimeFolder() const { return m_runtime.path(); }
+    // The Qarlin.conf the runs read and write (in their own XDG_CONFIG_HOME).
+    QString settingsFile() const { return m_config.path() + QStringLiteral("/Qarlin/Qarlin.conf"); }
     // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
     void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
     // Sets (or, for a null value, removes) one variable of the runs' environment, after the
@@ -54,6 +56,7 @@ private:
     void prepare(QProcess& process) const;
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_config;
     std::function<void()> m_childSetup;
     QList<std::pair<QString, QString>> m_variables;
 };

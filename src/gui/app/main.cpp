@@ -1,5 +1,6 @@
 // The desktop program "卡林": one per data folder; everything else lives in qarlin_app.
 #include "core/platform/DataFolder.h"
+#include "core/platform/InstanceLock.h"
 #include "core/platform/SharedTexts.h"
 #include "core/platform/SignalWatcher.h"
 #include "gui/MessageBoxes.h"
@@ -41,6 +42,7 @@ void loadQtTranslations(QTranslator& translator) {
 } // namespace
 
 int main(int argc, char** argv) {
+    InstanceLock::provideRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QARLIN_APP_ID));
