@@ -134,14 +134,15 @@ TEST_F(CliSchedule, NowIsReproducibleAndFollowsTheZone) {
     ASSERT_EQ(text.outLines().size(), 2);
     EXPECT_TRUE(text.outLines().at(0).startsWith(u"CCTV-1 "_s));
     EXPECT_TRUE(text.outLines().at(0).contains(u"19:00"_s));
-    EXPECT_TRUE(text.outLines().at(0).endsWith(u"新闻联播"_s));
+    EXPECT_TRUE(text.outLines().at(0).contains(u"新闻联播"_s));
+    EXPECT_TRUE(text.outLines().at(0).endsWith(u"next: 19:30     焦点访谈"_s)) << text.outText().toStdString();
 }
 
 struct ListingsCase {
     const char* name;
     QStringList options;
     QStringList titles;
-    int firstDay; // no row of an earlier day
+    int firstDay; // 1–7: no row of an earlier day
 };
 
 void PrintTo(const ListingsCase& c, std::ostream* os) {
@@ -166,19 +167,19 @@ TEST_P(CliListings, RowsOfTheChosenDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CliListings,
-                         ::testing::Values(ListingsCase{"today", {}, {u"星期三"_s, u"新闻30分"_s, u"今日说法"_s}, 2},
+                         ::testing::Values(ListingsCase{"today", {}, {u"星期三"_s, u"新闻30分"_s, u"今日说法"_s}, 3},
                                            ListingsCase{"monday",
                                                         {u"--day"_s, u"1"_s},
                                                         {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s,
                                                          u"晚间新闻"_s, u"午夜剧场"_s},
-                                                        0},
+                                                        1},
                                            ListingsCase{"week",
                                                         {u"--week"_s},
                                                         {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s,
                                                          u"晚间新闻"_s, u"午夜剧场"_s, u"星期三"_s, u"新闻30分"_s,
                                                          u"今日说法"_s},
-                                                        0},
-                                           ListingsCase{"empty day", {u"--day"_s, u"7"_s}, {}, 6}),
+                                                        1},
+                                           ListingsCase{"empty day", {u"--day"_s, u"7"_s}, {}, 7}),
                          [](const ::testing::TestParamInfo<ListingsCase>& info) {
                              return QString::fromLatin1(info.param.name).replace(u' ', u'_').toStdString();
                          });
@@ -209,10 +210,10 @@ TEST_F(CliSchedule, ListingsMarkNothingInTextWithoutBookings) {
     EXPECT_TRUE(lines.at(3).endsWith(u" 新闻联播"_s));
 }
 
-TEST_F(CliSchedule, NothingInstalledPrintsEmptyResultsAndAHint) {
+TEST_F(CliSchedule, NothingInstalledFailsWithAHint) {
     const CliRun run = cli({u"--now"_s, u"2011-04-11 10:00"_s, u"--json"_s, u"now"_s});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.json().array().size(), 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.json().object()[u"exit"_s], 1);
     EXPECT_TRUE(run.errText().contains(u"qarlin-cli update"_s));
     EXPECT_TRUE(run.errText().contains(u"2011-4-11"_s));
 }
@@ -237,14 +238,14 @@ TEST_F(CliSchedule, ParseReadsOneFileAgainstTheGivenWeek) {
         bool bookable;
     };
     const Row expected[] = {
-        {0, {}, u"2011/4/11"_s, 0, false},
-        {0, {}, u"星期一"_s, 0, false},
-        {0, u"19:00"_s, u"新闻联播"_s, mondayApril11 + 19 * 3600, true},
-        {0, u"23:30"_s, u"晚间新闻"_s, mondayApril11 + 23 * 3600 + 1800, true},
-        {0, u"00:15:30"_s, u"午夜剧场"_s, mondayApril11 + 86400 + 15 * 60 + 30, true},
-        {1, {}, u"星期二"_s, 0, false},
-        {1, u"07;30"_s, u"早间节目"_s, mondayApril11 + 86400 + 7 * 3600 + 1800, false},
-        {1, {}, u"8:00\t一位数"_s, 0, false},
+        {1, {}, u"2011/4/11"_s, 0, false},
+        {1, {}, u"星期一"_s, 0, false},
+        {1, u"19:00"_s, u"新闻联播"_s, mondayApril11 + 19 * 3600, true},
+        {1, u"23:30"_s, u"晚间新闻"_s, mondayApril11 + 23 * 3600 + 1800, true},
+        {1, u"00:15:30"_s, u"午夜剧场"_s, mondayApril11 + 86400 + 15 * 60 + 30, true},
+        {2, {}, u"星期二"_s, 0, false},
+        {2, u"07;30"_s, u"早间节目"_s, mondayApril11 + 86400 + 7 * 3600 + 1800, false},
+        {2, {}, u"8:00\t一位数"_s, 0, false},
     };
     const QJsonArray rows = run.json().array();
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(expected)));
