@@ -2,8 +2,8 @@
 
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
-#include "core/booking/ReminderService.h"
 #include "core/platform/SignalWatcher.h"
+#include "core/booking/ReminderService.h"
 #include "core/platform/WakeEvent.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
