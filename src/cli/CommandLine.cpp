@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CliText.h"
+
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +142,8 @@ QString CommandLine::helpText() const {
     text += u"\nGlobal options:\n"_s + optionTable(globalOptions()) +
             u"\n\"qarlin-cli COMMAND --help\" describes one command.\n"_s
             u"Exit status: 0 success, 1 the operation failed, 2 a usage error.\n"_s;
+    text += CliText::tr("With --json a run that fails prints {\"error\": SENTENCE, \"exit\": STATUS} on stdout "
+                        "instead of its result.\n");
     return text;
 }
 
