@@ -1,5 +1,6 @@
 #include "cli/RowFormat.h"
 
+#include "core/platform/SharedTexts.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QDateTime>
@@ -18,8 +19,9 @@ void addMarks(QJsonObject& object, const ProgramEntry& entry) {
 } // namespace
 
 QString RowFormat::dayName(int dayIndex) {
-    static const char16_t* const names[daysPerWeek] = {u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日"};
-    return dayIndex >= 0 && dayIndex < daysPerWeek ? QString::fromUtf16(names[dayIndex]) : QString();
+    return dayIndex >= 0 && dayIndex < daysPerWeek
+               ? texts::weekdayNames.at(static_cast<std::size_t>(dayIndex)).toString()
+               : QString();
 }
 
 QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {

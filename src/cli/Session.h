@@ -7,7 +7,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/InstanceLock.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDate>
 #include <QString>

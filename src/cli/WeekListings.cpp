@@ -4,7 +4,7 @@
 #include "cli/Session.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDateTime>
 #include <QDir>

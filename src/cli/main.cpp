@@ -2,6 +2,7 @@
 // reads the command line, builds the session and runs one command.
 #include "cli/BookedCalendar.h"
 #include "cli/BookingCommands.h"
+#include "cli/CliTranslation.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
@@ -20,6 +21,9 @@ using namespace qarlin::cli;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
+    // Before the command tables: their summaries and option descriptions are translated texts.
+    CliTranslation translation;
+    translation.install();
 
     std::vector<Command> commands = scheduleCommands();
     commands.insert(commands.begin() + 2, updateCommand());

@@ -340,7 +340,7 @@ TEST_P(CliDeadWriter, NeverBlocksTheNextWrite) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     } else {
         QProcess holder;
-        holder.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {lockPath});
+        holder.start(qarlin::test::binaryDir() + u"/tests/core/platform/qarlin-test-lock-holder"_s, {lockPath});
         ASSERT_TRUE(holder.waitForReadyRead(30000));
         const CliRun refused = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s});
         EXPECT_EQ(refused.exitCode, 1);
@@ -576,12 +576,12 @@ TEST_F(CliBookings, RuleChangesSayHowManyProgrammesTheRuleBooks) {
     ASSERT_EQ(add.exitCode, 0) << add.errText().toStdString();
     EXPECT_EQ(add.outLines(),
               (QStringList{u"[x] 晚间: \"新闻\", 19:00-23:59, every channel"_s,
-                           u"the rule \"晚间\" books 3 programme(s) now."_s, u"  CCTV-1  周一 19:00     新闻联播"_s,
+                           u"the rule \"晚间\" books 3 programmes now."_s, u"  CCTV-1  周一 19:00     新闻联播"_s,
                            u"  CCTV-1  周一 23:30     晚间新闻"_s, u"  CCTV-2  周一 21:00     新闻调查"_s}));
 
     const CliRun off = cli({u"rules"_s, u"disable"_s, u"晚间"_s});
     ASSERT_EQ(off.exitCode, 0);
-    EXPECT_EQ(off.outLines().value(1), u"the rule \"晚间\" books 0 programme(s) now."_s);
+    EXPECT_EQ(off.outLines().value(1), u"the rule \"晚间\" books 0 programmes now."_s);
 
     const CliRun on = cli({u"--json"_s, u"rules"_s, u"enable"_s, u"晚间"_s});
     ASSERT_EQ(on.exitCode, 0);
@@ -615,7 +615,7 @@ TEST_F(CliBookings, ARuleThatBooksManyShowsTheFirstFive) {
     ASSERT_EQ(add.exitCode, 0) << add.errText().toStdString();
     const QStringList lines = add.outLines();
     ASSERT_EQ(lines.size(), 8) << add.outText().toStdString();
-    EXPECT_EQ(lines.at(1), u"the rule \"电影\" books 7 programme(s) now."_s);
+    EXPECT_EQ(lines.at(1), u"the rule \"电影\" books 7 programmes now."_s);
     EXPECT_TRUE(lines.at(2).endsWith(u"12:00     电影12"_s));
     EXPECT_TRUE(lines.at(6).endsWith(u"16:00     电影16"_s));
     EXPECT_EQ(lines.at(7), u"  …"_s);

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QProcess;
 
@@ -38,6 +40,9 @@ public:
     QString runtimeFolder() const { return m_runtime.path(); }
     // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
     void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
+    // Sets (or, for a null value, removes) one variable of the runs' environment, after the
+    // runner's own (LC_ALL=C.UTF-8 among them).
+    void setVariable(const QString& name, const QString& value) { m_variables.append({name, value}); }
 
     // Runs to completion (killed after `timeoutMs`).
     CliRun run(const QStringList& arguments, int timeoutMs = 60000) const;
@@ -50,6 +55,7 @@ private:
 
     QTemporaryDir m_runtime;
     std::function<void()> m_childSetup;
+    QList<std::pair<QString, QString>> m_variables;
 };
 
 } // namespace qarlin::test

@@ -1,5 +1,7 @@
 #include "core/booking/ReminderService.h"
 
+#include "core/platform/SharedTexts.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ ReminderService::~ReminderService() {
 }
 
 QString ReminderService::reminderTitle() {
-    return QStringLiteral("卡林");
+    return texts::productName.toString();
 }
 
 QString ReminderService::reminderText(const BookedProgram& row) {

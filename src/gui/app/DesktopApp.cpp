@@ -14,7 +14,7 @@
 #include "core/platform/Settings.h"
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include <QApplication>

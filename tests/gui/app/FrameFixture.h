@@ -8,7 +8,7 @@
 
 #include "core/platform/NotificationScheduler.h"
 #include "core/platform/Settings.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 
