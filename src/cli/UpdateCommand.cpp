@@ -73,8 +73,9 @@ struct UpdateRequest {
 };
 
 // The request the options make, or nothing once the usage error has been said.
-std::optional<UpdateRequest> readRequest(const Console& console, const CommandLine& commandLine) {
-    const Settings settings;
+std::optional<UpdateRequest> readRequest(Session& session, const CommandLine& commandLine) {
+    const Console& console = session.console();
+    const Settings& settings = session.settings();
     UpdateRequest request;
     request.download = !commandLine.isSet(reloadOnlyOption);
     request.quiet = commandLine.isSet(quietOption);
@@ -228,7 +229,7 @@ private:
 };
 
 int runUpdate(Session& session, const CommandLine& commandLine) {
-    std::optional<UpdateRequest> request = readRequest(session.console(), commandLine);
+    std::optional<UpdateRequest> request = readRequest(session, commandLine);
     if (!request)
         return exitUsage;
     return UpdateRun(session, std::move(*request)).run();
