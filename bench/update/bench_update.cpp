@@ -258,8 +258,9 @@ private:
     bool m_failed = false;
 };
 
-bool downloadOnce(const QString& url, const QString& path, Completion& completion) {
-    HttpDownloader downloader;
+bool downloadOnce(const QString& url, const QString& path, Completion& completion,
+                  DownloadOptions options = DownloadOptions()) {
+    HttpDownloader downloader(std::move(options));
     downloader.setCallback([&completion](DownloadEventKind kind, std::uint64_t received, std::uint64_t total,
                                          bool failed,
                                          QStringView) { completion.receive(kind, received, total, failed); });
@@ -337,7 +338,10 @@ void printMemoryAcrossBodySizes() {
         const QString path = dir.filePath(u"body.bin"_s);
         const std::size_t before = bench::heapInUse();
         Completion completion(true);
-        const bool ok = downloadOnce(server.url(), path, completion);
+        // Bodies beyond an archive's limit are allowed here: the figure is the memory per body size.
+        DownloadOptions options;
+        options.maxBytes = static_cast<std::uint64_t>(bytes);
+        const bool ok = downloadOnce(server.url(), path, completion, options);
         std::printf("memory: %lld MB body %s: heap growth during the transfer %.1f KiB, peak RSS %.1f MiB, file %lld "
                     "bytes\n",
                     static_cast<long long>(bytes / 1000000), ok ? "ok" : "FAILED",
