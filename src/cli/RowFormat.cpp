@@ -12,8 +12,8 @@ QString RowFormat::dayName(int dayIndex) {
 QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {
     return QJsonObject{
         {u"day"_s, dayIndex},
-        {u"time"_s, entry.timeText},
-        {u"title"_s, entry.title},
+        {u"time"_s, entry.timeText.toString()},
+        {u"title"_s, entry.title.toString()},
         {u"start"_s, static_cast<qint64>(entry.start)},
         {u"bookable"_s, entry.isBookable()},
     };
@@ -27,7 +27,7 @@ QJsonObject RowFormat::bookedRow(const ProgramEntry& entry, int dayIndex) {
 }
 
 QString RowFormat::text(const ProgramEntry& entry) {
-    return entry.timeText.leftJustified(9) + u' ' + entry.title;
+    return entry.timeText.toString().leftJustified(9) + u' ' + entry.title;
 }
 
 QString RowFormat::markedText(const ProgramEntry& entry) {

@@ -207,8 +207,8 @@ int runNow(Session& session, const CommandLine&) {
         QJsonArray array;
         for (const Row& row : rows)
             array.append(QJsonObject{{u"channel"_s, row.channel->displayName},
-                                     {u"time"_s, row.entry->timeText},
-                                     {u"title"_s, row.entry->title},
+                                     {u"time"_s, row.entry->timeText.toString()},
+                                     {u"title"_s, row.entry->title.toString()},
                                      {u"start"_s, static_cast<qint64>(row.entry->start)}});
         session.console().document(array);
     } else {

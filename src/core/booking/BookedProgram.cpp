@@ -4,6 +4,10 @@
 
 namespace qarlin {
 
+EntryPtr BookedProgram::toEntry() const {
+    return makeEntry(timeText, title, channelLabel, start, booked, bookedByRule);
+}
+
 QString bookedDayName(int dayIndex) {
     // Literals: a day name costs no allocation, however many rows are made.
     static const std::array<QString, daysPerWeek> names{
