@@ -80,19 +80,11 @@ static_assert(alignof(BlockCell) >= alignof(ProgramEntry));
 // Rows are views and numbers, so the block frees them without running anything.
 static_assert(std::is_trivially_destructible_v<ProgramEntry>);
 
-// An upper bound on the rows of `text`: one per piece of each line (blank lines make none).
+// An upper bound on the rows of `text`: a line of n characters makes at most n / maxPieceLength + 1
+// rows, so all lines together make at most (lines + characters / maxPieceLength).
 std::size_t rowBound(QStringView text) {
-    std::size_t rows = 0;
-    qsizetype lineStart = 0;
-    while (lineStart < text.size()) {
-        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        const qsizetype length = lineEnd - lineStart;
-        rows += static_cast<std::size_t>((length + ListingParser::maxPieceLength - 1) / ListingParser::maxPieceLength);
-        lineStart = lineEnd + 1;
-    }
-    return rows;
+    const auto lineFeeds = static_cast<std::size_t>(std::count(text.utf16(), text.utf16() + text.size(), u'\n'));
+    return lineFeeds + 1 + static_cast<std::size_t>(text.size() / ListingParser::maxPieceLength);
 }
 
 } // namespace
