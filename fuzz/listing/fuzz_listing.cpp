@@ -2,7 +2,7 @@
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ListingParser.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
