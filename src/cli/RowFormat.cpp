@@ -26,7 +26,7 @@ QString RowFormat::dayName(int dayIndex) {
 
 QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {
     return QJsonObject{
-        {u"day"_s, WeekModel::tabIndex(dayIndex)},      {u"time"_s, entry.timeText},         {u"title"_s, entry.title},
+        {u"day"_s, WeekModel::tabIndex(dayIndex)},      {u"time"_s, entry.timeText.toString()},         {u"title"_s, entry.title.toString()},
         {u"start"_s, static_cast<qint64>(entry.start)}, {u"bookable"_s, entry.isBookable()},
     };
 }
@@ -42,8 +42,8 @@ QJsonObject RowFormat::timedRow(const QString& channel, const ProgramEntry& entr
     return QJsonObject{
         {u"channel"_s, channel},
         {u"day"_s, WeekModel::tabIndex(dayIndex)},
-        {u"time"_s, entry.timeText},
-        {u"title"_s, entry.title},
+        {u"time"_s, entry.timeText.toString()},
+        {u"title"_s, entry.title.toString()},
         {u"start"_s, static_cast<qint64>(entry.start)},
         {u"startIso"_s, QDateTime::fromSecsSinceEpoch(entry.start, zone).toString(Qt::ISODate)},
     };
@@ -57,7 +57,7 @@ QJsonObject RowFormat::markedTimedRow(const QString& channel, const ProgramEntry
 }
 
 QString RowFormat::text(const ProgramEntry& entry) {
-    return entry.timeText.leftJustified(9) + u' ' + entry.title;
+    return entry.timeText.toString().leftJustified(9) + u' ' + entry.title;
 }
 
 QString RowFormat::mark(const ProgramEntry& entry) {

@@ -285,7 +285,7 @@ QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatal
                     continue;
                 // The reader compares the stored time with the first 8 characters of the row's time
                 // text; storing more would make the booking unfindable after a restart.
-                write(day, entry->timeText.left(8));
+                write(day, entry->timeText.left(8).toString());
             }
             for (std::size_t i = 0; i < kept.size(); ++i)
                 if (keptChannels[i] == &channel && kept[i].dayIndex == day)

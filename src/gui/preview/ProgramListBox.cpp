@@ -205,7 +205,7 @@ void ProgramListBox::setHorizontalPosition(int position) {
 
 QString ProgramListBox::rowText(const ProgramEntry& entry) {
     QStringList parts;
-    for (const QString* part : {&entry.channelLabel, &entry.timeText, &entry.title})
+    for (const EntryText* part : {&entry.channelLabel, &entry.timeText, &entry.title})
         if (!part->isEmpty())
             parts.append(*part);
     // The words for the marks paintRow draws: a rule's, or a single booking's (started or not).

@@ -153,8 +153,10 @@ TEST_F(BookedListTest, RuleRowsComeFirstInCatalogAndRuleOrderThenUserRows) {
     EXPECT_EQ(view.countText, u"(共7个节目)"_s);
     expectViewMirrorsList();
 
-    // Rows are copies: later changes of the listing do not reach them.
-    cctv1.days[4][0]->title = u"改了"_s;
+    // Rows are copies: a reload that drops the listing's rows leaves them whole.
+    const std::vector<BookedProgram> rows = list.snapshot();
+    cctv1.days = {};
+    EXPECT_EQ(rows[2].title, u"新闻联播"_s);
     EXPECT_EQ(list.snapshot()[2].title, u"新闻联播"_s);
 }
 
