@@ -44,7 +44,7 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
     }
     if (!session.lockForWriting())
         return exitFailed;
-    session.loadBookingsAndListings();
+    session.loadMarkedListings();
     if (!session.requireReadableBookings())
         return exitFailed;
     const DayList& list = channel->days[static_cast<std::size_t>(day)];
@@ -67,7 +67,7 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
                                 u" is booked by a rule; change the rule (qarlin-cli rules) instead."_s);
         return exitFailed;
     }
-    const bool wasBooked = entry.booked == 1;
+    const bool wasBooked = entry.isBooked();
     const bool changed = wasBooked != book;
     if (changed) {
         entry.booked = book ? 1 : 0;
@@ -162,7 +162,7 @@ int runRules(Session& session, const CommandLine& commandLine) {
             return exitUsage;
         }
     if (action.isEmpty()) {
-        session.loadBookingsAndListings();
+        session.loadMarkedListings();
         printRules(session);
         return exitOk;
     }
@@ -212,7 +212,7 @@ int runRules(Session& session, const CommandLine& commandLine) {
 
     if (!session.lockForWriting())
         return exitFailed;
-    session.loadBookingsAndListings();
+    session.loadMarkedListings();
     if (!session.requireReadableBookings())
         return exitFailed;
     PlainBookingPages& pages = session.pages();

@@ -2,8 +2,8 @@
 
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
-#include "core/platform/SignalWatcher.h"
 #include "core/booking/ReminderService.h"
+#include "core/platform/SignalWatcher.h"
 #include "core/platform/WakeEvent.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
@@ -21,6 +21,7 @@ namespace {
 
 int runRemind(Session& session, const CommandLine&) {
     Console& console = session.console();
+    console.setLineByLine(true); // a reader waits for each reminder
 
     QObject context;
     WakeEvent wake;

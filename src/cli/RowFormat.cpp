@@ -21,7 +21,7 @@ QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {
 
 QJsonObject RowFormat::bookedRow(const ProgramEntry& entry, int dayIndex) {
     QJsonObject object = row(entry, dayIndex);
-    object.insert(u"booked"_s, (entry.booked & 1) != 0);
+    object.insert(u"booked"_s, entry.isBooked());
     object.insert(u"rule"_s, entry.bookedByRule != 0);
     return object;
 }
@@ -34,7 +34,7 @@ QString RowFormat::markedText(const ProgramEntry& entry) {
     QString mark = u"  "_s;
     if (entry.bookedByRule != 0)
         mark = u"R "_s;
-    else if ((entry.booked & 1) != 0)
+    else if (entry.isBooked())
         mark = u"* "_s;
     return mark + text(entry);
 }

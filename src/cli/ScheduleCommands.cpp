@@ -145,7 +145,7 @@ int runListings(Session& session, const CommandLine& commandLine) {
         firstDay = WeekModel::dayIndex(day);
     }
 
-    session.loadBookingsAndListings();
+    session.loadMarkedListings();
     if (firstDay < 0)
         firstDay = WeekModel::dayIndex(session.defaultDayTab());
     int lastDay = firstDay;

@@ -1,5 +1,7 @@
 #include "core/booking/BookedList.h"
 
+#include "core/booking/BookingRuleIndex.h"
+
 #include <algorithm>
 
 namespace qarlin {
@@ -24,19 +26,10 @@ void BookedList::append(const ProgramEntry& entry, const Channel& channel, int d
         m_view->appendRow(*m_rows.back());
 }
 
-void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* userRows) {
+void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    std::vector<const BookingRule*> active;
-    for (const BookingRule& rule : rules)
-        if (rule.use != 0 && !rule.program.isEmpty())
-            active.push_back(&rule);
-
-    std::vector<const BookingRule*> forChannel; // the active rules this channel can match, in rule order
+    BookingRuleIndex index(rules);
     m_catalog.forEachChannel([&](const Channel& channel) {
-        forChannel.clear();
-        for (const BookingRule* rule : active)
-            if (ruleAdmitsChannel(*rule, channel.displayName))
-                forChannel.push_back(rule);
         for (int day = 0; day < daysPerWeek; ++day) {
             for (const EntryPtr& entryPtr : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entryPtr)
@@ -44,13 +37,14 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
                 ProgramEntry& entry = *entryPtr;
                 const bool future = entry.start > now;
                 bool matched = false;
-                if (future) {
-                    for (const BookingRule* rule : forChannel) {
-                        // matchRule without the channel test, which was made for the whole channel.
-                        if (entry.title.contains(rule->program) && ruleWindowAdmits(*rule, entry)) {
-                            append(entry, channel, day, true);
-                            matched = true;
-                        }
+                if (future && index.hasActiveRules()) {
+                    for (const BookingRule* rule : index.rulesForTitle(entry.title)) {
+                        if (!ruleWindowAndChannelAdmit(*rule, entry, channel.displayName))
+                            continue;
+                        matched = true;
+                        if (!rows)
+                            break;
+                        append(entry, channel, day, true);
                     }
                 }
                 if (matched) {
@@ -62,8 +56,8 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
                 }
                 // The user pass reads only flags this step has just settled: it is done in the same
                 // walk and its rows are appended after every rule row.
-                if (userRows && future && (entry.booked & 1) && entry.bookedByRule == 0)
-                    userRows->push_back({&entry, &channel, day});
+                if (rows && future && entry.isBookedByUser())
+                    rows->push_back({&entry, &channel, day});
             }
         }
     });
@@ -74,9 +68,13 @@ void BookedList::userPass(std::int64_t now) {
     m_catalog.forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
             for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
-                if (entry && entry->start > now && (entry->booked & 1) && entry->bookedByRule == 0)
+                if (entry && entry->start > now && entry->isBookedByUser())
                     append(*entry, channel, day, false);
     });
+}
+
+void BookedList::applyRuleMarks(const RuleList& rules) {
+    rulePass(rules, m_clock.nowSecs(), nullptr);
 }
 
 void BookedList::rebuildBookedList(const RuleList& rules) {
