@@ -26,6 +26,19 @@ void BookedList::append(const ProgramEntry& entry, const Channel& channel, int d
         m_view->appendRow(*m_rows.back());
 }
 
+void BookedList::appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count) {
+    append(entry, channel, dayIndex, true);
+    // Every matching rule gets its row; the rows of one entry differ only in their ids, so the
+    // others share the first one's texts instead of building them again.
+    for (int i = 1; i < count; ++i) {
+        auto row = std::make_unique<BookedProgram>(*m_rows.back());
+        row->id = m_nextId++;
+        m_rows.push_back(std::move(row));
+        if (m_view)
+            m_view->appendRow(*m_rows.back());
+    }
+}
+
 void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     BookingRuleIndex index(rules);
@@ -36,18 +49,19 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
                     continue;
                 ProgramEntry& entry = *entryPtr;
                 const bool future = entry.start > now;
-                bool matched = false;
+                int matches = 0;
                 if (future && index.hasActiveRules()) {
                     for (const BookingRule* rule : index.rulesForTitle(entry.title)) {
                         if (!ruleWindowAndChannelAdmit(*rule, entry, channel.displayName))
                             continue;
-                        matched = true;
+                        ++matches;
                         if (!rows)
                             break;
-                        append(entry, channel, day, true);
                     }
                 }
-                if (matched) {
+                if (rows && matches > 0)
+                    appendRuleRows(entry, channel, day, matches);
+                if (matches > 0) {
                     entry.booked = 1;
                     entry.bookedByRule = 1;
                 } else if (entry.bookedByRule == 1) {

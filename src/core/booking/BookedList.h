@@ -81,6 +81,8 @@ private:
     void rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows);
     void userPass(std::int64_t now);
     void append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule);
+    // `count` rule rows for one entry (one per matching rule), in a row.
+    void appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count);
 
     ChannelCatalog& m_catalog;
     const Clock& m_clock;
