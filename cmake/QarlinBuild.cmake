@@ -22,17 +22,16 @@ if(QARLIN_FUZZ)
 endif()
 
 # Adds every direct child folder of DIR that has a CMakeLists.txt, in name order, so a new
-# module folder needs no edit in its parent. Folders named after EXCLUDE are left out.
+# module folder needs no edit in its parent (CONFIGURE_DEPENDS: a folder added later is picked up
+# by the next build without a manual re-run of cmake). Folders named after EXCLUDE are left out.
 function(qarlin_add_child_directories dir)
     cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
-         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
-    list(SORT children)
-    foreach(child IN LISTS children)
-        if(child IN_LIST ARG_EXCLUDE)
-            continue()
-        endif()
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+    file(GLOB child_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+    list(SORT child_lists)
+    foreach(child_list IN LISTS child_lists)
+        get_filename_component(child ${child_list} DIRECTORY)
+        if(NOT child IN_LIST ARG_EXCLUDE)
             add_subdirectory(${dir}/${child})
         endif()
     endforeach()

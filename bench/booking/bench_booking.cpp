@@ -10,7 +10,7 @@
 #include "core/booking/BookingsFile.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/XmltvReader.h"
 
 #include <QFile>

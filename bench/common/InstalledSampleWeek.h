@@ -3,7 +3,7 @@
 #include "SampleWeekWriter.h"
 
 #include "core/platform/Clock.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QTemporaryDir>
 

@@ -5,7 +5,7 @@
 
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "ScheduleArchiveBuilder.h"
 
 #include "core/platform/Clock.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/update/HttpDownloader.h"
-#include "core/update/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 
 #include <QDir>

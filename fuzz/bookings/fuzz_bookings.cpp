@@ -44,12 +44,12 @@ std::vector<std::pair<int, int>> flags(const ChannelCatalog& catalog) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const int mode = BookingsFile::UserPart | BookingsFile::RulePart;
+    const BookingsFile::LoadParts parts = BookingsFile::UserPart | BookingsFile::RulePart;
 
     ChannelCatalog first;
     fillListings(first);
     PlainBookingPages firstPages;
-    BookingsFile::applyDocument(input, mode, weekKey, first, firstPages);
+    BookingsFile::applyDocument(input, parts, weekKey, first, firstPages);
     for (const auto& [booked, byRule] : flags(first))
         if (byRule != 0 || (booked != 0 && booked != 1))
             std::abort(); // loading makes user bookings only
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChannelCatalog second;
     fillListings(second);
     PlainBookingPages secondPages;
-    if (!BookingsFile::applyDocument(saved, mode, weekKey, second, secondPages))
+    if (!BookingsFile::applyDocument(saved, parts, weekKey, second, secondPages))
         std::abort(); // what we write we must read
     if (flags(first) != flags(second) || firstPages.getRules() != secondPages.getRules())
         std::abort();

@@ -2,7 +2,7 @@
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ListingParser.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,9 +11,7 @@
 
 using namespace qarlin;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "cli/BookedCalendar.h"
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/OutputFile.h"
 #include "cli/Session.h"
@@ -14,7 +15,6 @@ namespace qarlin::cli {
 namespace {
 
 const QString icalOption = u"ical"_s;
-const QString outputOption = u"output"_s;
 // A programme whose end the listings do not give lasts this long in the calendar.
 constexpr std::int64_t defaultLength = 30 * 60;
 
@@ -43,8 +43,8 @@ QString categoryOf(Session& session, const BookedProgram& row, const Channel* ch
 
 int runBookedCalendar(Session& session, const CommandLine& commandLine) {
     if (!commandLine.isSet(icalOption)) {
-        if (commandLine.isSet(outputOption)) {
-            session.console().error(u"-o goes with --ical."_s);
+        if (commandLine.isSet(outputFileOptionName)) {
+            session.console().error(CliText::tr("-o goes with --ical."));
             return exitUsage;
         }
         return plainBooked(session, commandLine);
@@ -59,7 +59,7 @@ int runBookedCalendar(Session& session, const CommandLine& commandLine) {
                           stop.value_or(row.start + defaultLength)});
     }
     const QByteArray calendar = ICalendarWriter::write(events, session.clock().nowSecs());
-    return writeOutput(session.console(), commandLine.value(outputOption), calendar) ? exitOk : exitFailed;
+    return writeOutput(session.console(), commandLine.value(outputFileOptionName), calendar) ? exitOk : exitFailed;
 }
 
 } // namespace
@@ -68,9 +68,9 @@ void addCalendarExport(Command& booked) {
     plainBooked = booked.run;
     booked.run = runBookedCalendar;
     booked.synopsis += u" [--ical [-o FILE]]"_s;
-    booked.options.append(QCommandLineOption(icalOption, u"Write the booked programmes as iCalendar (RFC 5545)."_s));
     booked.options.append(
-        QCommandLineOption({u"o"_s, outputOption}, u"The file to write (default: standard output)."_s, u"FILE"_s));
+        QCommandLineOption(icalOption, CliText::tr("Write the booked programmes as iCalendar (RFC 5545).")));
+    booked.options.append(outputFileOption());
 }
 
 } // namespace qarlin::cli

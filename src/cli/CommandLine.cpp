@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CliText.h"
+#include "cli/Console.h"
+
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
@@ -21,13 +24,15 @@ QString optionSynopsis(const QCommandLineOption& option) {
     return text;
 }
 
+// Aligned in terminal columns, so a translated value name of wide characters keeps the
+// descriptions in one column.
 QString optionTable(const QList<QCommandLineOption>& options) {
-    qsizetype width = 0;
+    int width = 0;
     for (const QCommandLineOption& option : options)
-        width = std::max(width, optionSynopsis(option).size());
+        width = std::max(width, Console::displayWidth(optionSynopsis(option)));
     QString text;
     for (const QCommandLineOption& option : options)
-        text += u"  "_s + optionSynopsis(option).leftJustified(width + 2) + option.description() + u'\n';
+        text += u"  "_s + Console::padded(optionSynopsis(option), width + 2) + option.description() + u'\n';
     return text;
 }
 
@@ -39,13 +44,15 @@ CommandLine::~CommandLine() = default;
 
 QList<QCommandLineOption> CommandLine::globalOptions() {
     return {
-        QCommandLineOption(dataDirOption, u"Data folder (default: $QARLIN_DATA_DIR, else ~/.local/share/Qarlin)."_s,
+        QCommandLineOption(dataDirOption,
+                           CliText::tr("Data folder (default: $QARLIN_DATA_DIR, else ~/.local/share/Qarlin)."),
                            u"DIR"_s),
-        QCommandLineOption(nowOption, u"Pretend it is this local time, \"YYYY-MM-DD HH:MM[:SS]\"."_s, u"TIME"_s),
-        QCommandLineOption(tzOption, u"Local time zone, an IANA name such as Asia/Shanghai."_s, u"ZONE"_s),
-        QCommandLineOption(jsonOption, u"Print results as JSON."_s),
-        QCommandLineOption(QStringList{u"h"_s, helpOption}, u"Show this help."_s),
-        QCommandLineOption(versionOption, u"Show the version."_s),
+        QCommandLineOption(nowOption, CliText::tr("Pretend it is this local time, \"YYYY-MM-DD HH:MM[:SS]\"."),
+                           u"TIME"_s),
+        QCommandLineOption(tzOption, CliText::tr("Local time zone, an IANA name such as Asia/Shanghai."), u"ZONE"_s),
+        QCommandLineOption(jsonOption, CliText::tr("Print results as JSON.")),
+        QCommandLineOption(QStringList{u"h"_s, helpOption}, CliText::tr("Show this help.")),
+        QCommandLineOption(versionOption, CliText::tr("Show the version.")),
     };
 }
 
@@ -87,25 +94,27 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments) {
     if (parsed && m_parser->isSet(versionOption))
         return Outcome::Version;
     if (word.isEmpty()) {
-        m_error = u"no command given; \"qarlin-cli --help\" lists the commands."_s;
+        m_error = CliText::tr("no command given; \"qarlin-cli --help\" lists the commands.");
         return Outcome::UsageError;
     }
     if (m_command == nullptr) {
         QStringList names;
         for (const Command& command : m_commands)
             names.append(command.name);
-        m_error = u"there is no command \""_s + word + u"\"; the commands are "_s + names.join(u", "_s) + u'.';
+        m_error = CliText::tr("there is no command \"%1\"; the commands are %2.").arg(word, names.join(u", "_s));
         return Outcome::UsageError;
     }
     if (!parsed) {
-        m_error = m_parser->errorText().trimmed() + u" Usage: qarlin-cli "_s + m_command->synopsis;
+        // The parser's own sentence ("Unknown option 'x'."), then how the command is written.
+        m_error = CliText::tr("%1 Usage: qarlin-cli %2").arg(m_parser->errorText().trimmed(), m_command->synopsis);
         return Outcome::UsageError;
     }
     m_arguments = m_parser->positionalArguments().mid(1);
     const int count = static_cast<int>(m_arguments.size());
     if (count < m_command->minArguments || count > m_command->maxArguments) {
-        m_error = (count < m_command->minArguments ? u"missing arguments"_s : u"too many arguments"_s) + u" for "_s +
-                  m_command->name + u"; usage: qarlin-cli "_s + m_command->synopsis;
+        m_error = (count < m_command->minArguments ? CliText::tr("missing arguments for %1; usage: qarlin-cli %2")
+                                                   : CliText::tr("too many arguments for %1; usage: qarlin-cli %2"))
+                      .arg(m_command->name, m_command->synopsis);
         return Outcome::UsageError;
     }
     return Outcome::Run;
@@ -125,21 +134,25 @@ QString CommandLine::versionText() {
 
 QString CommandLine::helpText() const {
     if (m_command != nullptr) {
-        QString text =
-            u"Usage: qarlin-cli [global options] "_s + m_command->synopsis + u"\n\n"_s + m_command->summary + u'\n';
+        QString text = CliText::tr("Usage: qarlin-cli [global options] %1").arg(m_command->synopsis) + u"\n\n"_s +
+                       m_command->summary + u'\n';
         if (!m_command->options.isEmpty())
-            text += u"\nOptions:\n"_s + optionTable(m_command->options);
-        text += u"\nGlobal options:\n"_s + optionTable(globalOptions());
+            text += u'\n' + CliText::tr("Options:") + u'\n' + optionTable(m_command->options);
+        text += u'\n' + CliText::tr("Global options:") + u'\n' + optionTable(globalOptions());
         return text;
     }
-    QString text = u"Usage: qarlin-cli [global options] COMMAND [arguments]\n\n"_s
-                   u"The programme guide from a terminal, on the same data folder and bookings file (tv.qdx)\n"_s
-                   u"as the desktop program.\n\nCommands:\n"_s;
+    QString text = CliText::tr("Usage: qarlin-cli [global options] COMMAND [arguments]") + u"\n\n"_s +
+                   CliText::tr("The programme guide from a terminal, on the same data folder and bookings file "
+                               "(tv.qdx)\nas the desktop program.") +
+                   u"\n\n"_s + CliText::tr("Commands:") + u'\n';
     for (const Command& command : m_commands)
         text += u"  "_s + command.synopsis + u"\n      "_s + command.summary + u'\n';
-    text += u"\nGlobal options:\n"_s + optionTable(globalOptions()) +
-            u"\n\"qarlin-cli COMMAND --help\" describes one command.\n"_s
-            u"Exit status: 0 success, 1 the operation failed, 2 a usage error.\n"_s;
+    text += u'\n' + CliText::tr("Global options:") + u'\n' + optionTable(globalOptions()) + u'\n' +
+            CliText::tr("\"qarlin-cli COMMAND --help\" describes one command.") + u'\n' +
+            CliText::tr("Exit status: 0 success, 1 the operation failed, 2 a usage error.") + u'\n';
+    text += CliText::tr("With --json a run that fails prints {\"error\": SENTENCE, \"exit\": STATUS} on stdout "
+                        "instead of its result.") +
+            u'\n';
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/ExportCommand.h"
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/OutputFile.h"
 #include "cli/Session.h"
@@ -18,7 +19,6 @@ namespace {
 
 const QString xmltvOption = u"xmltv"_s;
 const QString weekOption = u"week"_s;
-const QString outputOption = u"output"_s;
 
 // The Monday a week key "Y-M-D" names; invalid for anything else.
 QDate mondayOf(const QString& key) {
@@ -36,19 +36,20 @@ QDate mondayOf(const QString& key) {
 int runExport(Session& session, const CommandLine& commandLine) {
     const Console& console = session.console();
     if (!commandLine.isSet(xmltvOption)) {
-        console.error(u"export needs its format: qarlin-cli export --xmltv."_s);
+        console.error(CliText::tr("export needs its format: qarlin-cli export --xmltv."));
         return exitUsage;
     }
     if (commandLine.isSet(weekOption)) {
         const QString key = commandLine.value(weekOption);
         const QDate monday = mondayOf(key);
         if (!monday.isValid()) {
-            console.error(u"--week wants the week key of a Monday such as 2011-4-11, not \""_s + key + u"\"."_s);
+            console.error(CliText::tr("--week wants the week key of a Monday such as 2011-4-11, not \"%1\".").arg(key));
             return exitUsage;
         }
         const QString folder = session.store().programsFolder() + u'/' + key + u'/';
         if (!QDir(folder).exists()) {
-            console.error(u"the week "_s + key + u" is not installed in "_s + session.store().programsFolder() + u'.');
+            console.error(
+                CliText::tr("the week %1 is not installed in %2.").arg(key, session.store().programsFolder()));
             return exitFailed;
         }
         const QTimeZone zone = session.clock().timeZone();
@@ -61,7 +62,7 @@ int runExport(Session& session, const CommandLine& commandLine) {
     }
     if (session.listingsEmpty()) {
         // A guide without a programme is no export; say what is missing instead.
-        console.error(u"there are no listings to export."_s);
+        console.error(CliText::tr("there are no listings to export."));
         console.note(session.noListingsHint());
         return exitFailed;
     }
@@ -69,26 +70,24 @@ int runExport(Session& session, const CommandLine& commandLine) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!XmltvWriter::write(session.catalog(), session.clock().timeZone(), buffer)) {
-        console.error(u"cannot write the guide."_s);
+        console.error(CliText::tr("cannot write the guide."));
         return exitFailed;
     }
-    return writeOutput(console, commandLine.value(outputOption), bytes) ? exitOk : exitFailed;
+    return writeOutput(console, commandLine.value(outputFileOptionName), bytes) ? exitOk : exitFailed;
 }
 
 } // namespace
 
 Command exportCommand() {
     return Command{
-        u"export"_s,
-        u"export --xmltv [--week KEY] [-o FILE]"_s,
-        u"The installed week (this week's, else the next) as an XMLTV guide."_s,
-        {QCommandLineOption(xmltvOption, u"Write XMLTV."_s),
-         QCommandLineOption(weekOption, u"The week key of an installed week, such as 2011-4-11."_s, u"KEY"_s),
-         QCommandLineOption({u"o"_s, outputOption}, u"The file to write (default: standard output)."_s, u"FILE"_s)},
-        0,
-        0,
-        false,
-        runExport,
+        .name = u"export"_s,
+        .synopsis = u"export --xmltv [--week KEY] [-o FILE]"_s,
+        .summary = CliText::tr("The installed week (this week's, else the next) as an XMLTV guide."),
+        .options = {QCommandLineOption(xmltvOption, CliText::tr("Write XMLTV.")),
+                    QCommandLineOption(weekOption, CliText::tr("The week key of an installed week, such as 2011-4-11."),
+                                       u"KEY"_s),
+                    outputFileOption()},
+        .run = runExport,
     };
 }
 

@@ -1,5 +1,6 @@
 #include "cli/ImportCommand.h"
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
 #include "core/platform/Settings.h"
@@ -66,7 +67,7 @@ bool isWebAddress(const QString& text) {
 QString download(const Session& session, const QString& url, const QString& proxy) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
-        session.console().error(u"\""_s + url + u"\" is no http(s) address."_s);
+        session.console().error(CliText::tr("\"%1\" is no http(s) address.").arg(url));
         return {};
     }
     const QString temporary = session.dataFolder() + u"/tmp"_s;
@@ -81,7 +82,7 @@ QString download(const Session& session, const QString& url, const QString& prox
     HttpDownloader downloader(options);
     downloader.setCallback(&DownloadWait::report, &wait);
     if (!downloader.startDownload(url, path) || !wait.wait()) {
-        session.console().error(u"cannot download the guide from "_s + url + u'.');
+        session.console().error(CliText::tr("cannot download the guide from %1.").arg(url));
         QFile::remove(path);
         return {};
     }
@@ -115,16 +116,17 @@ void printReport(const Console& console, const ImportReport& report) {
     for (const ImportReport::Feed& feed : report.fed)
         width = std::max(width, Console::displayWidth(feed.catalogName));
     for (const ImportReport::Feed& feed : report.fed)
-        console.line(Console::padded(feed.catalogName, width) + u"  ← "_s + feed.xmltvId + u" \""_s + feed.xmltvName +
-                     u"\": "_s + QString::number(feed.programmes) + u" programmes"_s);
-    console.line(u"catalog channels left empty ("_s + QString::number(report.emptyChannels.size()) + u"): "_s +
-                 report.emptyChannels.join(u", "_s));
-    console.line(u"XMLTV channels that fed none ("_s + QString::number(report.unused.size()) + u"):"_s);
+        console.line(CliText::tr("%1  ← %2 \"%3\": %n programme(s)", nullptr, feed.programmes)
+                         .arg(Console::padded(feed.catalogName, width), feed.xmltvId, feed.xmltvName));
+    console.line(CliText::tr("catalog channels left empty (%1): %2")
+                     .arg(QString::number(report.emptyChannels.size()), report.emptyChannels.join(u", "_s)));
+    console.line(CliText::tr("XMLTV channels that fed none (%1):").arg(report.unused.size()));
     for (const ImportReport::Unused& channel : report.unused)
-        console.line(u"  "_s + channel.xmltvId + u" \""_s + channel.xmltvName + u"\": "_s + channel.reason + u" ("_s +
-                     QString::number(channel.programmes) + u" programmes)"_s);
+        console.line(u"  "_s + CliText::tr("%1 \"%2\": %3 (%n programme(s))", nullptr, channel.programmes)
+                                   .arg(channel.xmltvId, channel.xmltvName, channel.reason));
     if (report.duplicates > 0)
-        console.line(QString::number(report.duplicates) + u" repeated programmes (same channel and start) dropped"_s);
+        console.line(
+            CliText::tr("%n repeated programme(s) (same channel and start) dropped", nullptr, report.duplicates));
 }
 
 int runImport(Session& session, const CommandLine& commandLine) {
@@ -135,7 +137,7 @@ int runImport(Session& session, const CommandLine& commandLine) {
     const QString mapFile =
         commandLine.isSet(mapOption) ? commandLine.value(mapOption) : ChannelMapper::defaultUserFile();
     if (commandLine.isSet(mapOption) && !QFile::exists(mapFile)) {
-        console.error(u"the mapping file "_s + mapFile + u" does not exist."_s);
+        console.error(CliText::tr("the mapping file %1 does not exist.").arg(mapFile));
         return exitUsage;
     }
     if (!mapper.loadUserFile(mapFile, &error)) {
@@ -147,12 +149,12 @@ int runImport(Session& session, const CommandLine& commandLine) {
     const bool web = isWebAddress(source);
     if (web) {
         const QString proxy =
-            commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : Settings().carrierProxy();
+            commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : session.settings().carrierProxy();
         path = download(session, source, proxy);
         if (path.isEmpty())
             return exitFailed;
     } else if (commandLine.isSet(proxyOption)) {
-        console.error(u"--proxy goes with an http(s) address only."_s);
+        console.error(CliText::tr("--proxy goes with an http(s) address only."));
         return exitUsage;
     }
 
@@ -161,7 +163,7 @@ int runImport(Session& session, const CommandLine& commandLine) {
     if (web)
         QFile::remove(path);
     if (!read) {
-        console.error(u"cannot import "_s + source + u": "_s + import.errorText() + u"; nothing was installed."_s);
+        console.error(CliText::tr("cannot import %1: %2; nothing was installed.").arg(source, import.errorText()));
         return exitFailed;
     }
     if (!import.anyMapped()) {
@@ -169,8 +171,8 @@ int runImport(Session& session, const CommandLine& commandLine) {
             console.document(reportJson(import.report()));
         else
             printReport(console, import.report());
-        console.error(u"no channel of "_s + source +
-                      u" maps to a catalog channel; nothing was installed (map them in "_s + mapFile + u")."_s);
+        console.error(CliText::tr("no channel of %1 maps to a catalog channel; nothing was installed (map them in %2).")
+                          .arg(source, mapFile));
         return exitFailed;
     }
     if (!session.lockForWriting())
@@ -185,8 +187,9 @@ int runImport(Session& session, const CommandLine& commandLine) {
         console.document(reportJson(import.report()));
     } else {
         printReport(console, import.report());
-        console.line(u"installed the week"_s + (import.report().weeks.size() > 1 ? u"s "_s : u" "_s) +
-                     import.report().weeks.join(u", "_s));
+        const QStringList& weeks = import.report().weeks;
+        console.line(
+            CliText::tr("installed the week(s) %1", nullptr, static_cast<int>(weeks.size())).arg(weeks.join(u", "_s)));
     }
     return exitOk;
 }
@@ -195,19 +198,20 @@ int runImport(Session& session, const CommandLine& commandLine) {
 
 Command importCommand() {
     return Command{
-        u"import"_s,
-        u"import FILE|URL [--map FILE] [--proxy HOST]"_s,
-        u"Convert an XMLTV guide (plain or gzip) into listing weeks and install them."_s,
-        {QCommandLineOption(mapOption,
-                            u"Channel mapping file, lines \"XMLTV id or name = catalog channel\" (default: "
-                            u"xmltv-channels.ini in the settings folder)."_s,
-                            u"FILE"_s),
-         QCommandLineOption(proxyOption, u"The proxy for an http(s) address (default: the CarrierProxy setting)."_s,
-                            u"HOST"_s)},
-        1,
-        1,
-        false,
-        runImport,
+        .name = u"import"_s,
+        .synopsis = u"import FILE|URL [--map FILE] [--proxy HOST]"_s,
+        .summary = CliText::tr("Convert an XMLTV guide (plain or gzip) into listing weeks and install them."),
+        .options = {QCommandLineOption(mapOption,
+                                       CliText::tr("Channel mapping file, lines \"XMLTV id or name = catalog channel\" "
+                                                   "(default: xmltv-channels.ini in the settings folder)."),
+                                       u"FILE"_s),
+                    QCommandLineOption(
+                        proxyOption,
+                        CliText::tr("The proxy for an http(s) address (default: the CarrierProxy setting)."),
+                        u"HOST"_s)},
+        .minArguments = 1,
+        .maxArguments = 1,
+        .run = runImport,
     };
 }
 

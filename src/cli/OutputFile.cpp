@@ -1,5 +1,6 @@
 #include "cli/OutputFile.h"
 
+#include "cli/CliText.h"
 #include "cli/Console.h"
 
 #include <QSaveFile>
@@ -15,17 +16,22 @@ bool writeOutput(const Console& console, const QString& path, const QByteArray& 
         if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
                 static_cast<std::size_t>(bytes.size()) ||
             std::fflush(stdout) != 0) {
-            console.error(u"cannot write to the standard output."_s);
+            console.error(CliText::tr("cannot write to the standard output."));
             return false;
         }
         return true;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        console.error(u"cannot write "_s + path + u": "_s + file.errorString() + u'.');
+        console.error(CliText::tr("cannot write %1: %2.").arg(path, file.errorString()));
         return false;
     }
     return true;
+}
+
+QCommandLineOption outputFileOption() {
+    return QCommandLineOption({u"o"_s, outputFileOptionName},
+                              CliText::tr("The file to write (default: standard output)."), u"FILE"_s);
 }
 
 } // namespace qarlin::cli

@@ -1,5 +1,6 @@
 #include "cli/RemindCommand.h"
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
 #include "core/booking/ReminderService.h"
@@ -8,6 +9,7 @@
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QJsonObject>
@@ -32,12 +34,19 @@ int runRemind(Session& session, const CommandLine&) {
         QMetaObject::invokeMethod(
             &context, [&list] { list.purgePastRows(); }, Qt::QueuedConnection);
     });
+    reminders.setLeadMinutes(session.settings().reminderLeadMinutes());
 
-    const auto print = [&console](const QString& title, const QString& text) {
+    // Each line starts with the local time it was shown at, in the session's zone, so a log of a
+    // long run (a systemd journal, a file) says when each reminder came.
+    const auto print = [&console, &session, &reminders](const QString& title, const QString& text) {
+        const QDateTime shown = QDateTime::fromMSecsSinceEpoch(session.clock().nowMs(), session.clock().timeZone());
         if (console.json())
-            console.document(QJsonObject{{u"title"_s, title}, {u"text"_s, text}});
+            console.document(QJsonObject{{u"title"_s, title},
+                                         {u"text"_s, text},
+                                         {u"shown"_s, shown.toString(Qt::ISODate)},
+                                         {u"leadMinutes"_s, reminders.leadMinutes()}});
         else
-            console.line(text);
+            console.line(shown.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u' ' + text);
     };
     bool toldMissing = false;
     QObject::connect(&scheduler, &DesktopNotificationScheduler::reminderShown, &context,
@@ -45,8 +54,8 @@ int runRemind(Session& session, const CommandLine&) {
     QObject::connect(&scheduler, &DesktopNotificationScheduler::notificationServiceMissing, &context,
                      [&](const QString& title, const QString& text) {
                          if (!toldMissing)
-                             console.note(u"qarlin-cli: no desktop notification service answered; reminders are "
-                                          u"printed here only."_s);
+                             console.note(CliText::tr("qarlin-cli: no desktop notification service answered; "
+                                                      "reminders are printed here only."));
                          toldMissing = true;
                          print(title, text);
                      });
@@ -79,12 +88,18 @@ int runRemind(Session& session, const CommandLine&) {
     QObject::connect(&interrupts, &SignalWatcher::interrupted, &context, [] { QCoreApplication::quit(); });
 
     if (!reminders.startReminders()) {
-        console.error(u"the reminder service could not start."_s);
+        console.error(CliText::tr("the reminder service could not start."));
         return exitFailed;
     }
     reminders.wakeReminders();
-    console.note(u"qarlin-cli: reminding of "_s + QString::number(list.count()) +
-                 u" booked programmes; Ctrl-C ends."_s);
+    const int lead = reminders.leadMinutes();
+    if (lead > 0)
+        console.note(CliText::tr("qarlin-cli: reminding of %1 booked programmes, each %2 min before it starts; "
+                                 "Ctrl-C ends.")
+                         .arg(list.count())
+                         .arg(lead));
+    else
+        console.note(CliText::tr("qarlin-cli: reminding of %1 booked programmes; Ctrl-C ends.").arg(list.count()));
     QCoreApplication::exec();
     reminders.stopReminders();
     return exitOk;
@@ -94,15 +109,15 @@ int runRemind(Session& session, const CommandLine&) {
 
 Command remindCommand() {
     return Command{
-        u"remind"_s,
-        u"remind"_s,
-        u"Remind of every booked programme at its start (a desktop notification and a line here) until "
-        u"interrupted."_s,
-        {},
-        0,
-        0,
-        true,
-        runRemind,
+        .name = u"remind"_s,
+        .synopsis = u"remind"_s,
+        .summary = CliText::tr("Remind of every booked programme at its start, or ReminderLeadMinutes before it (a "
+                               "desktop notification and a line here with the local time), until interrupted."),
+        .options = {},
+        .minArguments = 0,
+        .maxArguments = 0,
+        .runningClock = true,
+        .run = runRemind,
     };
 }
 

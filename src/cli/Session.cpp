@@ -1,5 +1,6 @@
 #include "cli/Session.h"
 
+#include "cli/CliText.h"
 #include "cli/CommandLine.h"
 #include "cli/ShiftedClock.h"
 #include "core/platform/Clock.h"
@@ -18,10 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace qarlin::cli {
 
-Session::Session(Console& console, std::unique_ptr<Clock> clock, QString dataFolder)
-    : m_console(console), m_clock(std::move(clock)), m_dataFolder(std::move(dataFolder)),
-      m_store(m_dataFolder, *m_clock), m_bookingsFile(m_store), m_bookedList(m_catalog, *m_clock),
-      m_pages(&m_bookedList) {}
+Session::Session(Console& console, Settings settings, std::unique_ptr<Clock> clock, QString dataFolder)
+    : m_console(console), m_settings(std::move(settings)), m_clock(std::move(clock)),
+      m_dataFolder(std::move(dataFolder)), m_store(m_dataFolder, *m_clock), m_bookingsFile(m_store),
+      m_bookedList(m_catalog, *m_clock), m_pages(&m_bookedList) {}
 
 std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const QTimeZone& zone) {
     // Date and time are read apart so that the system's own zone plays no part.
@@ -42,21 +43,29 @@ std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const Q
 }
 
 std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine, Console& console, QString* error) {
-    QTimeZone zone = QTimeZone::systemTimeZone();
+    Settings settings;
+    QTimeZone zone;
     if (commandLine.isSet(CommandLine::tzOption)) {
-        zone = QTimeZone(commandLine.timeZone().toUtf8());
-        if (!zone.isValid()) {
-            *error = u"--tz wants an IANA time zone name such as Asia/Shanghai, not \""_s + commandLine.timeZone() +
-                     u"\"."_s;
+        const std::optional<QTimeZone> given = Settings::knownTimeZone(commandLine.timeZone());
+        if (!given) {
+            *error = CliText::tr("--tz wants an IANA time zone name such as Asia/Shanghai, not \"%1\".")
+                         .arg(commandLine.timeZone());
             return nullptr;
         }
+        zone = *given;
+    } else {
+        zone = settings.timeZone();
+        if (settings.timeZoneUnknown())
+            console.note(CliText::tr("qarlin-cli: the TimeZone setting \"%1\" in %2 is no known time zone; the "
+                                     "system's zone %3 is used.")
+                             .arg(settings.timeZoneName(), settings.filePath(), QString::fromUtf8(zone.id())));
     }
     std::unique_ptr<Clock> clock;
     if (commandLine.isSet(CommandLine::nowOption)) {
         const std::optional<std::int64_t> now = parseLocalTime(commandLine.now(), zone);
         if (!now) {
-            *error = u"--now wants a local time \"YYYY-MM-DD HH:MM[:SS]\" that exists in "_s +
-                     QString::fromUtf8(zone.id()) + u", not \""_s + commandLine.now() + u"\"."_s;
+            *error = CliText::tr("--now wants a local time \"YYYY-MM-DD HH:MM[:SS]\" that exists in %1, not \"%2\".")
+                         .arg(QString::fromUtf8(zone.id()), commandLine.now());
             return nullptr;
         }
         const bool runs = commandLine.command() != nullptr && commandLine.command()->runningClock;
@@ -67,7 +76,8 @@ std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine
     } else {
         clock = std::make_unique<SystemClock>(zone);
     }
-    return std::make_unique<Session>(console, std::move(clock), DataFolder::resolve(commandLine.dataDir()));
+    return std::make_unique<Session>(console, std::move(settings), std::move(clock),
+                                     DataFolder::resolve(commandLine.dataDir()));
 }
 
 void Session::loadListings() {
@@ -143,8 +153,12 @@ bool Session::listingsEmpty() const {
 }
 
 QString Session::noListingsHint() const {
-    return u"qarlin-cli: no listings are installed for the week "_s + m_store.currentWeekKey() + u" or "_s +
-           m_store.nextWeekKey() + u" in "_s + m_store.programsFolder() + u"; \"qarlin-cli update\" fetches them."_s;
+    return u"qarlin-cli: "_s + noListingsSentence();
+}
+
+QString Session::noListingsSentence() const {
+    return CliText::tr("no listings are installed for the week %1 or %2 in %3; \"qarlin-cli update\" fetches them.")
+        .arg(m_store.currentWeekKey(), m_store.nextWeekKey(), m_store.programsFolder());
 }
 
 bool Session::lockForWriting(int waitMs) {

@@ -6,8 +6,9 @@
 #include "core/booking/PlainBookingPages.h"
 #include "core/platform/Clock.h"
 #include "core/platform/InstanceLock.h"
+#include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDate>
 #include <QString>
@@ -19,16 +20,18 @@ namespace qarlin::cli {
 
 class CommandLine;
 
-// What every command works with: the console, the clock (--now, --tz), the data folder with its
-// schedule store, and the channel catalog with the listings once they are loaded.
+// What every command works with: the console, the settings (Qarlin.conf), the clock (--now, --tz,
+// else the TimeZone setting), the data folder with its schedule store, and the channel catalog
+// with the listings once they are loaded.
 class Session final {
 public:
-    Session(Console& console, std::unique_ptr<Clock> clock, QString dataFolder);
+    Session(Console& console, Settings settings, std::unique_ptr<Clock> clock, QString dataFolder);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Builds the session from the global options; nullptr with a usage error sentence when
-    // --now or --tz cannot be read.
+    // Builds the session from the global options and the user's Qarlin.conf; nullptr with a usage
+    // error sentence when --now or --tz cannot be read. A TimeZone setting that names no zone
+    // gives the system's zone, with a note on stderr.
     static std::unique_ptr<Session> fromCommandLine(const CommandLine& commandLine, Console& console, QString* error);
 
     // "yyyy-MM-dd HH:mm[:ss]" as an instant of local time in `zone`; nothing for a text that is
@@ -36,6 +39,7 @@ public:
     static std::optional<std::int64_t> parseLocalTime(const QString& text, const QTimeZone& zone);
 
     Console& console() const { return m_console; }
+    Settings& settings() { return m_settings; }
     const Clock& clock() const { return *m_clock; }
     const QString& dataFolder() const { return m_dataFolder; }
     const ScheduleStore& store() const { return m_store; }
@@ -53,8 +57,9 @@ public:
     int defaultDayTab() const;
     // True when no channel has a single row (no week installed yet).
     bool listingsEmpty() const;
-    // The hint printed when nothing is installed.
+    // The hint printed when nothing is installed, and its sentence without the program's name.
     QString noListingsHint() const;
+    QString noListingsSentence() const;
 
     // What the desktop program holds after an update: the rules, the listings, the user
     // bookings of this week on them, and the booked list rebuilt from both. A "tv.qdx" that
@@ -89,6 +94,7 @@ private:
     void loadBookingsFile(bool reload);
 
     Console& m_console;
+    Settings m_settings;
     std::unique_ptr<Clock> m_clock;
     QString m_dataFolder;
     ScheduleStore m_store;

@@ -64,7 +64,7 @@ QStringList installedWeeks(const ScheduleStore& store) {
 
 int runUpdate(Session& session, const CommandLine& commandLine) {
     const Console& console = session.console();
-    const Settings settings;
+    const Settings& settings = session.settings();
     const bool download = !commandLine.isSet(reloadOnlyOption);
     const QString url = commandLine.isSet(urlOption) ? commandLine.value(urlOption) : settings.scheduleArchiveUrl();
     const QString proxy = commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : settings.carrierProxy();

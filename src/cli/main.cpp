@@ -2,7 +2,9 @@
 // reads the command line, builds the session and runs one command.
 #include "cli/BookedCalendar.h"
 #include "cli/BookingCommands.h"
+#include "cli/CliTranslation.h"
 #include "cli/CommandLine.h"
+#include "cli/ConfigCommand.h"
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportCommand.h"
@@ -11,6 +13,7 @@
 #include "cli/ScheduleCommands.h"
 #include "cli/Session.h"
 #include "cli/UpdateCommand.h"
+#include "core/platform/InstanceLock.h"
 
 #include <QCoreApplication>
 
@@ -18,8 +21,12 @@ using namespace Qt::StringLiterals;
 using namespace qarlin::cli;
 
 int main(int argc, char** argv) {
+    qarlin::InstanceLock::provideRuntimeFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
+    // Before the command tables: their summaries and option descriptions are translated texts.
+    CliTranslation translation;
+    translation.install();
 
     std::vector<Command> commands = scheduleCommands();
     commands.insert(commands.begin() + 2, updateCommand());
@@ -31,10 +38,13 @@ int main(int argc, char** argv) {
         commands.push_back(std::move(command));
     }
     commands.push_back(remindCommand());
+    commands.push_back(configCommand());
     CommandLine commandLine(std::move(commands));
-    Console console;
+    // --json asked for anywhere before "--" makes even a usage error a JSON document.
+    const QStringList arguments = QCoreApplication::arguments();
+    Console console(arguments.mid(0, arguments.indexOf(u"--"_s)).contains(u"--json"_s));
 
-    switch (commandLine.parse(QCoreApplication::arguments())) {
+    switch (commandLine.parse(arguments)) {
     case CommandLine::Outcome::Help:
         console.line(commandLine.helpText().chopped(1));
         return exitOk;
@@ -43,7 +53,7 @@ int main(int argc, char** argv) {
         return exitOk;
     case CommandLine::Outcome::UsageError:
         console.error(commandLine.errorText());
-        return exitUsage;
+        return console.finish(exitUsage);
     case CommandLine::Outcome::Run:
         break;
     }
@@ -53,7 +63,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<Session> session = Session::fromCommandLine(commandLine, console, &error);
     if (!session) {
         console.error(error);
-        return exitUsage;
+        return console.finish(exitUsage);
     }
-    return commandLine.command()->run(*session, commandLine);
+    return console.finish(commandLine.command()->run(*session, commandLine));
 }

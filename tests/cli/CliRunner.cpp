@@ -39,6 +39,13 @@ void CliRunner::prepare(QProcess& process) const {
     // A bus address that leads nowhere: no desktop notification pops up, none is autolaunched.
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + runtimeFolder() + u"/no-bus"_s);
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
+    for (const auto& [name, value] : m_variables) {
+        if (value.isNull())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
     process.setProcessEnvironment(environment);
     process.setProgram(program());
     if (m_childSetup)

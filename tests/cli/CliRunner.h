@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QProcess;
 
@@ -27,8 +29,8 @@ struct CliRun {
     QJsonDocument json() const;
 };
 
-// Runs the built qarlin-cli as a user would, with its own runtime folder, without the user's
-// QARLIN_DATA_DIR, proxies or session bus.
+// Runs the built qarlin-cli as a user would, with its own runtime and settings folders, without
+// the user's QARLIN_DATA_DIR, proxies or session bus.
 class CliRunner final {
 public:
     CliRunner();
@@ -36,8 +38,13 @@ public:
     static QString program();
     // The runtime folder the runs see as XDG_RUNTIME_DIR.
     QString runtimeFolder() const { return m_runtime.path(); }
+    // The Qarlin.conf the runs read and write (in their own XDG_CONFIG_HOME).
+    QString settingsFile() const { return m_config.path() + QStringLiteral("/Qarlin/Qarlin.conf"); }
     // Runs `setup` in every child before it executes qarlin-cli (resource limits, say).
     void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
+    // Sets (or, for a null value, removes) one variable of the runs' environment, after the
+    // runner's own (LC_ALL=C.UTF-8 among them).
+    void setVariable(const QString& name, const QString& value) { m_variables.append({name, value}); }
 
     // Runs to completion (killed after `timeoutMs`).
     CliRun run(const QStringList& arguments, int timeoutMs = 60000) const;
@@ -49,7 +56,9 @@ private:
     void prepare(QProcess& process) const;
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_config;
     std::function<void()> m_childSetup;
+    QList<std::pair<QString, QString>> m_variables;
 };
 
 } // namespace qarlin::test

@@ -1,18 +1,24 @@
 // remind in the foreground: a line at the start of every booked programme, also of one booked
-// while it runs, and a clean end on SIGTERM.
+// while it runs, each led by the local time it was shown at, and a clean end on SIGTERM.
 #include "CliRunner.h"
 
+#include "support/NotificationSession.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTime>
+#include <QTimeZone>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRunner;
+using qarlin::test::NotificationSession;
 using qarlin::test::TempDataFolder;
 
 namespace {
@@ -28,6 +34,21 @@ constexpr LateRow lateRows[] = {{"19:00:03", u"焦点访谈"}, {"19:00:08", u"�
 // How far ahead of the process's clock a row must start when its booking is done: time for the
 // process to notice the changed bookings file (it settles for 300 ms) and read it again.
 constexpr int aheadSecs = 3;
+
+// One printed line: "yyyy-MM-dd HH:mm:ss TEXT", the local time it was shown at and the reminder.
+struct PrintedLine {
+    QDateTime shown;
+    QString text;
+};
+
+PrintedLine readLine(const QString& line, const QTimeZone& zone) {
+    constexpr qsizetype stampLength = 19;
+    QDateTime shown = QDateTime::fromString(line.left(stampLength), u"yyyy-MM-dd HH:mm:ss"_s);
+    shown.setTimeZone(zone);
+    if (line.size() <= stampLength || line.at(stampLength) != u' ')
+        shown = QDateTime();
+    return PrintedLine{shown, line.mid(stampLength + 1)};
+}
 
 TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     const TempDataFolder data;
@@ -82,18 +103,79 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
         remind->waitForReadyRead(500);
         out += remind->readAllStandardOutput();
     }
-    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty()) << QByteArray(err + remind->readAllStandardError()).toStdString();
-    EXPECT_EQ(lines.first(), u"CCTV-1 周一 19:00 天气预报"_s);
-    EXPECT_EQ(lines.last(), lateLines.last()) << QByteArray(err + remind->readAllStandardError()).toStdString();
+    const QTimeZone zone("Asia/Shanghai");
+    std::vector<PrintedLine> lines;
+    for (const QString& line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts)) {
+        lines.push_back(readLine(line, zone));
+        ASSERT_TRUE(lines.back().shown.isValid()) << "no local time leads " << line.toStdString();
+    }
+    ASSERT_FALSE(lines.empty()) << QByteArray(err + remind->readAllStandardError()).toStdString();
+    EXPECT_EQ(lines.front().text, u"CCTV-1 周一 19:00 天气预报"_s);
+    EXPECT_EQ(lines.back().text, lateLines.last()) << QByteArray(err + remind->readAllStandardError()).toStdString();
     // Rows booked too late may or may not have been reminded; nothing else is.
-    for (const QString& line : lines.mid(1))
-        EXPECT_TRUE(lateLines.contains(line)) << line.toStdString();
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lateLines.contains(lines[i].text)) << lines[i].text.toStdString();
+    // Each is shown at its start by the process's clock, never before it.
+    for (const PrintedLine& line : lines) {
+        const QString time = line.text.section(u' ', 2, 2);
+        const QDateTime start(QDate(2011, 4, 11),
+                              QTime::fromString(time, time.size() == 5 ? u"HH:mm"_s : u"HH:mm:ss"_s), zone);
+        EXPECT_GE(line.shown, start) << line.text.toStdString();
+        EXPECT_LE(line.shown, QDateTime(QDate(2011, 4, 11), processNow(), zone)) << line.text.toStdString();
+    }
 
     remind->terminate();
     ASSERT_TRUE(remind->waitForFinished(10000));
     EXPECT_EQ(remind->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(remind->exitCode(), 0);
+}
+
+// With ReminderLeadMinutes set through `config`, the notification reaches the session's daemon
+// that many minutes before the start, says when the programme begins, and the printed line
+// carries the local time it came at.
+TEST(CliRemind, ALeadTimeRemindsBeforeTheStartThroughTheNotificationDaemon) {
+    const NotificationSession session;
+    ASSERT_FALSE(session.address().isEmpty())
+        << "no private notification session could be started: " << session.problem().toStdString();
+    const TempDataFolder data;
+    data.write(u"programs/2011-4-11/01.txt"_s, QString(u"星期一\n18:30\t新闻联播\n19:00\t天气预报\n"_s).toUtf8());
+    CliRunner runner;
+    runner.setVariable(u"DBUS_SESSION_BUS_ADDRESS"_s, session.address());
+    ASSERT_EQ(runner.run({u"config"_s, u"set"_s, u"ReminderLeadMinutes"_s, u"1"_s}).exitCode, 0);
+    const QStringList common{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s};
+    ASSERT_EQ(
+        runner.run(common + QStringList{u"--now"_s, u"2011-04-11 10:00"_s, u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s})
+            .exitCode,
+        0);
+
+    // Three seconds before the reminder is due at 18:59, one minute before the start.
+    const std::unique_ptr<QProcess> remind =
+        runner.start(common + QStringList{u"--now"_s, u"2011-04-11 18:58:57"_s, u"remind"_s});
+    ASSERT_EQ(remind->state(), QProcess::Running);
+    QByteArray out;
+    const QDeadlineTimer deadline(60000);
+    while (!out.contains('\n') && !deadline.hasExpired() && remind->state() == QProcess::Running) {
+        remind->waitForReadyRead(500);
+        out += remind->readAllStandardOutput();
+    }
+    const QByteArray err = remind->readAllStandardError();
+    EXPECT_TRUE(err.contains("each 1 min before it starts")) << err.toStdString();
+    EXPECT_FALSE(err.contains("no desktop notification service")) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString() << err.toStdString();
+    const QTimeZone zone("Asia/Shanghai");
+    const PrintedLine line = readLine(lines.first(), zone);
+    EXPECT_EQ(line.text, u"CCTV-1 周一 19:00 天气预报（19:00 开始）"_s);
+    EXPECT_GE(line.shown, QDateTime(QDate(2011, 4, 11), QTime(18, 59), zone)) << "shown earlier than the lead";
+    EXPECT_LT(line.shown, QDateTime(QDate(2011, 4, 11), QTime(19, 0), zone)) << "not shown before the start";
+    remind->terminate();
+    ASSERT_TRUE(remind->waitForFinished(10000));
+    EXPECT_EQ(remind->exitCode(), 0);
+
+    const std::vector<QVariantMap> received = session.closedNotifications();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].value(u"summary"_s).toString(), u"卡林"_s);
+    EXPECT_EQ(received[0].value(u"body"_s).toString(), u"CCTV-1 周一 19:00 天气预报（19:00 开始）"_s);
 }
 
 } // namespace

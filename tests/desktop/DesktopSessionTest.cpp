@@ -5,93 +5,23 @@
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include "support/ManualClock.h"
+#include "support/NotificationSession.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 using namespace qarlin;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using qarlin::test::ManualClock;
+using qarlin::test::NotificationSession;
 
 namespace {
-
-const QString sessionScript = QStringLiteral(QARLIN_TEST_SOURCE_DIR "/notification-session.sh");
-
-// The private session: the script's bus address while it runs.
-class NotificationSession final {
-public:
-    NotificationSession() {
-        m_process.setProgram(sessionScript);
-        m_process.start();
-        if (!m_process.waitForStarted(5000)) {
-            m_problem = u"cannot run "_s + sessionScript;
-            return;
-        }
-        QByteArray out;
-        while (!out.contains('\n') && m_process.waitForReadyRead(20000))
-            out += m_process.readAllStandardOutput();
-        const QString line = QString::fromUtf8(out).trimmed();
-        if (line.startsWith(u"BUS "_s))
-            m_address = line.mid(4);
-        else
-            m_problem = line.isEmpty() ? u"the session script printed nothing"_s : line;
-    }
-    ~NotificationSession() {
-        m_process.closeWriteChannel(); // the script stops the daemon, the display and the bus
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    const QString& address() const { return m_address; }
-    const QString& problem() const { return m_problem; }
-
-    // `dunstctl ARGS` on this session's bus; its standard output.
-    QByteArray dunstctl(const QStringList& arguments) const {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
-        tool.setProcessEnvironment(environment);
-        tool.start(u"dunstctl"_s, arguments);
-        if (!tool.waitForFinished(10000))
-            tool.kill();
-        return tool.readAllStandardOutput();
-    }
-
-private:
-    QProcess m_process;
-    QString m_address;
-    QString m_problem;
-};
-
-// dunstctl's JSON: {"data": [[{"summary": {"data": …}, …}, …]]}; one map of plain values per entry.
-std::vector<QVariantMap> history(const QByteArray& json) {
-    std::vector<QVariantMap> entries;
-    const QJsonArray outer = QJsonDocument::fromJson(json).object().value(u"data"_s).toArray();
-    for (const QJsonValue& list : outer) {
-        for (const QJsonValue& entry : list.toArray()) {
-            QVariantMap values;
-            const QJsonObject object = entry.toObject();
-            for (auto it = object.begin(); it != object.end(); ++it)
-                values.insert(it.key(), it.value().toObject().value(u"data"_s).toVariant());
-            entries.push_back(values);
-        }
-    }
-    return entries;
-}
 
 TEST(DesktopSession, BookedProgrammeIsRemindedThroughTheNotificationDaemon) {
     NotificationSession session;
@@ -134,13 +64,7 @@ TEST(DesktopSession, BookedProgrammeIsRemindedThroughTheNotificationDaemon) {
     }
     QDBusConnection::disconnectFromBus(u"qarlin-session-test"_s);
 
-    session.dunstctl({u"close-all"_s});
-    std::vector<QVariantMap> received;
-    for (int attempt = 0; attempt < 50 && received.empty(); ++attempt) {
-        received = history(session.dunstctl({u"history"_s}));
-        if (received.empty())
-            QThread::msleep(100);
-    }
+    const std::vector<QVariantMap> received = session.closedNotifications();
     ASSERT_EQ(received.size(), 1u);
     const QVariantMap& entry = received[0];
     EXPECT_EQ(entry.value(u"appname"_s).toString(), u"Qarlin"_s);

@@ -171,7 +171,7 @@ log "tv.qdx: $(cat "$data/tv.qdx")"
 
 # A live holder of the data folder's lock that never answers (started, never listening): no
 # program starts beside it; a message box says so, and the start ends with 1.
-"$build/tests/cli/qarlin-test-lock-holder" "$data/Qarlin.lock" >"$work/holder.log" 2>&1 &
+"$build/tests/core/platform/qarlin-test-lock-holder" "$data/Qarlin.lock" >"$work/holder.log" 2>&1 &
 holder=$!
 for _ in $(seq 1 100); do
     grep -q locked "$work/holder.log" && break

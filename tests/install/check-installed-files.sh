@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix and checks the desktop integration there:
-# both programs, the desktop entry (desktop-file-validate), the icon it names and the AppStream
-# metainfo (appstreamcli validate).
+# both programs, the desktop entry (desktop-file-validate), the icon it names, the AppStream
+# metainfo (appstreamcli validate) and the systemd user unit that runs the reminders.
 set -euo pipefail
 build=$1
 app_id=$2
@@ -37,6 +37,20 @@ grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
 grep -q "<svg" "$icon" || fail "the icon is no SVG"
+
+# The user unit runs the installed qarlin-cli (this prefix's, not the configured one) and can be
+# enabled: systemd-analyze, where there is one, reads it as systemd would.
+unit="$prefix/lib/systemd/user/qarlin-remind.service"
+[ -s "$unit" ] || fail "lib/systemd/user/qarlin-remind.service is missing"
+[ "$(grep -c '^ExecStart=' "$unit")" = 1 ] || fail "the unit has not exactly one ExecStart"
+grep -qx "ExecStart=$prefix/bin/qarlin-cli remind" "$unit" ||
+    fail "the unit does not start $prefix/bin/qarlin-cli remind: $(grep '^ExecStart=' "$unit")"
+grep -qx "WantedBy=default.target" "$unit" || fail "the unit cannot be enabled for the user's session"
+if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$unit" || fail "systemd-analyze rejects qarlin-remind.service"
+else
+    echo "check-installed-files: no systemd-analyze here; the unit was checked by its lines only"
+fi
 
 # Only a download needs libcurl and minizip: the program opens them then, not at start.
 needed=$(readelf -d "$prefix/bin/qarlin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

@@ -7,7 +7,7 @@
 #include "gui/help/LinkLabel.h"
 #include "gui/update/WaitDialog.h"
 
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

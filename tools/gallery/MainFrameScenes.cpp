@@ -15,7 +15,7 @@
 
 #include "core/platform/NotificationScheduler.h"
 #include "core/platform/Settings.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QApplication>
 #include <QDialog>

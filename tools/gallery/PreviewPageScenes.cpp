@@ -8,7 +8,7 @@
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>

@@ -5,7 +5,7 @@
 
 #include "core/platform/Clock.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ChannelMapper.h"
 #include "core/xmltv/XmltvImport.h"
 

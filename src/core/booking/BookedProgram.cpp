@@ -1,14 +1,21 @@
 #include "core/booking/BookedProgram.h"
 
+#include "core/platform/SharedTexts.h"
+
 #include <array>
 
 namespace qarlin {
 
+static_assert(texts::weekdayNames.size() == daysPerWeek);
+
 QString bookedDayName(int dayIndex) {
-    // Literals: a day name costs no allocation, however many rows are made.
-    static const std::array<QString, daysPerWeek> names{
-        QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"), QStringLiteral("周四"),
-        QStringLiteral("周五"), QStringLiteral("周六"), QStringLiteral("周日")};
+    // Made once: a day name costs no allocation, however many rows are made.
+    static const std::array<QString, daysPerWeek> names = [] {
+        std::array<QString, daysPerWeek> made;
+        for (std::size_t day = 0; day < made.size(); ++day)
+            made[day] = texts::weekdayNames.at(day).toString();
+        return made;
+    }();
     if (dayIndex < 0 || dayIndex >= daysPerWeek)
         return {};
     return names[static_cast<std::size_t>(dayIndex)];

@@ -204,18 +204,18 @@ QString BookingsFile::filePath() const {
     return m_store.dataFolder() + u'/' + QStringView(fileName);
 }
 
-bool BookingsFile::applyDocument(const QByteArray& document, int mode, const QString& weekKey, ChannelCatalog& catalog,
-                                 BookingPages& pages) {
+bool BookingsFile::applyDocument(const QByteArray& document, LoadParts parts, const QString& weekKey,
+                                 ChannelCatalog& catalog, BookingPages& pages) {
     // Everything is read and checked before anything is applied.
     pugi::xml_document doc;
     const pugi::xml_node root = parseRoot(document, doc);
     if (!root)
         return false;
     std::vector<StoredBooking> bookings;
-    if ((mode & UserPart) && !readUserPart(root, weekKey, bookings))
+    if (parts.testFlag(UserPart) && !readUserPart(root, weekKey, bookings))
         return false;
     std::optional<RuleList> rules;
-    if (mode & RulePart) {
+    if (parts.testFlag(RulePart)) {
         rules.emplace();
         if (!readRulePart(root, *rules))
             return false;
@@ -321,14 +321,14 @@ QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatal
     return writer.bytes;
 }
 
-bool BookingsFile::loadBookings(int mode, ChannelCatalog& catalog, BookingPages& pages) const {
+bool BookingsFile::loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages) const {
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray document = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    return applyDocument(document, mode, m_store.currentWeekKey(), catalog, pages);
+    return applyDocument(document, parts, m_store.currentWeekKey(), catalog, pages);
 }
 
 bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const {

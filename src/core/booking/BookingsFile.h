@@ -24,9 +24,10 @@
 #include "core/booking/BookingPages.h"
 #include "core/booking/BookingRule.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QByteArray>
+#include <QFlags>
 #include <QString>
 
 #include <vector>
@@ -35,8 +36,9 @@ namespace qarlin {
 
 class BookingsFile final {
 public:
-    static constexpr int UserPart = 1;
-    static constexpr int RulePart = 2;
+    // The parts of the file a load applies.
+    enum LoadPart { UserPart = 0x1, RulePart = 0x2 };
+    Q_DECLARE_FLAGS(LoadParts, LoadPart)
     static constexpr const char16_t* fileName = u"tv.qdx";
     static constexpr const char16_t* temporaryFileName = u"tv.qdx.new";
 
@@ -55,10 +57,10 @@ public:
     // <data folder>/tv.qdx
     QString filePath() const;
 
-    // Applies the parts selected by `mode` (UserPart, RulePart or both; the user part first).
+    // Applies the parts selected by `parts` (UserPart, RulePart or both; the user part first).
     // The user part applies only when its week is the current week. False when the file is
     // missing or does not parse; then nothing changed.
-    bool loadBookings(int mode, ChannelCatalog& catalog, BookingPages& pages) const;
+    bool loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages) const;
     // Writes a complete new file from the listing flags and `rules`, keeping the file's bookings
     // that no loaded row stands for; false when it failed.
     bool saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const;
@@ -68,8 +70,8 @@ public:
     SaveOutcome saveIfModified(bool refresh, ChannelCatalog& catalog, BookingPages& pages) const;
 
     // The same on documents in memory. `weekKey` is the key of the current week.
-    static bool applyDocument(const QByteArray& document, int mode, const QString& weekKey, ChannelCatalog& catalog,
-                              BookingPages& pages);
+    static bool applyDocument(const QByteArray& document, LoadParts parts, const QString& weekKey,
+                              ChannelCatalog& catalog, BookingPages& pages);
     // `kept`: user bookings written besides the flagged rows (see unplacedBookings).
     static QByteArray makeDocument(const QString& weekKey, const ChannelCatalog& catalog, const RuleList& rules,
                                    const std::vector<StoredBooking>& kept = {});
@@ -82,5 +84,7 @@ public:
 private:
     const ScheduleStore& m_store;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(BookingsFile::LoadParts)
 
 } // namespace qarlin

@@ -1,9 +1,14 @@
 #include "core/booking/ReminderService.h"
 
+#include "core/platform/Settings.h"
+#include "core/platform/SharedTexts.h"
+
 #include <QDateTime>
 
 #include <algorithm>
 #include <system_error>
+
+using namespace Qt::StringLiterals;
 
 namespace qarlin {
 
@@ -18,11 +23,22 @@ ReminderService::~ReminderService() {
 }
 
 QString ReminderService::reminderTitle() {
-    return QStringLiteral("卡林");
+    return texts::productName.toString();
 }
 
 QString ReminderService::reminderText(const BookedProgram& row) {
     return row.channelLabel + u' ' + row.timeText + u' ' + row.title;
+}
+
+QString ReminderService::reminderText(const BookedProgram& row, int leadMinutes, const QTimeZone& zone) {
+    if (leadMinutes <= 0)
+        return reminderText(row);
+    const QString begins = QDateTime::fromSecsSinceEpoch(row.start, zone).toString(u"HH:mm"_s);
+    return reminderText(row) + u"（"_s + begins + u" 开始）"_s;
+}
+
+void ReminderService::setLeadMinutes(int minutes) {
+    m_leadMinutes = std::clamp(minutes, 0, Settings::maxReminderLeadMinutes);
 }
 
 bool ReminderService::startReminders() {
@@ -75,6 +91,7 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
             return std::none_of(rows.begin(), rows.end(), [id](const auto& row) { return row->id == id; });
         });
         const std::int64_t now = m_clock.nowSecs();
+        const int leadMinutes = m_leadMinutes.load();
         std::uint64_t lookAhead = lookAheadSecs;
         const BookedProgram* chosen = nullptr;
         for (const auto& row : rows) {
@@ -90,8 +107,9 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
         }
         if (!chosen)
             return std::nullopt;
+        const std::int64_t due = std::max(chosen->start - std::int64_t{leadMinutes} * 60, now);
         purge = chosen->start > now;
-        return Choice{chosen->id, chosen->start, reminderText(*chosen)};
+        return Choice{chosen->id, due, reminderText(*chosen, leadMinutes, m_clock.timeZone())};
     });
     if (purge && m_requestPurge)
         m_requestPurge();
@@ -119,16 +137,16 @@ void ReminderService::run() {
         if (m_stop)
             break;
         if (choice) {
-            const QDateTime due = QDateTime::fromSecsSinceEpoch(choice->start, m_clock.timeZone());
+            const QDateTime due = QDateTime::fromSecsSinceEpoch(choice->due, m_clock.timeZone());
             m_handle = m_scheduler.arm(due, reminderTitle(), choice->text);
             ++m_cycles;
-            waitUntil(choice->start * 1000);
+            waitUntil(choice->due * 1000);
             if (const NotificationScheduler::Handle handle = m_handle.exchange(0))
                 m_scheduler.withdraw(handle);
-            // Only a row whose instant has come is done with. A wake before it (the list changed)
+            // Only a row whose reminder has come is done with. A wake before it (the list changed)
             // chooses again among all rows, this one included, so its reminder is not lost; a row
             // that has come is not chosen again, so equal starts are reminded once each.
-            if (m_clock.nowSecs() >= choice->start)
+            if (m_clock.nowSecs() >= choice->due)
                 markReminded(choice->id);
         } else {
             ++m_cycles;

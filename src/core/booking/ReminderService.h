@@ -11,10 +11,14 @@
 //
 // Each cycle the thread chooses, under the booked-list lock, the row with the earliest start
 // within seven days (start not earlier than now; first in list order on ties; not a row whose
-// instant already came while it was armed, as long as that row is in the list), arms one
+// reminder already came while it was armed, as long as that row is in the list), arms one
 // notification for it (title "卡林", text channel + " " + day and time + " " + title) and waits
 // until it is due by the clock, the scheduler sets the wake event, or wakeReminders is called; it
-// then withdraws the notification and chooses again. The wait re-reads the clock at least every
+// then withdraws the notification and chooses again.
+//
+// With a lead time (setLeadMinutes) the notification is due that many minutes before the start
+// and its text adds when the programme begins; a row booked when less than the lead is left
+// before its start is reminded at once rather than not at all. The wait re-reads the clock at least every
 // `recheck`, so a clock change or a suspend neither delays nor advances a reminder. It only reads
 // the booked list; when the chosen start lies in the future it calls `requestPurge` so the owner
 // thread can run purgePastRows.
@@ -59,6 +63,10 @@ public:
     void stopReminders();
 
     bool isRunning() const;
+    // Minutes (0-60) by which each reminder comes before its start; 0, at the start, by default.
+    // Takes effect from the next choice.
+    void setLeadMinutes(int minutes);
+    int leadMinutes() const { return m_leadMinutes.load(); }
     // How many choose-and-arm steps the thread has completed (for tests and diagnostics).
     std::uint64_t cycleCount() const { return m_cycles.load(); }
 
@@ -66,11 +74,15 @@ public:
     static QString reminderTitle();
     // channelLabel + " " + timeText + " " + title
     static QString reminderText(const BookedProgram& row);
+    // The text of a reminder that comes `leadMinutes` early: as above, followed by the start's
+    // time of day in `zone` ("CCTV-1 周一 19:00 新闻联播（19:00 开始）"); with lead 0 just the above.
+    static QString reminderText(const BookedProgram& row, int leadMinutes, const QTimeZone& zone);
 
 private:
     struct Choice {
         std::uint64_t id = 0;
-        std::int64_t start = 0;
+        // When the notification is due: the start less the lead, but not before the choice.
+        std::int64_t due = 0;
         QString text;
     };
 
@@ -88,6 +100,7 @@ private:
     const std::chrono::milliseconds m_recheck;
 
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_leadMinutes{0};
     std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<NotificationScheduler::Handle> m_handle{0};
     // Rows whose instant came while their notification was armed; under the booked-list lock.

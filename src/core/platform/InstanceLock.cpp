@@ -59,6 +59,17 @@ QString InstanceLock::runtimeFolder() {
     return folder;
 }
 
+bool InstanceLock::provideRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return true;
+    const QString folder = runtimeFolder();
+    // A folder someone else made under that name is not taken as ours.
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid())
+        return false;
+    return qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
+
 QString InstanceLock::lockFilePath(const QString& dataFolder) {
     return dataFolder + u"/Qarlin.lock"_s;
 }

@@ -28,6 +28,10 @@ public:
     // The user's runtime folder ($XDG_RUNTIME_DIR, else a private "qarlin-<uid>" folder in the
     // temporary folder), created (0700) when it is missing.
     static QString runtimeFolder();
+    // Call first thing in main, before Qt starts: without XDG_RUNTIME_DIR, points it at the
+    // private folder above (when it is this user's), so Qt finds a runtime folder rather than
+    // warning about a missing one on every run. True when XDG_RUNTIME_DIR is set afterwards.
+    static bool provideRuntimeFolder();
     // <dataFolder>/Qarlin.lock
     static QString lockFilePath(const QString& dataFolder);
     // Full path of the desktop program's QLocalServer socket for `dataFolder`: in the runtime

@@ -2,17 +2,11 @@
 
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace qarlin {
-
-namespace {
-
-const QString scheduleArchiveUrlKey = u"ScheduleArchiveUrl"_s;
-const QString carrierProxyKey = u"CarrierProxy"_s;
-
-} // namespace
 
 QString Settings::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Qarlin/Qarlin.conf"_s;
@@ -28,22 +22,96 @@ QString Settings::defaultCarrierProxy() {
     return QStringLiteral(QARLIN_DEFAULT_CARRIER_PROXY);
 }
 
-QString Settings::scheduleArchiveUrl() const {
+std::optional<QString> Settings::stored(const QString& key) const {
     const QSettings file(m_filePath, QSettings::IniFormat);
-    if (file.contains(scheduleArchiveUrlKey))
-        return file.value(scheduleArchiveUrlKey).toString();
-    return defaultScheduleArchiveUrl();
+    if (!file.contains(key))
+        return std::nullopt;
+    return file.value(key).toString();
+}
+
+QString Settings::scheduleArchiveUrl() const {
+    return stored(scheduleArchiveUrlKey).value_or(defaultScheduleArchiveUrl());
 }
 
 QString Settings::carrierProxy() const {
-    const QSettings file(m_filePath, QSettings::IniFormat);
     // A value in the file wins, even an empty one (which turns the proxy off).
-    if (file.contains(carrierProxyKey))
-        return file.value(carrierProxyKey).toString();
+    if (std::optional<QString> value = stored(carrierProxyKey))
+        return *value;
     const QString fromEnvironment = qEnvironmentVariable("http_proxy");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return defaultCarrierProxy();
+}
+
+std::optional<QTimeZone> Settings::knownTimeZone(const QString& name) {
+    // Only IANA names: QTimeZone also takes its own "UTC+08:00" offsets, which know no
+    // daylight-saving rules and are not what the setting promises (IANA spells no name so).
+    const QByteArray id = name.trimmed().toUtf8();
+    if (id.isEmpty() || id.startsWith("UTC+") || id.startsWith("UTC-") || !QTimeZone::isTimeZoneIdAvailable(id))
+        return std::nullopt;
+    QTimeZone zone(id);
+    if (!zone.isValid())
+        return std::nullopt;
+    return zone;
+}
+
+QString Settings::timeZoneName() const {
+    return stored(timeZoneKey).value_or(QString());
+}
+
+bool Settings::timeZoneUnknown() const {
+    const std::optional<QString> name = stored(timeZoneKey);
+    return name && !name->trimmed().isEmpty() && !knownTimeZone(*name);
+}
+
+QTimeZone Settings::timeZone() const {
+    if (std::optional<QString> name = stored(timeZoneKey))
+        if (std::optional<QTimeZone> zone = knownTimeZone(*name))
+            return *zone;
+    return QTimeZone::systemTimeZone();
+}
+
+std::optional<int> Settings::readReminderLeadMinutes(const QString& text) {
+    bool ok = false;
+    const int minutes = text.trimmed().toInt(&ok);
+    if (!ok || minutes < 0 || minutes > maxReminderLeadMinutes)
+        return std::nullopt;
+    return minutes;
+}
+
+int Settings::reminderLeadMinutes() const {
+    if (std::optional<QString> text = stored(reminderLeadMinutesKey))
+        return readReminderLeadMinutes(*text).value_or(defaultReminderLeadMinutes);
+    return defaultReminderLeadMinutes;
+}
+
+bool Settings::isArchiveUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+bool Settings::isProxy(const QString& text) {
+    static const QStringList schemes{u"http"_s, u"https"_s, u"socks4"_s, u"socks4a"_s, u"socks5"_s, u"socks5h"_s};
+    if (text.contains(u"://"_s)) {
+        const QUrl url(text, QUrl::StrictMode);
+        return url.isValid() && schemes.contains(url.scheme()) && !url.host().isEmpty() && url.port() != 0;
+    }
+    // host[:port] alone: read as the authority of an address, and nothing more than that.
+    const QUrl url(u"http://"_s + text, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && url.path().isEmpty() && url.userInfo().isEmpty() &&
+           !url.hasQuery() && !url.hasFragment() && url.port() != 0;
+}
+
+Settings::Source Settings::source(const QString& key) const {
+    const std::optional<QString> value = stored(key);
+    const bool usable = value && (key == timeZoneKey              ? knownTimeZone(*value).has_value()
+                                  : key == reminderLeadMinutesKey ? readReminderLeadMinutes(*value).has_value()
+                                                                  : true);
+    if (usable)
+        return Source::File;
+    if (key == carrierProxyKey && !qEnvironmentVariableIsEmpty("http_proxy"))
+        return Source::Environment;
+    return Source::Default;
 }
 
 bool Settings::setScheduleArchiveUrl(const QString& url) {
@@ -52,6 +120,14 @@ bool Settings::setScheduleArchiveUrl(const QString& url) {
 
 bool Settings::setCarrierProxy(const QString& proxy) {
     return store(carrierProxyKey, proxy);
+}
+
+bool Settings::setTimeZone(const QString& name) {
+    return store(timeZoneKey, name);
+}
+
+bool Settings::setReminderLeadMinutes(int minutes) {
+    return store(reminderLeadMinutesKey, QString::number(minutes));
 }
 
 bool Settings::store(const QString& key, const QString& value) {

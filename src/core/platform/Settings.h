@@ -1,18 +1,37 @@
 #pragma once
 
 #include <QString>
+#include <QTimeZone>
+
+#include <optional>
 
 namespace qarlin {
 
-// The program's two settings, kept in an INI file (~/.config/Qarlin/Qarlin.conf by default):
-//   ScheduleArchiveUrl  the schedule archive's URL; built-in default from the build
-//                       (QARLIN_SCHEDULE_ARCHIVE_URL, the demo server on 127.0.0.1:8642)
-//   CarrierProxy        the carrier's gateway proxy; when the file does not set it, the
-//                       http_proxy environment variable, else the built-in default (empty)
+// The program's settings, kept in an INI file (~/.config/Qarlin/Qarlin.conf by default):
+//   ScheduleArchiveUrl   the schedule archive's URL; built-in default from the build
+//                        (QARLIN_SCHEDULE_ARCHIVE_URL, the demo server on 127.0.0.1:8642)
+//   CarrierProxy         the carrier's gateway proxy; when the file does not set it, the
+//                        http_proxy environment variable, else the built-in default (empty)
+//   TimeZone             the IANA zone in which listings, days and reminders are read; default
+//                        the system's zone
+//   ReminderLeadMinutes  how many minutes (0-60) before a booked start its reminder comes;
+//                        default 0, at the start
 // Values are read from the file on every call, so a command-line override is simply a value
-// passed on instead of the one read here.
+// passed on instead of the one read here. Built once in each program's composition root and
+// passed on by reference.
 class Settings final {
 public:
+    static inline const QString scheduleArchiveUrlKey = QStringLiteral("ScheduleArchiveUrl");
+    static inline const QString carrierProxyKey = QStringLiteral("CarrierProxy");
+    static inline const QString timeZoneKey = QStringLiteral("TimeZone");
+    static inline const QString reminderLeadMinutesKey = QStringLiteral("ReminderLeadMinutes");
+
+    static constexpr int defaultReminderLeadMinutes = 0;
+    static constexpr int maxReminderLeadMinutes = 60;
+
+    // Where a value comes from.
+    enum class Source { File, Environment, Default };
+
     // $XDG_CONFIG_HOME/Qarlin/Qarlin.conf (~/.config/Qarlin/Qarlin.conf).
     static QString defaultPath();
 
@@ -22,15 +41,38 @@ public:
 
     QString scheduleArchiveUrl() const;
     QString carrierProxy() const;
+    // The zone named in the file when it exists, else the system's zone.
+    QTimeZone timeZone() const;
+    // The zone's name as the file gives it (empty when the file does not set it).
+    QString timeZoneName() const;
+    // True when the file names a zone that does not exist (timeZone() is the system's then).
+    bool timeZoneUnknown() const;
+    // The file's value when it is a whole number of minutes in 0-60, else the default.
+    int reminderLeadMinutes() const;
+
+    // Where the value in use for `key` (one of the four keys above) comes from: a TimeZone or
+    // ReminderLeadMinutes in the file that cannot be used counts as not there.
+    Source source(const QString& key) const;
 
     static QString defaultScheduleArchiveUrl();
     static QString defaultCarrierProxy();
+    // The IANA zone `name`, when such a zone exists.
+    static std::optional<QTimeZone> knownTimeZone(const QString& name);
+    // `text` as lead minutes, when it is a whole number in 0-60.
+    static std::optional<int> readReminderLeadMinutes(const QString& text);
+    // An http:// or https:// address with a host.
+    static bool isArchiveUrl(const QString& text);
+    // What a proxy may be: host[:port], or a proxy URL (http, https, socks4/4a/5/5h) with a host.
+    static bool isProxy(const QString& text);
 
-    // Writes the value into the file; true when the file was written.
+    // Writes the value into the file, keeping every other key; true when the file was written.
     bool setScheduleArchiveUrl(const QString& url);
     bool setCarrierProxy(const QString& proxy);
+    bool setTimeZone(const QString& name);
+    bool setReminderLeadMinutes(int minutes);
 
 private:
+    std::optional<QString> stored(const QString& key) const;
     bool store(const QString& key, const QString& value);
 
     QString m_filePath;

@@ -2,8 +2,8 @@
 
 #include "core/schedule/ListingDecoder.h"
 #include "core/schedule/ListingParser.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekTimeline.h"
-#include "core/update/ScheduleStore.h"
 
 #include <QFile>
 

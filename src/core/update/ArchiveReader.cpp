@@ -11,9 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,10 +26,11 @@ namespace qarlin {
 
 namespace {
 
-std::atomic<ArchiveResult> lastResult{archiveOk};
+// Per thread: a reader used on one thread never shows its results to another.
+thread_local ArchiveResult lastResult = archiveOk;
 
 ArchiveResult remember(ArchiveResult result) {
-    lastResult.store(result);
+    lastResult = result;
     return result;
 }
 
@@ -76,7 +75,8 @@ private:
 // Traditional PKWARE decryption: three keys stepped with CRC-32 over the plain text.
 class ZipDecrypter final {
 public:
-    explicit ZipDecrypter(const QByteArray& password) : m_table(get_crc_table()) {
+    ZipDecrypter() = default;
+    explicit ZipDecrypter(const QByteArray& password) {
         for (const char c : password)
             update(static_cast<std::uint8_t>(c));
     }
@@ -103,7 +103,7 @@ private:
         m_keys[2] = crc(m_keys[2], static_cast<std::uint8_t>(m_keys[1] >> 24));
     }
 
-    const z_crc_t* m_table;
+    const z_crc_t* m_table = get_crc_table();
     std::uint32_t m_keys[3] = {305419896U, 591751049U, 878082192U};
 };
 
@@ -223,6 +223,157 @@ bool resolveComponents(QStringView name, QStringList& components) {
         components.append(part.toString());
     }
     return true;
+}
+
+timespec timespecOfFileTime(std::int64_t fileTime) {
+    const std::int64_t ticks = fileTime - fileTimeOfUnixEpoch;
+    std::int64_t seconds = ticks / fileTicksPerSecond;
+    std::int64_t rest = ticks % fileTicksPerSecond;
+    if (rest < 0) {
+        rest += fileTicksPerSecond;
+        --seconds;
+    }
+    timespec spec{};
+    spec.tv_sec = static_cast<time_t>(seconds);
+    spec.tv_nsec = static_cast<long>(rest * 100);
+    return spec;
+}
+
+// A member's raw bytes as minizip hands them out (opened raw: neither decrypted nor inflated),
+// decrypted here when the member is encrypted.
+class RawMemberStream final {
+public:
+    RawMemberStream(unzFile archive, std::uint64_t size) : m_archive(archive), m_left(size) {}
+
+    std::uint64_t left() const { return m_left; }
+
+    // Reads the encryption header and checks its last byte against `check`: archivePassword for
+    // a wrong password, archiveDamaged when the header is missing.
+    ArchiveResult startDecryption(const QByteArray& password, std::uint8_t check) {
+        unsigned char header[encryptionHeaderSize];
+        if (m_left < encryptionHeaderSize ||
+            unzReadCurrentFile(m_archive, header, sizeof header) != static_cast<int>(sizeof header))
+            return archiveDamaged;
+        m_left -= encryptionHeaderSize;
+        m_decrypter = ZipDecrypter(password);
+        m_decrypting = true;
+        m_decrypter.decrypt(header, sizeof header);
+        return header[encryptionHeaderSize - 1] == check ? archiveOk : archivePassword;
+    }
+
+    // Up to `capacity` bytes into `into`; -1 when the archive gives none.
+    int read(unsigned char* into, std::size_t capacity) {
+        const auto want = static_cast<unsigned>(std::min<std::uint64_t>(m_left, capacity));
+        const int got = unzReadCurrentFile(m_archive, into, want);
+        if (got <= 0)
+            return -1;
+        m_left -= static_cast<std::uint64_t>(got);
+        if (m_decrypting)
+            m_decrypter.decrypt(into, static_cast<std::size_t>(got));
+        return got;
+    }
+
+private:
+    unzFile m_archive;
+    std::uint64_t m_left;
+    ZipDecrypter m_decrypter;
+    bool m_decrypting = false;
+};
+
+// The output side of one member: writes at most `allowed` bytes to the file, keeps their CRC-32
+// and counts them into the archive's budget. Output beyond `allowed` is never written; it, a
+// failed write or a damaged input ends the member with the matching result.
+class MemberOutput final {
+public:
+    MemberOutput(int fd, std::uint64_t allowed, std::uint64_t& archiveBytes)
+        : m_fd(fd), m_allowed(allowed), m_archiveBytes(archiveBytes) {}
+
+    // Takes `size` fresh output bytes; false when the member has to stop here.
+    bool take(const unsigned char* data, std::size_t size) {
+        const std::uint64_t room = m_allowed - std::min(m_produced, m_allowed);
+        const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
+        if (keep > 0) {
+            m_crc = static_cast<std::uint32_t>(crc32(m_crc, data, static_cast<uInt>(keep)));
+            if (!writeAll(m_fd, data, keep)) {
+                m_result = archiveWriteFailed;
+                return false;
+            }
+        }
+        m_produced += keep;
+        m_archiveBytes += keep;
+        if (keep < size) {
+            m_result = archiveDamaged;
+            return false;
+        }
+        return true;
+    }
+    void markDamaged() { m_result = archiveDamaged; }
+
+    // The member's result once its input is over: damaged also when it came out short, long or
+    // with another checksum than declared.
+    ArchiveResult finish(const MemberInfo& info) const {
+        if (m_result == archiveOk && (m_produced != info.uncompressedSize || m_crc != info.crc))
+            return archiveDamaged;
+        return m_result;
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_allowed;
+    std::uint64_t& m_archiveBytes;
+    std::uint64_t m_produced = 0;
+    std::uint32_t m_crc = 0;
+    ArchiveResult m_result = archiveOk;
+};
+
+void copyStored(RawMemberStream& raw, MemberOutput& output, unsigned char* buffer, std::size_t size) {
+    while (raw.left() > 0) {
+        const int got = raw.read(buffer, size);
+        if (got < 0) {
+            output.markDamaged();
+            return;
+        }
+        if (!output.take(buffer, static_cast<std::size_t>(got)))
+            return;
+    }
+}
+
+void inflateDeflated(RawMemberStream& raw, MemberOutput& output, unsigned char* in, unsigned char* out,
+                     std::size_t size) {
+    // An empty deflated member some writers store without any stream at all.
+    if (raw.left() == 0)
+        return;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        output.markDamaged();
+        return;
+    }
+    for (;;) {
+        if (stream.avail_in == 0 && raw.left() > 0) {
+            const int got = raw.read(in, size);
+            if (got < 0) {
+                output.markDamaged();
+                break;
+            }
+            stream.next_in = in;
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(size);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t fresh = size - stream.avail_out;
+        if (status != Z_OK && status != Z_STREAM_END) {
+            // Z_BUF_ERROR here means the input ran out before the stream ended; what came out
+            // before it is still written.
+            if (fresh > 0)
+                output.take(out, fresh);
+            output.markDamaged();
+            break;
+        }
+        if (!output.take(out, fresh) || status == Z_STREAM_END)
+            break;
+    }
+    inflateEnd(&stream);
 }
 
 } // namespace
@@ -372,6 +523,65 @@ struct ArchiveReader::State {
         }
         cachedIndex = -1;
     }
+
+    // Counts one extraction of member `index` against the archive's budget; archiveDamaged, and
+    // nothing counted, when the budget is spent or the member's data overlaps another's.
+    ArchiveResult chargeBudget(int index) {
+        if (memberCount > ArchiveReader::maxMembers || extractions >= ArchiveReader::maxMembers ||
+            overlapping.at(static_cast<std::size_t>(index)) ||
+            (cachedInfo.uncompressedSize > 0 &&
+             bytesWritten >= static_cast<std::uint64_t>(ArchiveReader::maxArchiveBytes)))
+            return archiveDamaged;
+        ++extractions;
+        return archiveOk;
+    }
+
+    // Opens the described member's data raw and, for an encrypted member, checks the password,
+    // all before any output exists.
+    ArchiveResult openMemberData(RawMemberStream& raw) {
+        const MemberInfo& info = cachedInfo;
+        if (info.method != methodStored && info.method != methodDeflated)
+            return archiveDamaged;
+        if (unzOpenCurrentFile2(archive, nullptr, nullptr, 1) != UNZ_OK)
+            return archiveDamaged;
+        memberOpen = true;
+        if ((info.flag & flagEncrypted) == 0)
+            return archiveOk;
+        if (password.isEmpty())
+            return archivePassword;
+        // The check byte: the high byte of the DOS time when sizes and CRC follow the data,
+        // otherwise the CRC's high byte.
+        const std::uint8_t check = (info.flag & flagDataDescriptor) != 0
+                                       ? static_cast<std::uint8_t>((info.dosDate >> 8) & 0xffU)
+                                       : static_cast<std::uint8_t>(info.crc >> 24);
+        return raw.startDecryption(password, check);
+    }
+
+    // Streams the open member into `fd` through the one pair of buffers, bounded by its declared
+    // size, maxMemberBytes and what is left of the budget; what was written stays, also when the
+    // member turns out damaged. A whole member gets its times.
+    ArchiveResult writeMember(RawMemberStream& raw, int fd) {
+        if (outputBuffer.empty()) {
+            outputBuffer.resize(ArchiveReader::outputBufferSize);
+            inputBuffer.resize(ArchiveReader::outputBufferSize);
+        }
+        const MemberInfo& info = cachedInfo;
+        const std::uint64_t budgetLeft = static_cast<std::uint64_t>(ArchiveReader::maxArchiveBytes) - bytesWritten;
+        const std::uint64_t allowed =
+            std::min({info.uncompressedSize, static_cast<std::uint64_t>(ArchiveReader::maxMemberBytes), budgetLeft});
+        MemberOutput output(fd, allowed, bytesWritten);
+        if (info.method == methodStored)
+            copyStored(raw, output, outputBuffer.data(), outputBuffer.size());
+        else
+            inflateDeflated(raw, output, inputBuffer.data(), outputBuffer.data(), outputBuffer.size());
+        const ArchiveResult result = output.finish(info);
+        if (result == archiveOk) {
+            const timespec times[2] = {timespecOfFileTime(cachedEntry.accessTime),
+                                       timespecOfFileTime(cachedEntry.writeTime)};
+            ::futimens(fd, times);
+        }
+        return result;
+    }
 };
 
 namespace {
@@ -392,18 +602,49 @@ Descriptor openFolderChain(const QString& base, const QStringList& folders) {
     return current;
 }
 
-timespec timespecOfFileTime(std::int64_t fileTime) {
-    const std::int64_t ticks = fileTime - fileTimeOfUnixEpoch;
-    std::int64_t seconds = ticks / fileTicksPerSecond;
-    std::int64_t rest = ticks % fileTicksPerSecond;
-    if (rest < 0) {
-        rest += fileTicksPerSecond;
-        --seconds;
+// Where an extraction writes below the base folder. An empty file name means there is nothing to
+// write; `result` is then the extraction's result.
+struct OutputPlan {
+    ArchiveResult result = archiveOk;
+    QStringList folders;
+    QString fileName;
+};
+
+// Resolves the cleaned output name and refuses anything that climbs out of the base folder or
+// names it. A folder member, and a file member named like a folder, only get their folders made
+// (the file cannot be).
+OutputPlan prepareOutput(const QString& base, const QString& outputName, bool folderMember) {
+    const QString cleaned = ArchiveReader::cleanName(outputName);
+    OutputPlan plan;
+    const auto refused = [&plan] {
+        plan.result = archiveArguments;
+        return plan;
+    };
+    if (!resolveComponents(cleaned, plan.folders))
+        return refused();
+    if (folderMember) {
+        openFolderChain(base, plan.folders);
+        return plan;
     }
-    timespec spec{};
-    spec.tv_sec = static_cast<time_t>(seconds);
-    spec.tv_nsec = static_cast<long>(rest * 100);
-    return spec;
+    if (plan.folders.isEmpty())
+        return refused();
+    if (cleaned.endsWith(u'/') || cleaned.endsWith(u'\\')) {
+        openFolderChain(base, plan.folders);
+        plan.result = archiveNoFile;
+        return plan;
+    }
+    plan.fileName = plan.folders.takeLast();
+    return plan;
+}
+
+// A plain file with ordinary permissions, whatever the member claims to be; an existing symbolic
+// link at the target is not followed.
+Descriptor createOutputFile(const QString& base, const OutputPlan& plan) {
+    const Descriptor folder = openFolderChain(base, plan.folders);
+    if (!folder.valid())
+        return {};
+    return Descriptor(::openat(folder.get(), QFile::encodeName(plan.fileName).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
 }
 
 } // namespace
@@ -516,183 +757,28 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
         return remember(archiveArguments);
     if (const ArchiveResult described = state.describe(index); described != archiveOk)
         return remember(described);
-    const ArchiveEntry& entry = state.cachedEntry;
-    const MemberInfo info = state.cachedInfo;
+    const bool folderMember = (state.cachedEntry.attributes & attributeDirectory) != 0;
+    const OutputPlan plan = prepareOutput(m_baseFolder, outputName, folderMember);
+    if (plan.fileName.isEmpty())
+        return remember(plan.result);
+    if (const ArchiveResult charged = state.chargeBudget(index); charged != archiveOk)
+        return remember(charged);
 
-    // The target must lie inside the base folder: resolve the cleaned name and refuse anything
-    // that climbs out or names the base folder itself.
-    const QString cleaned = cleanName(outputName);
-    QStringList components;
-    if (!resolveComponents(cleaned, components))
-        return remember(archiveArguments);
-    if ((entry.attributes & attributeDirectory) != 0) {
-        openFolderChain(m_baseFolder, components);
-        return remember(archiveOk);
+    const MemberInfo& info = state.cachedInfo;
+    RawMemberStream raw(state.archive, info.compressedSize);
+    if (const ArchiveResult opened = state.openMemberData(raw); opened != archiveOk) {
+        state.closeMember();
+        return remember(opened);
     }
-    if (components.isEmpty())
-        return remember(archiveArguments);
-    if (cleaned.endsWith(u'/') || cleaned.endsWith(u'\\')) {
-        // A file member named like a folder: the folders are made, the file cannot be.
-        openFolderChain(m_baseFolder, components);
-        return remember(archiveNoFile);
-    }
-    const QString fileName = components.takeLast();
-
-    // The archive's budget, before anything is created.
-    if (state.memberCount > maxMembers || state.extractions >= maxMembers ||
-        state.overlapping.at(static_cast<std::size_t>(index)) ||
-        (info.uncompressedSize > 0 && state.bytesWritten >= static_cast<std::uint64_t>(maxArchiveBytes)))
-        return remember(archiveDamaged);
-    ++state.extractions;
-
-    if (info.method != methodStored && info.method != methodDeflated)
-        return remember(archiveDamaged);
-    if (unzOpenCurrentFile2(state.archive, nullptr, nullptr, 1) != UNZ_OK)
-        return remember(archiveDamaged);
-    state.memberOpen = true;
-    if (state.outputBuffer.empty()) {
-        state.outputBuffer.resize(outputBufferSize);
-        state.inputBuffer.resize(outputBufferSize);
-    }
-
-    std::uint64_t rawLeft = info.compressedSize;
-    std::optional<ZipDecrypter> decrypter;
-    if ((info.flag & flagEncrypted) != 0) {
-        // Refused before anything is created: no password, or one that fails the check byte.
-        if (state.password.isEmpty()) {
-            state.closeMember();
-            return remember(archivePassword);
-        }
-        unsigned char header[encryptionHeaderSize];
-        if (rawLeft < encryptionHeaderSize ||
-            unzReadCurrentFile(state.archive, header, sizeof header) != static_cast<int>(sizeof header)) {
-            state.closeMember();
-            return remember(archiveDamaged);
-        }
-        rawLeft -= encryptionHeaderSize;
-        decrypter.emplace(state.password);
-        decrypter->decrypt(header, sizeof header);
-        const std::uint8_t check = (info.flag & flagDataDescriptor) != 0
-                                       ? static_cast<std::uint8_t>((info.dosDate >> 8) & 0xffU)
-                                       : static_cast<std::uint8_t>(info.crc >> 24);
-        if (header[encryptionHeaderSize - 1] != check) {
-            state.closeMember();
-            return remember(archivePassword);
-        }
-    }
-
-    Descriptor folder = openFolderChain(m_baseFolder, components);
-    if (!folder.valid()) {
+    Descriptor file = createOutputFile(m_baseFolder, plan);
+    if (!file.valid()) {
         state.closeMember();
         return remember(archiveNoFile);
     }
-    // A plain file with ordinary permissions, whatever the member claims to be; an existing
-    // symbolic link at the target is not followed.
-    Descriptor target(::openat(folder.get(), QFile::encodeName(fileName).constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!target.valid()) {
-        state.closeMember();
-        return remember(archiveNoFile);
-    }
-
-    // Stream the member through the output buffer. Output beyond the declared size, beyond
-    // maxMemberBytes or beyond what is left of the archive's budget is never written; any of
-    // them, a short member, a damaged stream or a checksum mismatch makes the member damaged,
-    // and what was written stays.
-    const std::uint64_t budgetLeft = static_cast<std::uint64_t>(maxArchiveBytes) - state.bytesWritten;
-    const std::uint64_t allowed =
-        std::min({info.uncompressedSize, static_cast<std::uint64_t>(maxMemberBytes), budgetLeft});
-    std::uint64_t produced = 0;
-    std::uint32_t crc = 0;
-    ArchiveResult result = archiveOk;
-    unsigned char* const out = state.outputBuffer.data();
-    unsigned char* const in = state.inputBuffer.data();
-
-    const auto readRaw = [&](unsigned char* into, std::size_t capacity) -> int {
-        const auto want = static_cast<unsigned>(std::min<std::uint64_t>(rawLeft, capacity));
-        const int got = unzReadCurrentFile(state.archive, into, want);
-        if (got <= 0)
-            return -1;
-        rawLeft -= static_cast<std::uint64_t>(got);
-        if (decrypter)
-            decrypter->decrypt(into, static_cast<std::size_t>(got));
-        return got;
-    };
-    // Takes `size` fresh output bytes; false when the member has to stop here.
-    const auto take = [&](const unsigned char* data, std::size_t size) -> bool {
-        const std::uint64_t room = allowed - std::min(produced, allowed);
-        const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
-        if (keep > 0) {
-            crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(keep)));
-            if (!writeAll(target.get(), data, keep)) {
-                result = archiveWriteFailed;
-                return false;
-            }
-        }
-        produced += keep;
-        state.bytesWritten += keep;
-        if (keep < size) {
-            result = archiveDamaged;
-            return false;
-        }
-        return true;
-    };
-
-    if (info.method == methodStored) {
-        while (rawLeft > 0) {
-            const int got = readRaw(out, outputBufferSize);
-            if (got < 0) {
-                result = archiveDamaged;
-                break;
-            }
-            if (!take(out, static_cast<std::size_t>(got)))
-                break;
-        }
-    } else if (rawLeft == 0) {
-        // An empty deflated member some writers store without any stream at all.
-    } else {
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-            result = archiveDamaged;
-        } else {
-            for (;;) {
-                if (stream.avail_in == 0 && rawLeft > 0) {
-                    const int got = readRaw(in, outputBufferSize);
-                    if (got < 0) {
-                        result = archiveDamaged;
-                        break;
-                    }
-                    stream.next_in = in;
-                    stream.avail_in = static_cast<uInt>(got);
-                }
-                stream.next_out = out;
-                stream.avail_out = static_cast<uInt>(outputBufferSize);
-                const int status = inflate(&stream, Z_NO_FLUSH);
-                const std::size_t fresh = outputBufferSize - stream.avail_out;
-                if (status != Z_OK && status != Z_STREAM_END) {
-                    // Z_BUF_ERROR here means the input ran out before the stream ended.
-                    if (fresh > 0)
-                        take(out, fresh);
-                    result = archiveDamaged;
-                    break;
-                }
-                if (!take(out, fresh))
-                    break;
-                if (status == Z_STREAM_END)
-                    break;
-            }
-            inflateEnd(&stream);
-        }
-    }
-    if (result == archiveOk && (produced != info.uncompressedSize || crc != info.crc))
-        result = archiveDamaged;
-    if (result == archiveOk) {
-        const timespec times[2] = {timespecOfFileTime(entry.accessTime), timespecOfFileTime(entry.writeTime)};
-        ::futimens(target.get(), times);
-    }
-    target.reset();
+    const ArchiveResult written = state.writeMember(raw, file.get());
+    file.reset();
     state.closeMember();
-    return remember(result);
+    return remember(written);
 }
 
 ArchiveResult ArchiveReader::close() {
@@ -759,7 +845,7 @@ ArchiveResult closeArchive(ArchiveHandle* handle) {
 }
 
 ArchiveResult lastArchiveResult() {
-    return lastResult.load();
+    return lastResult;
 }
 
 } // namespace qarlin

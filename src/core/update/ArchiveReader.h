@@ -10,7 +10,7 @@
 namespace qarlin {
 
 // Result codes of the archive reader; 0 is success. Every operation returns one and also
-// stores it as the process-wide last result (see lastArchiveResult).
+// stores it as the calling thread's last result (see lastArchiveResult).
 using ArchiveResult = std::uint32_t;
 inline constexpr ArchiveResult archiveOk = 0x0;
 inline constexpr ArchiveResult archiveNoFile = 0x200;          // cannot create/open a file; not a ZIP archive
@@ -90,7 +90,8 @@ private:
     QString m_baseFolder;
 };
 
-// The handle interface the update uses. A handle is a small record tagged with its kind; this
+// The handle interface, a C-shaped wrapper of ArchiveReader (the update itself uses the reader
+// directly). A handle is a small record tagged with its kind; this
 // reader's handles carry kind 1 (`archiveReaderKind`).
 inline constexpr int archiveReaderKind = 1;
 struct ArchiveHandle {
@@ -107,7 +108,9 @@ ArchiveResult setBaseFolder(ArchiveHandle* handle, const QString& folder);
 ArchiveResult extractEntry(ArchiveHandle* handle, int index, const QString& outputName);
 // Closes the archive and destroys the handle.
 ArchiveResult closeArchive(ArchiveHandle* handle);
-// The result of the most recent operation of any reader in this process.
+// The result of the most recent operation of any reader on the calling thread. Nothing reads a
+// result across threads, so each thread has its own and readers on other threads cannot
+// overwrite it between an operation and this call.
 ArchiveResult lastArchiveResult();
 
 } // namespace qarlin

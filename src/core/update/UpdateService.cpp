@@ -1,12 +1,12 @@
 #include "core/update/UpdateService.h"
 
+#include "core/platform/TreeRemover.h"
 #include "core/schedule/ListingDecoder.h"
 #include "core/schedule/ListingLoader.h"
+#include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekInstaller.h"
 #include "core/schedule/WeekTimeline.h"
 #include "core/update/ArchiveReader.h"
-#include "core/update/ScheduleStore.h"
-#include "core/update/TreeRemover.h"
-#include "core/update/WeekInstaller.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,13 +156,11 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
 
 UpdateService::InstallOutcome UpdateService::installArchive(const QString& archivePath) {
     m_installedWeek.clear();
-    ArchiveHandle* archive = openArchive(archivePath, QByteArray(), m_store.clock().timeZone());
-    if (archive == nullptr)
+    ArchiveReader archive(m_store.clock().timeZone());
+    if (archive.open(archivePath) != archiveOk)
         return InstallOutcome::NotInstalled; // the archive stays in the temporary folder
-    if (m_beginInstall && !m_beginInstall()) {
-        closeArchive(archive);
+    if (m_beginInstall && !m_beginInstall())
         return InstallOutcome::Failed;
-    }
     const InstallOutcome outcome = extractAndInstall(archive, archivePath);
     if (m_endInstall)
         m_endInstall();
@@ -176,25 +174,23 @@ void UpdateService::removeLeftovers() const {
     WeekInstaller(m_store).removeLeftovers();
 }
 
-UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* archive, const QString& archivePath) {
+UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& archive, const QString& archivePath) {
     // A fresh folder beside the weeks, so that the move into place is a rename inside one file
     // system and nothing left by an earlier run can become part of this week.
     const WeekInstaller installer(m_store);
     removeLeftovers();
     const QString extraction = installer.makeStagingFolder();
-    if (extraction.isEmpty()) {
-        closeArchive(archive);
+    if (extraction.isEmpty())
         return InstallOutcome::Failed;
-    }
 
     ArchiveEntry entry;
-    getEntry(archive, -1, entry);
+    archive.entry(-1, entry);
     const int count = entry.index;
-    setBaseFolder(archive, extraction);
+    archive.setBaseFolder(extraction);
     // Every wanted member has to come out whole; the first one that does not ends the run.
     bool complete = count <= ArchiveReader::maxMembers;
     for (int i = 0; complete && i < count; ++i) {
-        if (getEntry(archive, i, entry) != archiveOk) {
+        if (archive.entry(i, entry) != archiveOk) {
             complete = false;
             break;
         }
@@ -203,9 +199,9 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveHandle* ar
         const qsizetype slash = entry.name.lastIndexOf(u'/');
         const QString bare = slash < 0 ? QString() : entry.name.sliced(slash + 1);
         if (!bare.isEmpty() && bare != u"." && bare != u"..")
-            complete = extractEntry(archive, i, bare) == archiveOk;
+            complete = archive.extract(i, bare) == archiveOk;
     }
-    closeArchive(archive);
+    archive.close();
     QFile::remove(archivePath);
     if (!complete) {
         TreeRemover::remove(extraction);

@@ -20,8 +20,8 @@
 // workers (about a second at most for the download; a reload runs to its end) and makes no
 // further observer call.
 
+#include "core/schedule/WeekInstaller.h"
 #include "core/update/HttpDownloader.h"
-#include "core/update/WeekInstaller.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@
 namespace qarlin {
 
 class ScheduleStore;
-struct ArchiveHandle;
+class ArchiveReader;
 
 class UpdateObserver {
 public:
@@ -55,7 +55,6 @@ public:
     static inline constexpr char16_t progressFormat[] = u"正在获取节目信息(%1%)...";
     static inline constexpr char16_t reloadingText[] = u"正在载入节目信息，请稍候...";
     static inline constexpr char16_t failureMessage[] = u"更新节目失败，请检查网络连接是否正确并重试！";
-    static inline constexpr char16_t productName[] = u"卡林";
 
     // The archive is fetched from `archiveUrl` into <data folder>/tmp/showtime.zip and installed
     // under store.programsFolder(); DOS times of the members are read in the store clock's zone.
@@ -122,7 +121,7 @@ public:
 
 private:
     template <typename Call> void notify(Call call);
-    InstallOutcome extractAndInstall(ArchiveHandle* archive, const QString& archivePath);
+    InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath);
     void removeLeftovers() const;
 
     const ScheduleStore& m_store;

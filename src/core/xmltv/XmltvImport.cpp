@@ -1,9 +1,9 @@
 #include "core/xmltv/XmltvImport.h"
 
+#include "core/platform/TreeRemover.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
-#include "core/update/TreeRemover.h"
-#include "core/update/WeekInstaller.h"
+#include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekInstaller.h"
 
 #include <QIODevice>
 

@@ -14,7 +14,7 @@
 #include "core/platform/Settings.h"
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include <QApplication>
@@ -32,14 +32,23 @@ Base& givenOrOwn(Base* given, Holder& own, Args&&... args) {
     return *own;
 }
 
+// The TimeZone setting's zone; a name that is no zone gives the system's, with a line in the log.
+QTimeZone settingsZone(const Settings& settings) {
+    if (settings.timeZoneUnknown())
+        qWarning("Qarlin: the TimeZone setting \"%s\" in %s is no known time zone; the system's zone is used.",
+                 qUtf8Printable(settings.timeZoneName()), qUtf8Printable(settings.filePath()));
+    return settings.timeZone();
+}
+
 } // namespace
 
 // Declared in the order of construction; destroyed in reverse, so each part outlives the parts
 // that use it.
 struct DesktopApp::Parts {
     explicit Parts(const DesktopOptions& options)
-        : scale(options.scale.value_or(ScreenScale::screen())), clock(givenOrOwn<SystemClock>(options.clock, ownClock)),
+        : scale(options.scale.value_or(ScreenScale::screen())),
           settings(givenOrOwn<Settings>(options.settings, ownSettings)),
+          clock(givenOrOwn<SystemClock>(options.clock, ownClock, settingsZone(settings))),
           store(options.dataFolder.isEmpty() ? DataFolder::defaultPath() : options.dataFolder, clock),
           bookedList(catalog, clock),
           scheduler(givenOrOwn<DesktopNotificationScheduler>(options.scheduler, ownScheduler, clock, wake)),
@@ -53,10 +62,10 @@ struct DesktopApp::Parts {
           dialogs(givenOrOwn<ModalFrameDialogs>(options.dialogs, ownDialogs, store, settings, scale)) {}
 
     const ScreenScale scale;
-    std::unique_ptr<Clock> ownClock;
-    const Clock& clock;
     std::unique_ptr<Settings> ownSettings;
     Settings& settings;
+    std::unique_ptr<Clock> ownClock;
+    const Clock& clock;
     ScheduleStore store;
     ChannelCatalog catalog;
     BookedList bookedList;
@@ -78,6 +87,8 @@ struct DesktopApp::Parts {
 
 DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>(options)) {
     Parts& parts = *m_parts;
+    // Before the frame is made: its booking page starts the reminder thread.
+    parts.reminders.setLeadMinutes(parts.settings.reminderLeadMinutes());
     // Before the command bar is made, so no image format plugin is loaded for its hidden arrow.
     ToolBarExtensionStyle::install();
     parts.frame = std::make_unique<MainFrame>(FrameContext{parts.clock, parts.store, parts.catalog, parts.bookedList,

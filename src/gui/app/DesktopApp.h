@@ -24,18 +24,19 @@ class MessageBoxes;
 // What the desktop program is built from. Null members get the program's own.
 struct DesktopOptions {
     QString dataFolder;                         // resolved data folder; empty: DataFolder::defaultPath()
-    const Clock* clock = nullptr;               // null: the system clock
+    const Clock* clock = nullptr;               // null: the system clock in the settings' zone
     MessageBoxes* boxes = nullptr;              // null: QtMessageBoxes
     NotificationScheduler* scheduler = nullptr; // null: DesktopNotificationScheduler (D-Bus)
-    Settings* settings = nullptr;               // null: the user's Qarlin.conf
+    Settings* settings = nullptr;               // null: the user's Qarlin.conf (time zone, lead time too)
     FrameDialogs* dialogs = nullptr;            // null: the program's modal dialogs
     std::optional<ScreenScale> scale;           // null: the screen's
 };
 
 // The desktop program's composition root: builds the process-wide objects once, in the order
-// of their lifetimes (clock, settings, store, catalog, booked list, wake event, notification
-// scheduler, the GUI-side receiver of the reminder thread's requests, reminder service,
-// bookings file, then the frame), and ends them in reverse order.
+// of their lifetimes (settings, the clock in the zone they name, store, catalog, booked list,
+// wake event, notification scheduler, the GUI-side receiver of the reminder thread's requests,
+// reminder service with the settings' lead time, bookings file, then the frame), and ends them in
+// reverse order.
 //
 //   DesktopApp app({dataFolder});
 //   app.start();                 // shows the frame, then the first update

@@ -4,6 +4,8 @@
 #include "gui/controls/DialogPlacement.h"
 #include "gui/controls/GradientButton.h"
 
+#include "core/platform/SharedTexts.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,7 +41,7 @@ constexpr Line lines[] = {
 ExitDialog::ExitDialog(QWidget* owner, const ScreenScale& scale)
     : QDialog(owner), m_gradient(new GradientButton(scale, this)) {
     setObjectName(u"ExitDialog"_s);
-    setWindowTitle(u"卡林"_s);
+    setWindowTitle(texts::productName.toString());
     setFont(scale.dialogFont(9));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, background);

@@ -14,7 +14,8 @@
 #include "gui/preview/PreviewPage.h"
 
 #include "core/booking/BookingsFile.h"
-#include "core/update/ScheduleStore.h"
+#include "core/platform/SharedTexts.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
     m_bar = new CommandBar(*m_actions, m_scale, this);
     addToolBar(Qt::BottomToolBarArea, m_bar);
 
-    setWindowTitle(QString::fromUtf16(UpdateService::productName));
+    setWindowTitle(texts::productName.toString());
     buildPages();
 
     m_bookingsFile.loadBookings(BookingsFile::RulePart, m_catalog, *m_booking);
@@ -302,9 +303,8 @@ void MainFrame::runUpdate(int mode) {
         });
     m_readAhead.reset();
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
-        m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage),
-                     QString::fromUtf16(UpdateService::productName), MessageBoxes::Icon::Warning,
-                     MessageBoxes::Buttons::Ok);
+        m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
+                     MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
     refreshAfterUpdate();
     m_updateRunning = false;
     Q_EMIT updateFinished(outcome.code, outcome.result);

@@ -1,5 +1,7 @@
 // The desktop program "卡林": one per data folder; everything else lives in qarlin_app.
 #include "core/platform/DataFolder.h"
+#include "core/platform/InstanceLock.h"
+#include "core/platform/SharedTexts.h"
 #include "core/platform/SignalWatcher.h"
 #include "gui/MessageBoxes.h"
 #include "gui/app/DesktopApp.h"
@@ -40,6 +42,7 @@ void loadQtTranslations(QTranslator& translator) {
 } // namespace
 
 int main(int argc, char** argv) {
+    InstanceLock::provideRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QARLIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QARLIN_APP_ID));
@@ -55,12 +58,12 @@ int main(int argc, char** argv) {
     case SingleInstance::Claim::HandedToRunning:
         return 1;
     case SingleInstance::Claim::RunningButSilent:
-        QtMessageBoxes().show(nullptr, SingleInstance::silentRunningText(), u"卡林"_s, MessageBoxes::Icon::Warning,
-                              MessageBoxes::Buttons::Ok);
+        QtMessageBoxes().show(nullptr, SingleInstance::silentRunningText(), texts::productName.toString(),
+                              MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
         return 1;
     case SingleInstance::Claim::LockUnavailable:
-        QtMessageBoxes().show(nullptr, instance.lockUnavailableText(), u"卡林"_s, MessageBoxes::Icon::Warning,
-                              MessageBoxes::Buttons::Ok);
+        QtMessageBoxes().show(nullptr, instance.lockUnavailableText(), texts::productName.toString(),
+                              MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
         return 1;
     }
 

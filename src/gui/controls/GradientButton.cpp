@@ -108,112 +108,111 @@ void GradientButton::sendClick() {
 bool GradientButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_button)
         return false;
-    QAbstractButton& button = *m_button;
-
     switch (event->type()) {
     case QEvent::Paint:
         paint();
         return true;
-
     case QEvent::FocusIn:
-        m_focused = true;
-        button.update();
+    case QEvent::FocusOut:
+        focusChanged(*static_cast<QFocusEvent*>(event));
         return true;
-    case QEvent::FocusOut: {
-        m_focused = false;
-        button.update();
-        // A popup or another window taking over ends the press like a loss of the stylus.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            endTracking();
-        return true;
-    }
-
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!button.isEnabled())
+    case QEvent::KeyRelease:
+        return m_button->isEnabled() && keyEvent(*static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (!m_button->isEnabled())
             return false;
-        // Focus movement belongs to the dialog around the button.
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return false;
-        if (event->type() == QEvent::KeyPress) {
-            if (isEnterKey(key->key())) {
-                key->accept();
-                sendClick(); // each key repeat clicks again
-                return true;
-            }
-            if (key->key() == Qt::Key_Space) {
-                key->accept();
-                setPressed(true);
-                return true;
-            }
-        } else if (key->key() == Qt::Key_Space) {
-            key->accept();
-            if (!key->isAutoRepeat() && m_pressed) {
-                setPressed(false);
-                sendClick();
-            }
-            return true;
-        }
-        // Other keys do nothing here; the dialog around may still use them (Escape, arrows).
-        key->ignore();
+        mouseEvent(*static_cast<QMouseEvent*>(event));
         return true;
-    }
-
-    case QEvent::MouseButtonPress: {
-        if (!button.isEnabled())
-            return false;
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_tracking = true;
-            setPressed(true);
-            button.setFocus(Qt::MouseFocusReason);
-        }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        if (!button.isEnabled())
-            return false;
-        if (m_tracking) {
-            const bool inside = button.rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (m_pressed && !inside)
-                setPressed(false);
-            else if (!m_pressed && inside)
-                setPressed(true);
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (!button.isEnabled())
-            return false;
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_tracking) {
-            const QPointer<GradientButton> self(this);
-            if (m_pressed)
-                sendClick(); // sent while the face is still pushed
-            if (!self || !m_button)
-                return true;
-            m_tracking = false;
-            setPressed(false);
-        }
-        return true;
-    }
     case QEvent::MouseButtonDblClick:
         // The second tap of a double tap: one click came from the first tap already.
-        return button.isEnabled();
-
+        return m_button->isEnabled();
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
     case QEvent::UngrabMouse:
         endTracking();
         return false;
     case QEvent::EnabledChange:
-        if (!button.isEnabled())
+        if (!m_button->isEnabled())
             endTracking();
         return false;
-
     default:
         return false;
     }
+}
+
+void GradientButton::focusChanged(const QFocusEvent& event) {
+    m_focused = event.gotFocus();
+    m_button->update();
+    // A popup or another window taking over ends the press like a loss of the stylus.
+    if (event.lostFocus() && (event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason))
+        endTracking();
+}
+
+bool GradientButton::keyEvent(QKeyEvent& key) {
+    // Focus movement belongs to the dialog around the button.
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        return false;
+    const bool down = key.type() == QEvent::KeyPress;
+    if (down && isEnterKey(key.key())) {
+        key.accept();
+        sendClick(); // each key repeat clicks again
+    } else if (key.key() == Qt::Key_Space) {
+        key.accept();
+        if (down)
+            setPressed(true);
+        else if (!key.isAutoRepeat() && m_pressed) {
+            setPressed(false);
+            sendClick();
+        }
+    } else {
+        // Other keys do nothing here; the dialog around may still use them (Escape, arrows).
+        key.ignore();
+    }
+    return true;
+}
+
+void GradientButton::mouseEvent(const QMouseEvent& mouse) {
+    switch (mouse.type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse.button() == Qt::LeftButton)
+            startTracking();
+        break;
+    case QEvent::MouseMove:
+        if (m_tracking)
+            followStylus(m_button->rect().contains(mouse.position().toPoint()));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse.button() == Qt::LeftButton && m_tracking)
+            liftStylus();
+        break;
+    default:
+        break;
+    }
+}
+
+void GradientButton::startTracking() {
+    m_tracking = true;
+    setPressed(true);
+    m_button->setFocus(Qt::MouseFocusReason);
+}
+
+void GradientButton::followStylus(bool inside) {
+    if (m_pressed != inside)
+        setPressed(inside);
+}
+
+void GradientButton::liftStylus() {
+    const QPointer<GradientButton> self(this);
+    if (m_pressed)
+        sendClick(); // sent while the face is still pushed
+    // The click may have destroyed this object or its button.
+    if (!self || !m_button)
+        return;
+    m_tracking = false;
+    setPressed(false);
 }
 
 void GradientButton::paint() {

@@ -11,6 +11,9 @@
 #include <optional>
 
 #include <QAbstractButton>
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QPushButton;
 class QWidget;
 
@@ -63,7 +66,17 @@ protected:
 
 private:
     void paint();
+    void focusChanged(const QFocusEvent& event);
+    // True when the key was taken here (also when it was looked at and ignored for the dialog).
+    bool keyEvent(QKeyEvent& key);
+    void mouseEvent(const QMouseEvent& mouse);
+
+    // The stylus: pressed down on the button, moved inside or outside it, lifted.
+    void startTracking();
+    void followStylus(bool inside);
+    void liftStylus();
     void setPressed(bool pressed);
+    // The stylus stream is lost: the face comes up without a click.
     void endTracking();
     void sendClick();
 

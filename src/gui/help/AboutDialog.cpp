@@ -5,6 +5,8 @@
 #include "gui/controls/DialogPlacement.h"
 #include "gui/help/LinkLabel.h"
 
+#include "core/platform/SharedTexts.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -44,7 +46,7 @@ AboutDialog::AboutDialog(QWidget* owner, UrlOpener openUrl, const ScreenScale& s
     const QRect iconPlace = units.rect(5, 17, 20, 20);
     auto* icon = new QLabel(this);
     icon->setObjectName(u"icon"_s);
-    icon->setAccessibleName(u"卡林"_s); // the program's icon, read by its name
+    icon->setAccessibleName(texts::productName.toString()); // the program's icon, read by its name
     icon->setGeometry(iconPlace);
     icon->setPixmap(makeScaledIcon(Artwork::icon(IconId::Program), iconPlace.width(), iconPlace.height()));
 

@@ -4,8 +4,8 @@
 #include "gui/controls/TintedTreeView.h"
 #include "gui/preview/ProgramListBox.h"
 
+#include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekModel.h"
-#include "core/update/ScheduleStore.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -4,6 +4,7 @@
 #include "gui/controls/Artwork.h"
 #include "gui/controls/DialogPlacement.h"
 
+#include "core/platform/SharedTexts.h"
 #include "core/update/UpdateService.h"
 
 #include <QLabel>
@@ -59,7 +60,7 @@ WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadO
     setObjectName(u"WaitDialog"_s);
     // Without a frame there is no caption to name the dialog: screen readers hear the program's
     // name, then the status line.
-    setAccessibleName(QString::fromUtf16(UpdateService::productName));
+    setAccessibleName(texts::productName.toString());
     setModal(true);
     setFont(m_scale.dialogFont(9));
     const DialogUnits units(font());

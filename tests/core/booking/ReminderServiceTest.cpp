@@ -282,6 +282,63 @@ TEST_F(ReminderServiceTest, StopWithdrawsTheArmedNotificationAndClearsTheList) {
     EXPECT_EQ(scheduler.withdrawn().size(), 1u);
 }
 
+// With a lead time the notification is due that much before the start and says when the
+// programme begins; where less than the lead is left it is due at once.
+struct LeadCase {
+    const char* name;
+    int leadMinutes;
+    const char16_t* now; // local time when the list is rebuilt
+    const char16_t* due;
+    const char16_t* text;
+};
+
+void PrintTo(const LeadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReminderLead : public ReminderServiceTest, public ::testing::WithParamInterface<LeadCase> {};
+
+TEST_P(ReminderLead, ArmsTheLeadBeforeTheStart) {
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    reminders.setLeadMinutes(GetParam().leadMinutes);
+    start();
+    clock.setLocal(QString::fromUtf16(GetParam().now));
+    rebuildAndWake();
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+    EXPECT_EQ(scheduler.armed()[0].due, QString::fromUtf16(GetParam().due));
+    EXPECT_EQ(scheduler.armed()[0].text, QString::fromUtf16(GetParam().text));
+}
+
+const LeadCase leadCases[] = {
+    {"None", 0, u"2011-04-11 18:00", u"2011-04-11 19:00:00", u"CCTV-1 周一 19:00 新闻联播"},
+    {"TenMinutes", 10, u"2011-04-11 18:00", u"2011-04-11 18:50:00", u"CCTV-1 周一 19:00 新闻联播（19:00 开始）"},
+    {"AnHour", 60, u"2011-04-11 17:00", u"2011-04-11 18:00:00", u"CCTV-1 周一 19:00 新闻联播（19:00 开始）"},
+    {"OverAnHourIsAnHour", 90, u"2011-04-11 17:00", u"2011-04-11 18:00:00",
+     u"CCTV-1 周一 19:00 新闻联播（19:00 开始）"},
+    {"LessThanTheLeadLeft", 10, u"2011-04-11 18:55", u"2011-04-11 18:55:00",
+     u"CCTV-1 周一 19:00 新闻联播（19:00 开始）"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReminderLead, ::testing::ValuesIn(leadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reminder that came before its start is done with: the next one is armed, not the same again
+// although its start still lies ahead.
+TEST_F(ReminderServiceTest, ALeadReminderComesOnceAndTheNextFollows) {
+    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
+    book(cctv2, 0, u"20:00"_s, u"经济半小时"_s);
+    reminders.setLeadMinutes(10);
+    start();
+    rebuildAndWake();
+    ASSERT_EQ(scheduler.armed().size(), 1u);
+    EXPECT_EQ(scheduler.armed()[0].due, u"2011-04-11 18:50:00"_s);
+
+    fireAt(u"2011-04-11 18:50"_s);
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 19:50:00"_s);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 20:00 经济半小时（20:00 开始）"_s);
+}
+
 class ReminderWallClock : public ReminderServiceTest {
 protected:
     ReminderWallClock() : ReminderServiceTest(10ms) {}

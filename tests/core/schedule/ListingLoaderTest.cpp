@@ -1,6 +1,6 @@
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ListingParser.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -759,6 +760,19 @@ TEST_F(ArchiveOperations, FaultyArgumentsAndHandles) {
     }
     EXPECT_EQ(getEntry(m_handle, 0, entry), archiveOk);
     EXPECT_EQ(lastArchiveResult(), archiveOk);
+}
+
+TEST_F(ArchiveOperations, LastResultBelongsToTheCallingThread) {
+    ArchiveEntry entry;
+    ASSERT_EQ(getEntry(m_handle, 95, entry), archiveArguments);
+    ArchiveResult otherThreadsLast = archiveOk;
+    std::thread other([&] {
+        EXPECT_EQ(openArchive(m_folder.root() + u"/archives/none.zip"_s), nullptr);
+        otherThreadsLast = lastArchiveResult();
+    });
+    other.join();
+    EXPECT_EQ(otherThreadsLast, archiveNoFile);
+    EXPECT_EQ(lastArchiveResult(), archiveArguments);
 }
 
 TEST_F(ArchiveOperations, OutputNamesAreCleanedAndResolvedUnderTheBase) {

@@ -2,7 +2,7 @@
 // downloaded and installed by UpdateService into a fresh data folder, then loaded.
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 
 #include "ChildProcess.h"

@@ -1,7 +1,7 @@
 #include "core/update/UpdateService.h"
 
 #include "LoopbackHttpServer.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "support/CraftedZip.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"

@@ -2,7 +2,7 @@
 // names and duplicate programmes), when it is there: QARLIN_REALDATA_DIR names another place.
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ChannelMapper.h"
 #include "core/xmltv/XmltvImport.h"
 

@@ -1,6 +1,6 @@
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ListingStops.h"
 #include "core/xmltv/XmltvReader.h"
 #include "core/xmltv/XmltvTime.h"

@@ -1,7 +1,7 @@
 #include "core/xmltv/XmltvImport.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ChannelMapper.h"
 
 #include "support/ManualClock.h"

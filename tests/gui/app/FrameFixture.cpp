@@ -13,10 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace qarlin::gui::test {
 
-NotificationScheduler::Handle FakeScheduler::arm(const QDateTime&, const QString&, const QString& text) {
+NotificationScheduler::Handle FakeScheduler::arm(const QDateTime& due, const QString&, const QString& text) {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_armed.push_back(text);
+    m_last.emplace(due, text);
     return m_next++;
+}
+
+std::optional<std::pair<QDateTime, QString>> FakeScheduler::lastArmed() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_last;
 }
 
 void FakeScheduler::withdraw(Handle) {}
@@ -85,7 +91,7 @@ void FrameFixture::writeBookings(const QByteArray& xml) {
 MainFrame& FrameFixture::build() {
     DesktopOptions options;
     options.dataFolder = data.path();
-    options.clock = &clock;
+    options.clock = systemClock ? nullptr : &clock;
     options.boxes = &boxes;
     options.scheduler = desktopScheduler ? nullptr : &scheduler;
     options.settings = &settings;

@@ -8,7 +8,7 @@
 
 #include "core/platform/NotificationScheduler.h"
 #include "core/platform/Settings.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 
@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qarlin::gui::test {
@@ -31,10 +32,13 @@ public:
     Handle arm(const QDateTime& due, const QString& title, const QString& text) override;
     void withdraw(Handle handle) override;
     int armedCount() const;
+    // What was armed last: when it is due and its text; nothing before the first arm.
+    std::optional<std::pair<QDateTime, QString>> lastArmed() const;
 
 private:
     mutable std::mutex m_mutex;
     std::vector<QString> m_armed;
+    std::optional<std::pair<QDateTime, QString>> m_last;
     Handle m_next = 1;
 };
 
@@ -102,6 +106,7 @@ protected:
     TestDialogs dialogs{store, settings};
     ScreenScale scale{96, 96};     // the frame's, at build()
     bool desktopScheduler = false; // build() with the program's own D-Bus scheduler
+    bool systemClock = false;      // build() with the program's own clock (in the settings' zone)
     int finishedRuns = 0;
     std::vector<std::pair<int, int>> outcomes;
 

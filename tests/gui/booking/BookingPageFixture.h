@@ -13,7 +13,7 @@
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"

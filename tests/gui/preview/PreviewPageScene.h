@@ -4,7 +4,7 @@
 #include "gui/preview/PreviewPage.h"
 
 #include "core/schedule/ChannelCatalog.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"

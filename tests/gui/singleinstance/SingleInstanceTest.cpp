@@ -124,7 +124,7 @@ TEST_F(SingleInstanceTest, AHolderThatNeverAnswersGetsNoSecondInstanceBesideIt) 
 TEST_F(SingleInstanceTest, TheLockAndSocketOfAKilledProgramAreTakenOver) {
     SingleInstance first(data.path());
     QProcess holder;
-    holder.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {first.lockPath()});
+    holder.start(qarlin::test::binaryDir() + u"/tests/core/platform/qarlin-test-lock-holder"_s, {first.lockPath()});
     ASSERT_TRUE(holder.waitForReadyRead(10000)) << qPrintable(holder.errorString());
     // A socket file that nobody listens on any more, as a killed program leaves it.
     const QByteArray socketPath = QFile::encodeName(first.serverName());

@@ -2,7 +2,7 @@
 
 #include "ScheduleArchiveBuilder.h"
 #include "ScheduleServer.h"
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 #include "gui/booking/DialogUnits.h"
 #include "gui/probe/WidgetProbe.h"

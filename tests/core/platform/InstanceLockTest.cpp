@@ -23,14 +23,14 @@ using qarlin::test::TempDataFolder;
 
 namespace {
 
-class CliInstanceLock : public ::testing::Test {
+class InstanceLockFile : public ::testing::Test {
 protected:
     QString lockPath() const { return InstanceLock::lockFilePath(folder.path()); }
 
     TempDataFolder folder;
 };
 
-TEST_F(CliInstanceLock, ALiveHolderKeepsItsLockHowEverOld) {
+TEST_F(InstanceLockFile, ALiveHolderKeepsItsLockHowEverOld) {
     InstanceLock desktop(lockPath());
     ASSERT_TRUE(desktop.tryLock());
     // The desktop program has been running for a day: its lock file is that old.
@@ -67,7 +67,7 @@ void PrintTo(const LeftoverCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LeftoverLockFile : public CliInstanceLock, public ::testing::WithParamInterface<LeftoverCase> {};
+class LeftoverLockFile : public InstanceLockFile, public ::testing::WithParamInterface<LeftoverCase> {};
 
 TEST_P(LeftoverLockFile, NeverBlocks) {
     folder.write(u"Qarlin.lock"_s, GetParam().content);
@@ -92,9 +92,9 @@ const LeftoverCase leftoverCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LeftoverLockFile, ::testing::ValuesIn(leftoverCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CliInstanceLock, AHolderKilledWithSigkillFreesTheLockAtOnce) {
+TEST_F(InstanceLockFile, AHolderKilledWithSigkillFreesTheLockAtOnce) {
     QProcess holderProcess;
-    holderProcess.start(qarlin::test::binaryDir() + u"/tests/cli/qarlin-test-lock-holder"_s, {lockPath()});
+    holderProcess.start(qarlin::test::binaryDir() + u"/tests/core/platform/qarlin-test-lock-holder"_s, {lockPath()});
     ASSERT_TRUE(holderProcess.waitForReadyRead(30000));
     ASSERT_EQ(holderProcess.readAllStandardOutput(), QByteArray("locked\n"));
 
@@ -111,7 +111,7 @@ TEST_F(CliInstanceLock, AHolderKilledWithSigkillFreesTheLockAtOnce) {
     EXPECT_TRUE(lock.tryLock(0));
 }
 
-TEST_F(CliInstanceLock, AMissingDataFolderIsMadeOneThatCannotBeIsAFileError) {
+TEST_F(InstanceLockFile, AMissingDataFolderIsMadeOneThatCannotBeIsAFileError) {
     InstanceLock fresh(folder.filePath(u"new/data/Qarlin.lock"_s));
     EXPECT_TRUE(fresh.tryLock(0));
     EXPECT_TRUE(QFileInfo(folder.filePath(u"new/data"_s)).isDir());
@@ -124,7 +124,7 @@ TEST_F(CliInstanceLock, AMissingDataFolderIsMadeOneThatCannotBeIsAFileError) {
     EXPECT_FALSE(lock.isLocked());
 }
 
-TEST_F(CliInstanceLock, LivesInTheDataFolderItsServerInTheRuntimeFolder) {
+TEST_F(InstanceLockFile, LivesInTheDataFolderItsServerInTheRuntimeFolder) {
     EXPECT_EQ(InstanceLock::lockFilePath(folder.path()), folder.path() + u"/Qarlin.lock"_s);
 
     const TempDataFolder runtime;

@@ -1,7 +1,7 @@
-#include "core/update/WeekInstaller.h"
+#include "core/schedule/WeekInstaller.h"
 
-#include "core/update/ScheduleStore.h"
-#include "core/update/TreeRemover.h"
+#include "core/platform/TreeRemover.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"

@@ -1,4 +1,4 @@
-#include "core/update/ScheduleStore.h"
+#include "core/schedule/ScheduleStore.h"
 
 #include <QDateTime>
 #include <QDir>

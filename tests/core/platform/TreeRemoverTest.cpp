@@ -1,4 +1,4 @@
-#include "core/update/TreeRemover.h"
+#include "core/platform/TreeRemover.h"
 
 #include "support/DeepTree.h"
 #include "support/TempDataFolder.h"

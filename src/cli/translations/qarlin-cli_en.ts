@@ -1,0 +1,42 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>CliText</name>
+    <message numerus="yes">
+        <source>%1  ← %2 &quot;%3&quot;: %n programme(s)</source>
+        <translation>
+            <numerusform>%1  ← %2 &quot;%3&quot;: %n programme</numerusform>
+            <numerusform>%1  ← %2 &quot;%3&quot;: %n programmes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 &quot;%2&quot;: %3 (%n programme(s))</source>
+        <translation>
+            <numerusform>%1 &quot;%2&quot;: %3 (%n programme)</numerusform>
+            <numerusform>%1 &quot;%2&quot;: %3 (%n programmes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n repeated programme(s) (same channel and start) dropped</source>
+        <translation>
+            <numerusform>%n repeated programme (same channel and start) dropped</numerusform>
+            <numerusform>%n repeated programmes (same channel and start) dropped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>installed the week(s) %1</source>
+        <translation>
+            <numerusform>installed the week %1</numerusform>
+            <numerusform>installed the weeks %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the rule &quot;%1&quot; books %n programme(s) now.</source>
+        <translation>
+            <numerusform>the rule &quot;%1&quot; books %n programme now.</numerusform>
+            <numerusform>the rule &quot;%1&quot; books %n programmes now.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

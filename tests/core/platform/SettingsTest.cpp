@@ -1,0 +1,177 @@
+#include "core/platform/Settings.h"
+
+#include "support/ScopedEnvironment.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+using namespace qarlin;
+using namespace qarlin::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(Settings, BuiltInDefaultsServeTheDemoServerWithoutAProxy) {
+    const ScopedEnvironment none("http_proxy", QByteArray());
+    const TempDataFolder folder;
+    const Settings settings(folder.filePath(u"Qarlin.conf"_s));
+    EXPECT_EQ(settings.scheduleArchiveUrl(), u"http://127.0.0.1:8642/download/showtime.zip"_s);
+    EXPECT_EQ(settings.carrierProxy(), QString());
+    EXPECT_TRUE(Settings::defaultPath().endsWith(u"/Qarlin/Qarlin.conf"_s));
+}
+
+struct ProxyCase {
+    const char* label;
+    QByteArray environment; // null: unset
+    const char16_t* stored; // null: not in the file
+    const char16_t* expected;
+};
+
+void PrintTo(const ProxyCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CarrierProxy : public ::testing::TestWithParam<ProxyCase> {};
+
+TEST_P(CarrierProxy, FileThenEnvironmentThenDefault) {
+    const ScopedEnvironment environment("http_proxy", GetParam().environment);
+    const TempDataFolder folder;
+    Settings settings(folder.filePath(u"Qarlin/Qarlin.conf"_s));
+    if (GetParam().stored != nullptr) {
+        ASSERT_TRUE(settings.setCarrierProxy(QString::fromUtf16(GetParam().stored)));
+    }
+    EXPECT_EQ(settings.carrierProxy(), QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CarrierProxy,
+                         ::testing::Values(ProxyCase{"NothingSet", QByteArray(), nullptr, u""},
+                                           ProxyCase{"Environment", "http://10.0.0.172:80/", nullptr,
+                                                     u"http://10.0.0.172:80/"},
+                                           ProxyCase{"FileWins", "http://10.0.0.172:80/", u"10.0.0.200", u"10.0.0.200"},
+                                           ProxyCase{"EmptyInTheFileTurnsItOff", "http://10.0.0.172:80/", u"", u""}),
+                         [](const ::testing::TestParamInfo<ProxyCase>& info) { return info.param.label; });
+
+TEST(Settings, ValuesPersistInTheIniFile) {
+    const TempDataFolder folder;
+    const QString path = folder.filePath(u"Qarlin/Qarlin.conf"_s);
+    ASSERT_TRUE(Settings(path).setScheduleArchiveUrl(u"http://tv.example/download/showtime.zip"_s));
+    EXPECT_EQ(Settings(path).scheduleArchiveUrl(), u"http://tv.example/download/showtime.zip"_s);
+    EXPECT_TRUE(readFile(path).contains("ScheduleArchiveUrl=http://tv.example/download/showtime.zip"));
+}
+
+// What the file says and what is used: a zone that does not exist, or is no IANA name, counts as
+// not set and gives the system's zone.
+struct ZoneCase {
+    const char* label;
+    const char16_t* stored; // null: not in the file
+    QByteArray used;        // empty: the system's zone
+    bool unknown;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class TimeZoneSetting : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(TimeZoneSetting, NamesAnIanaZoneOrFallsBackToTheSystemsZone) {
+    const TempDataFolder folder;
+    Settings settings(folder.filePath(u"Qarlin/Qarlin.conf"_s));
+    if (GetParam().stored != nullptr) {
+        ASSERT_TRUE(settings.setTimeZone(QString::fromUtf16(GetParam().stored)));
+    }
+    const QByteArray used = GetParam().used.isEmpty() ? QTimeZone::systemTimeZoneId() : GetParam().used;
+    EXPECT_EQ(settings.timeZone().id(), used);
+    EXPECT_EQ(settings.timeZoneUnknown(), GetParam().unknown);
+    EXPECT_EQ(settings.source(Settings::timeZoneKey),
+              GetParam().used.isEmpty() ? Settings::Source::Default : Settings::Source::File);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimeZoneSetting,
+                         ::testing::Values(ZoneCase{"NotSet", nullptr, {}, false}, ZoneCase{"Empty", u"", {}, false},
+                                           ZoneCase{"Shanghai", u"Asia/Shanghai", "Asia/Shanghai", false},
+                                           ZoneCase{"BlanksAround", u" Europe/Berlin ", "Europe/Berlin", false},
+                                           ZoneCase{"NoSuchZone", u"Mars/Olympus_Mons", {}, true},
+                                           ZoneCase{"OffsetIsNoIanaName", u"UTC+08:00", {}, true},
+                                           ZoneCase{"WrongCase", u"asia/shanghai", {}, true}),
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) { return info.param.label; });
+
+struct LeadCase {
+    const char* label;
+    const char16_t* stored; // null: not in the file
+    int used;
+};
+
+void PrintTo(const LeadCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ReminderLeadSetting : public ::testing::TestWithParam<LeadCase> {};
+
+TEST_P(ReminderLeadSetting, IsWholeMinutesFromZeroToAnHourElseTheDefault) {
+    const TempDataFolder folder;
+    const QString path = folder.filePath(u"Qarlin/Qarlin.conf"_s);
+    if (GetParam().stored != nullptr) {
+        // Written as a user would edit the file, so values the setter never writes are tried too.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nReminderLeadMinutes=" + QString::fromUtf16(GetParam().stored).toUtf8() + '\n');
+    }
+    EXPECT_EQ(Settings(path).reminderLeadMinutes(), GetParam().used);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReminderLeadSetting,
+                         ::testing::Values(LeadCase{"NotSet", nullptr, 0}, LeadCase{"Zero", u"0", 0},
+                                           LeadCase{"Ten", u"10", 10}, LeadCase{"AnHour", u"60", 60},
+                                           LeadCase{"OverAnHour", u"61", 0}, LeadCase{"Negative", u"-5", 0},
+                                           LeadCase{"NotANumber", u"soon", 0}, LeadCase{"Fraction", u"2.5", 0},
+                                           LeadCase{"Empty", u"", 0}),
+                         [](const ::testing::TestParamInfo<LeadCase>& info) { return info.param.label; });
+
+TEST(Settings, EachValueIsWrittenBesideTheOthers) {
+    const TempDataFolder folder;
+    const QString path = folder.filePath(u"Qarlin/Qarlin.conf"_s);
+    Settings settings(path);
+    ASSERT_TRUE(settings.setScheduleArchiveUrl(u"https://tv.example/showtime.zip"_s));
+    ASSERT_TRUE(settings.setTimeZone(u"Asia/Shanghai"_s));
+    ASSERT_TRUE(settings.setReminderLeadMinutes(15));
+    ASSERT_TRUE(settings.setCarrierProxy(u"10.0.0.172:80"_s));
+    const Settings again(path);
+    EXPECT_EQ(again.scheduleArchiveUrl(), u"https://tv.example/showtime.zip"_s);
+    EXPECT_EQ(again.timeZone().id(), QByteArray("Asia/Shanghai"));
+    EXPECT_EQ(again.reminderLeadMinutes(), 15);
+    EXPECT_EQ(again.carrierProxy(), u"10.0.0.172:80"_s);
+}
+
+struct AddressCase {
+    const char* text;
+    bool archiveUrl;
+    bool proxy;
+};
+
+class SettingAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(SettingAddresses, ArchiveUrlsAreHttpWithAHostAndProxiesAHostOrAProxyUrl) {
+    const QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(Settings::isArchiveUrl(text), GetParam().archiveUrl) << GetParam().text;
+    EXPECT_EQ(Settings::isProxy(text), GetParam().proxy) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingAddresses,
+    ::testing::Values(AddressCase{"http://127.0.0.1:8642/download/showtime.zip", true, true},
+                      AddressCase{"https://tv.example/showtime.zip", true, true},
+                      AddressCase{"ftp://tv.example/showtime.zip", false, false},
+                      AddressCase{"file:///tmp/showtime.zip", false, false}, AddressCase{"http://", false, false},
+                      AddressCase{"tv.example/showtime.zip", false, false}, AddressCase{"10.0.0.172:80", false, true},
+                      AddressCase{"proxy.example", false, true}, AddressCase{"socks5h://127.0.0.1:1080", false, true},
+                      AddressCase{"10.0.0.172:0", false, false}, AddressCase{"10.0.0.172:http", false, false},
+                      AddressCase{"user@10.0.0.172:80", false, false}, AddressCase{"has space:80", false, false}));
+
+} // namespace

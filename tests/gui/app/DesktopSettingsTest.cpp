@@ -1,0 +1,68 @@
+// The desktop program reads its clock's zone and the reminders' lead time from Qarlin.conf.
+#include "FrameFixture.h"
+
+#include "gui/app/Commands.h"
+#include "gui/booking/BookingPage.h"
+#include "gui/controls/PageTabControl.h"
+#include "gui/preview/PreviewPage.h"
+#include "gui/preview/ProgramListBox.h"
+#include "gui/probe/WidgetProbe.h"
+
+#include "core/platform/Clock.h"
+#include "core/schedule/WeekModel.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+using namespace qarlin;
+using namespace qarlin::gui;
+using namespace qarlin::gui::test;
+
+namespace {
+
+using DesktopSettingsTest = FrameFixture;
+
+// Kiritimati's and Pago Pago's clocks are 25 hours apart, so their days always differ: the tab
+// the program opens on shows which zone its own clock keeps.
+TEST_F(DesktopSettingsTest, TheProgramsClockKeepsTheZoneOfTheSetting) {
+    systemClock = true;
+    std::vector<int> todays;
+    for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+        ASSERT_TRUE(settings.setTimeZone(QString::fromLatin1(zone)));
+        build();
+        const int expected = WeekModel(SystemClock(QTimeZone(zone))).todayTab();
+        EXPECT_EQ(frame().previewPage().selectedTab(), expected) << zone;
+        todays.push_back(expected);
+        destroy();
+    }
+    EXPECT_NE(todays[0], todays[1]);
+}
+
+// A booking made in the frame is armed ReminderLeadMinutes before its start, with its start time.
+TEST_F(DesktopSettingsTest, RemindersComeTheLeadTimeBeforeTheStart) {
+    ASSERT_TRUE(settings.setReminderLeadMinutes(10));
+    installWeek();
+    build();
+    ASSERT_TRUE(qarlin::test::showActive(frame()));
+    startAndSettle();
+    PreviewPage& page = frame().previewPage();
+    const int row = selectFutureRow();
+    ASSERT_GE(row, 0);
+    const ProgramEntry& entry = *page.programList(page.selectedTab())->entryAt(row);
+    clock.setNowMs((entry.start - 3600) * 1000);
+    frame().runCommand(Command::Book);
+    settle();
+    frame().pageTabs().setCurrentIndex(1); // the booked list learns of it, the reminder thread arms it
+    settle();
+    ASSERT_EQ(frame().bookingPage().bookedListBox()->count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.lastArmed().has_value(); }, 10000));
+    const auto [due, text] = *scheduler.lastArmed();
+    EXPECT_EQ(due.toSecsSinceEpoch(), entry.start - 600);
+    const QString begins = QDateTime::fromSecsSinceEpoch(entry.start, clock.timeZone()).toString(u"HH:mm"_s);
+    EXPECT_TRUE(text.endsWith(u"（"_s + begins + u" 开始）"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(entry.title)) << text.toStdString();
+}
+
+} // namespace
