@@ -41,6 +41,13 @@ struct ProgramEntry {
 
     // True for "HH:MM…" rows: longer than 4 characters with an ASCII colon third.
     bool isBookable() const;
+
+    // The booked bit is set (by the user or by a rule).
+    bool isBooked() const { return (booked & 1) != 0; }
+    // Booked, and not by a rule: what the bookings file keeps and the user rows show.
+    bool isBookedByUser() const { return isBooked() && bookedByRule == 0; }
+    // Booked and starting at `nowSecs` or later (a reminder is still due).
+    bool isBookedFrom(std::int64_t nowSecs) const { return isBooked() && start >= nowSecs; }
 };
 
 using EntryPtr = std::shared_ptr<ProgramEntry>;
