@@ -1,15 +1,24 @@
 #include "cli/BookingCommands.h"
 
 #include "cli/ChannelLookup.h"
+#include "cli/CliText.h"
+#include "cli/DayWord.h"
 #include "cli/ExitCode.h"
+#include "cli/RowFinder.h"
 #include "cli/RowFormat.h"
 #include "cli/Session.h"
+#include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
+#include "core/booking/BookingRule.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -23,17 +32,84 @@ const QString toOption = u"to"_s;
 const QString channelOption = u"channel"_s;
 const QString offOption = u"off"_s;
 
-// book and unbook: the row of a channel, a day (1–7) and a time text, as the preview page books
-// it: only bookable rows, never a row a rule booked.
+const QString forceOption = u"force"_s;
+
+// A row of a channel's listing and the day it stands in.
+struct ChannelOnDay {
+    const Channel* channel = nullptr;
+    const ProgramEntry* entry = nullptr;
+    int dayIndex = 0;
+};
+
+// The rows of one day that a typed time does not fit, as "19:00 新闻联播, 19:30 焦点访谈".
+QString rowsText(const std::vector<const ProgramEntry*>& rows) {
+    QStringList texts;
+    for (const ProgramEntry* row : rows)
+        texts.append(row->timeText + u' ' + row->title);
+    return texts.join(u", "_s);
+}
+
+// The row a typed time means on one day of a channel; nullptr after saying why there is none,
+// with `status` set to the exit status.
+ProgramEntry* findRow(Session& session, const Channel& channel, int day, const QString& time, int& status) {
+    const QDate date = session.shownMonday().addDays(day);
+    const RowFinder::Result found =
+        RowFinder(channel.days[static_cast<std::size_t>(day)], date, session.clock().timeZone()).find(time);
+    const QString dayText = RowFormat::dayName(day) + u" ("_s + date.toString(u"yyyy-M-d"_s) + u')';
+    status = exitFailed;
+    switch (found.outcome) {
+    case RowFinder::Outcome::Found:
+        return found.entry;
+    case RowFinder::Outcome::NotATime:
+        session.console().error(
+            CliText::tr("the time is HH:MM or HH:MM:SS as the listings give it, not \"%1\".").arg(time));
+        status = exitUsage;
+        return nullptr;
+    case RowFinder::Outcome::Ambiguous:
+        session.console().error(CliText::tr("%1 has several programmes in the minute %2 on %3: %4; give the seconds.")
+                                    .arg(channel.displayName, time, dayText, rowsText(found.rows)));
+        return nullptr;
+    case RowFinder::Outcome::None:
+        if (found.rows.empty())
+            session.console().error(CliText::tr("%1 has no programme at %2 on %3, nor any other that can be booked.")
+                                        .arg(channel.displayName, time, dayText));
+        else
+            session.console().error(CliText::tr("%1 has no programme at %2 on %3; the nearest are: %4.")
+                                        .arg(channel.displayName, time, dayText, rowsText(found.rows)));
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The day index a typed day means in the week whose bookings "tv.qdx" keeps; -1 after saying why
+// (a date of another week, which that file cannot hold), with `status` set.
+int bookingDay(Session& session, const DayWord& day, int& status) {
+    status = exitFailed;
+    if (!day.date.isValid() || WeekListings::mondayOf(day.date) == session.shownMonday())
+        return day.dayIndex;
+    const QList<QDate> installed = WeekListings::installedMondays(session.store());
+    if (installed.contains(WeekListings::mondayOf(day.date)))
+        session.console().error(CliText::tr("%1 lies in the week %2, but bookings are kept for the week %3 only.")
+                                    .arg(day.date.toString(u"yyyy-MM-dd"_s),
+                                         ScheduleStore::weekKey(WeekListings::mondayOf(day.date)),
+                                         ScheduleStore::weekKey(session.shownMonday())));
+    else
+        session.console().error(
+            CliText::tr("no listings are installed for %1; bookings are kept for the week %2.")
+                .arg(day.date.toString(u"yyyy-MM-dd"_s), ScheduleStore::weekKey(session.shownMonday())));
+    return -1;
+}
+
+// book and unbook: the row of a channel, a day and a time, as the preview page books it: only
+// bookable rows, never a row a rule booked; book refuses a programme that has started unless
+// forced.
 int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
     const QStringList& arguments = commandLine.arguments();
-    bool dayOk = false;
-    const int dayTab = arguments.at(1).toInt(&dayOk);
-    if (!dayOk || dayTab < 1 || dayTab > daysPerWeek) {
-        session.console().error(u"the day is 1 (Monday) to 7 (Sunday), not \""_s + arguments.at(1) + u"\"."_s);
+    const std::optional<DayWord> typedDay = DayWord::parse(arguments.at(1), WeekListings(session).today());
+    if (!typedDay) {
+        session.console().error(DayWord::notADay(u"DAY"_s, arguments.at(1)));
         return exitUsage;
     }
-    const int day = WeekModel::dayIndex(dayTab);
     const QString& time = arguments.at(2);
 
     ChannelLookup lookup(session.catalog());
@@ -47,27 +123,34 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
     session.loadBookingsAndListings();
     if (!session.requireReadableBookings())
         return exitFailed;
-    const DayList& list = channel->days[static_cast<std::size_t>(day)];
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const EntryPtr& entry) { return entry->timeText == time; });
-    const QString where = channel->displayName + u' ' + RowFormat::dayName(day) + u' ' + time;
-    if (found == list.end()) {
-        session.console().error(channel->displayName + u" has no programme at "_s + time + u" on "_s +
-                                RowFormat::dayName(day) + u" (" +
-                                session.shownMonday().addDays(day).toString(u"yyyy-M-d"_s) + u")."_s);
+    if (session.listingsEmpty()) {
+        session.console().error(session.noListingsSentence());
         return exitFailed;
     }
-    ProgramEntry& entry = **found;
+    int status = exitOk;
+    const int day = bookingDay(session, *typedDay, status);
+    if (day < 0)
+        return status;
+    ProgramEntry* found = findRow(session, *channel, day, time, status);
+    if (found == nullptr)
+        return status;
+    ProgramEntry& entry = *found;
+    const QString where = channel->displayName + u' ' + RowFormat::dayName(day) + u' ' + entry.timeText;
     if (!entry.isBookable()) {
-        session.console().error(where + u" is not a programme that can be booked."_s);
+        session.console().error(CliText::tr("%1 is not a programme that can be booked.").arg(where));
         return exitFailed;
     }
     if (entry.bookedByRule != 0) {
-        session.console().error(where + u" " + entry.title +
-                                u" is booked by a rule; change the rule (qarlin-cli rules) instead."_s);
+        session.console().error(CliText::tr("%1 %2 is booked by a rule; change the rule (qarlin-cli rules) instead.")
+                                    .arg(where, entry.title));
         return exitFailed;
     }
     const bool wasBooked = entry.booked == 1;
+    if (book && !wasBooked && entry.start <= session.clock().nowSecs() && !commandLine.isSet(forceOption)) {
+        session.console().error(
+            CliText::tr("%1 %2 has already started; --force books it all the same.").arg(where, entry.title));
+        return exitFailed;
+    }
     const bool changed = wasBooked != book;
     if (changed) {
         entry.booked = book ? 1 : 0;
@@ -83,9 +166,10 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
     } else {
         const QString what = where + u' ' + entry.title;
         if (!changed)
-            session.console().line(what + (book ? u" was booked already."_s : u" was not booked."_s));
+            session.console().line(book ? CliText::tr("%1 was booked already.").arg(what)
+                                        : CliText::tr("%1 was not booked.").arg(what));
         else
-            session.console().line((book ? u"booked "_s : u"cancelled "_s) + what);
+            session.console().line(book ? CliText::tr("booked %1").arg(what) : CliText::tr("cancelled %1").arg(what));
     }
     return exitOk;
 }
@@ -98,14 +182,47 @@ int runUnbook(Session& session, const CommandLine& commandLine) {
     return changeBooking(session, commandLine, false);
 }
 
-QJsonObject ruleJson(const BookingRule& rule) {
-    return QJsonObject{{u"name"_s, rule.name}, {u"program"_s, rule.program}, {u"from"_s, rule.from},
-                       {u"to"_s, rule.to},     {u"channel"_s, rule.channel}, {u"use"_s, rule.use != 0}};
+// The future programmes one rule books as the listings stand, in catalog and day order.
+struct RuleReach {
+    int count = 0;
+    std::vector<ChannelOnDay> first; // at most firstShown
+    static constexpr std::size_t firstShown = 5;
+};
+
+RuleReach reachOf(Session& session, const BookingRule& rule) {
+    RuleReach reach;
+    if (rule.use == 0 || rule.program.isEmpty())
+        return reach;
+    const std::int64_t now = session.clock().nowSecs();
+    session.catalog().forEachChannel([&](const Channel& channel) {
+        if (!ruleAdmitsChannel(rule, channel.displayName))
+            return;
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
+                if (entry->start > now && matchRuleTimeAndTitle(rule, *entry)) {
+                    ++reach.count;
+                    if (reach.first.size() < RuleReach::firstShown)
+                        reach.first.push_back(ChannelOnDay{&channel, entry.get(), day});
+                }
+    });
+    return reach;
+}
+
+// A rule as JSON, with "count" (the programmes it books now) and "first" (the first five).
+QJsonObject ruleJson(Session& session, const BookingRule& rule) {
+    const RuleReach reach = reachOf(session, rule);
+    QJsonArray first;
+    for (const ChannelOnDay& row : reach.first)
+        first.append(
+            RowFormat::timedRow(row.channel->displayName, *row.entry, row.dayIndex, session.clock().timeZone()));
+    return QJsonObject{{u"name"_s, rule.name},    {u"program"_s, rule.program}, {u"from"_s, rule.from},
+                       {u"to"_s, rule.to},        {u"channel"_s, rule.channel}, {u"use"_s, rule.use != 0},
+                       {u"count"_s, reach.count}, {u"first"_s, first}};
 }
 
 QString ruleText(const BookingRule& rule) {
-    const QString window = rule.from == rule.to ? u"all day"_s : rule.from + u'-' + rule.to;
-    const QString channel = rule.channel.isEmpty() ? u"every channel"_s : rule.channel;
+    const QString window = rule.from == rule.to ? CliText::tr("all day") : rule.from + u'-' + rule.to;
+    const QString channel = rule.channel.isEmpty() ? CliText::tr("every channel") : rule.channel;
     return QString(rule.use != 0 ? u"[x] "_s : u"[ ] "_s) + rule.name + u": \""_s + rule.program + u"\", "_s + window +
            u", "_s + channel;
 }
@@ -115,12 +232,31 @@ void printRules(Session& session) {
     if (session.console().json()) {
         QJsonArray array;
         for (const BookingRule& rule : rules)
-            array.append(ruleJson(rule));
+            array.append(ruleJson(session, rule));
         session.console().document(array);
         return;
     }
     for (const BookingRule& rule : rules)
         session.console().line(ruleText(rule));
+}
+
+// After a rule was added or switched: the rules (JSON: each with its reach), then in text how
+// many programmes the changed one books now and the first of them.
+void printRulesAndReach(Session& session, const BookingRule& changed) {
+    printRules(session);
+    if (session.console().json())
+        return;
+    const RuleReach reach = reachOf(session, changed);
+    session.console().line(
+        CliText::tr("the rule \"%1\" books %n programme(s) now.", nullptr, reach.count).arg(changed.name));
+    int width = 0;
+    for (const ChannelOnDay& row : reach.first)
+        width = std::max(width, Console::displayWidth(row.channel->displayName));
+    for (const ChannelOnDay& row : reach.first)
+        session.console().line(u"  "_s + Console::padded(row.channel->displayName, width + 2) +
+                               RowFormat::dayName(row.dayIndex) + u' ' + RowFormat::text(*row.entry));
+    if (reach.count > static_cast<int>(reach.first.size()))
+        session.console().line(u"  …"_s);
 }
 
 bool validClock(const QString& text) {
@@ -136,8 +272,8 @@ int findRule(Session& session, const QString& name) {
         if (rules[i].name != name)
             continue;
         if (found >= 0) {
-            session.console().error(u"several rules are called \""_s + name +
-                                    u"\"; rename them in the desktop program first."_s);
+            session.console().error(
+                CliText::tr("several rules are called \"%1\"; rename them in the desktop program first.").arg(name));
             return -1;
         }
         found = static_cast<int>(i);
@@ -146,99 +282,171 @@ int findRule(Session& session, const QString& name) {
         QStringList names;
         for (const BookingRule& rule : rules)
             names.append(rule.name);
-        session.console().error(u"there is no rule \""_s + name + u"\"; the rules are: "_s +
-                                (names.isEmpty() ? u"(none)"_s : names.join(u", "_s)) + u'.');
+        session.console().error(CliText::tr("there is no rule \"%1\"; the rules are: %2.")
+                                    .arg(name, names.isEmpty() ? CliText::tr("(none)") : names.join(u", "_s)));
     }
     return found;
 }
 
-int runRules(Session& session, const CommandLine& commandLine) {
-    const QStringList& arguments = commandLine.arguments();
-    const QString action = arguments.value(0);
-    const bool adding = action == u"add";
-    for (const QString& option : {programOption, fromOption, toOption, channelOption, offOption})
-        if (!adding && commandLine.isSet(option)) {
-            session.console().error(u"--"_s + option + u" belongs to \"rules add\"."_s);
-            return exitUsage;
-        }
-    if (action.isEmpty()) {
-        session.loadBookingsAndListings();
-        printRules(session);
-        return exitOk;
-    }
-    const QStringList actions{u"add"_s, u"remove"_s, u"enable"_s, u"disable"_s};
-    if (!actions.contains(action)) {
-        session.console().error(u"rules takes add, remove, enable or disable, not \""_s + action + u"\"."_s);
-        return exitUsage;
-    }
-    if (arguments.size() != 2 || arguments.at(1).isEmpty()) {
-        session.console().error(u"rules "_s + action + u" needs the rule's name: qarlin-cli rules "_s + action +
-                                u" NAME"_s + (adding ? u" --program TEXT"_s : QString()) + u'.');
-        return exitUsage;
-    }
-    const QString& name = arguments.at(1);
-
-    BookingRule rule;
-    if (adding) {
-        const QString program = commandLine.value(programOption).trimmed();
-        if (program.isEmpty()) {
-            session.console().error(u"rules add needs --program with a piece of the title to look for."_s);
-            return exitUsage;
-        }
-        if (commandLine.isSet(fromOption) != commandLine.isSet(toOption)) {
-            session.console().error(u"give both --from and --to, or neither (the whole day)."_s);
-            return exitUsage;
-        }
-        const QString from = commandLine.isSet(fromOption) ? commandLine.value(fromOption) : u"00:00"_s;
-        const QString to = commandLine.isSet(toOption) ? commandLine.value(toOption) : u"23:59"_s;
-        if (!validClock(from) || !validClock(to)) {
-            session.console().error(u"--from and --to are times of day as HH:MM (00:00 to 23:59)."_s);
-            return exitUsage;
-        }
-        rule.name = name;
-        rule.use = commandLine.isSet(offOption) ? 0 : 1;
-        if (commandLine.isSet(channelOption)) {
-            ChannelLookup lookup(session.catalog());
-            const Channel* channel = lookup.find(commandLine.value(channelOption));
-            if (channel == nullptr) {
-                session.console().error(lookup.unknownChannelMessage(commandLine.value(channelOption)));
-                return exitFailed;
-            }
-            storeRuleFields(rule, program, from, to, channel->displayName);
-        } else {
-            storeRuleFields(rule, program, from, to, QString());
-        }
-    }
-
+// Locks, loads and checks that "tv.qdx" may be written; false after saying why not.
+bool openBookingsForWriting(Session& session) {
     if (!session.lockForWriting())
-        return exitFailed;
+        return false;
     session.loadBookingsAndListings();
-    if (!session.requireReadableBookings())
-        return exitFailed;
-    PlainBookingPages& pages = session.pages();
-    if (adding) {
-        for (const BookingRule& existing : pages.rules())
-            if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
-                session.console().error(u"there is a rule called \""_s + existing.name + u"\" already."_s);
-                return exitFailed;
-            }
-        pages.addRule(rule);
-    } else {
-        const int index = findRule(session, name);
-        if (index < 0)
-            return exitFailed;
-        if (action == u"remove")
-            pages.removeRule(index);
-        else
-            pages.setRuleUse(index, action == u"enable");
+    return session.requireReadableBookings();
+}
+
+// The rule that `rules add` describes; nothing after saying why it cannot be made.
+std::optional<BookingRule> ruleFromOptions(Session& session, const CommandLine& commandLine, const QString& name,
+                                           int& status) {
+    status = exitUsage;
+    const QString program = commandLine.value(programOption).trimmed();
+    if (program.isEmpty()) {
+        session.console().error(CliText::tr("rules add needs --program with a piece of the title to look for."));
+        return std::nullopt;
     }
-    if (!session.saveBookings())
-        return exitFailed;
-    if (adding && rule.from > rule.to)
-        session.console().note(u"qarlin-cli: note: the window "_s + rule.from + u'-' + rule.to +
-                               u" books nothing, since a window does not run past midnight."_s);
+    if (commandLine.isSet(fromOption) != commandLine.isSet(toOption)) {
+        session.console().error(CliText::tr("give both --from and --to, or neither (the whole day)."));
+        return std::nullopt;
+    }
+    const QString from = commandLine.isSet(fromOption) ? commandLine.value(fromOption) : u"00:00"_s;
+    const QString to = commandLine.isSet(toOption) ? commandLine.value(toOption) : u"23:59"_s;
+    if (!validClock(from) || !validClock(to)) {
+        session.console().error(CliText::tr("--from and --to are times of day as HH:MM (00:00 to 23:59)."));
+        return std::nullopt;
+    }
+    BookingRule rule;
+    rule.name = name;
+    rule.use = commandLine.isSet(offOption) ? 0 : 1;
+    QString channelName;
+    if (commandLine.isSet(channelOption)) {
+        ChannelLookup lookup(session.catalog());
+        const Channel* channel = lookup.find(commandLine.value(channelOption));
+        if (channel == nullptr) {
+            session.console().error(lookup.unknownChannelMessage(commandLine.value(channelOption)));
+            status = exitFailed;
+            return std::nullopt;
+        }
+        channelName = channel->displayName;
+    }
+    storeRuleFields(rule, program, from, to, channelName);
+    return rule;
+}
+
+int runRulesList(Session& session, const CommandLine&, const QString&) {
+    session.loadBookingsAndListings();
     printRules(session);
     return exitOk;
+}
+
+int runRulesAdd(Session& session, const CommandLine& commandLine, const QString& name) {
+    int status = exitOk;
+    const std::optional<BookingRule> rule = ruleFromOptions(session, commandLine, name, status);
+    if (!rule)
+        return status;
+    if (!openBookingsForWriting(session))
+        return exitFailed;
+    PlainBookingPages& pages = session.pages();
+    for (const BookingRule& existing : pages.rules())
+        if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
+            session.console().error(CliText::tr("there is a rule called \"%1\" already.").arg(existing.name));
+            return exitFailed;
+        }
+    pages.addRule(*rule);
+    if (!session.saveBookings())
+        return exitFailed;
+    if (rule->from > rule->to)
+        session.console().note(
+            CliText::tr("qarlin-cli: note: the window %1-%2 books nothing, since a window does not run past midnight.")
+                .arg(rule->from, rule->to));
+    printRulesAndReach(session, *rule);
+    return exitOk;
+}
+
+int runRulesRemove(Session& session, const CommandLine&, const QString& name) {
+    if (!openBookingsForWriting(session))
+        return exitFailed;
+    const int index = findRule(session, name);
+    if (index < 0)
+        return exitFailed;
+    session.pages().removeRule(index);
+    if (!session.saveBookings())
+        return exitFailed;
+    printRules(session);
+    return exitOk;
+}
+
+int switchRule(Session& session, const QString& name, bool on) {
+    if (!openBookingsForWriting(session))
+        return exitFailed;
+    const int index = findRule(session, name);
+    if (index < 0)
+        return exitFailed;
+    session.pages().setRuleUse(index, on);
+    if (!session.saveBookings())
+        return exitFailed;
+    printRulesAndReach(session, session.pages().rules()[static_cast<std::size_t>(index)]);
+    return exitOk;
+}
+
+int runRulesEnable(Session& session, const CommandLine&, const QString& name) {
+    return switchRule(session, name, true);
+}
+
+int runRulesDisable(Session& session, const CommandLine&, const QString& name) {
+    return switchRule(session, name, false);
+}
+
+struct RulesAction {
+    QString name;
+    bool needsRuleName = true;
+    int (*run)(Session&, const CommandLine&, const QString& ruleName) = nullptr;
+};
+
+const std::vector<RulesAction>& rulesActions() {
+    static const std::vector<RulesAction> actions{
+        {.name = u"list"_s, .needsRuleName = false, .run = runRulesList},
+        {.name = u"add"_s, .needsRuleName = true, .run = runRulesAdd},
+        {.name = u"remove"_s, .needsRuleName = true, .run = runRulesRemove},
+        {.name = u"enable"_s, .needsRuleName = true, .run = runRulesEnable},
+        {.name = u"disable"_s, .needsRuleName = true, .run = runRulesDisable},
+    };
+    return actions;
+}
+
+// rules [list | add NAME … | remove NAME | enable NAME | disable NAME]: checks the words, then
+// runs the action's step.
+int runRules(Session& session, const CommandLine& commandLine) {
+    const QStringList& arguments = commandLine.arguments();
+    const QString actionName = arguments.isEmpty() ? u"list"_s : arguments.at(0);
+    for (const QString& option : {programOption, fromOption, toOption, channelOption, offOption})
+        if (actionName != u"add" && commandLine.isSet(option)) {
+            session.console().error(CliText::tr("--%1 belongs to \"rules add\".").arg(option));
+            return exitUsage;
+        }
+    const auto action = std::find_if(rulesActions().begin(), rulesActions().end(),
+                                     [&](const RulesAction& candidate) { return candidate.name == actionName; });
+    if (action == rulesActions().end()) {
+        session.console().error(
+            CliText::tr("rules takes list, add, remove, enable or disable, not \"%1\".").arg(actionName));
+        return exitUsage;
+    }
+    if (!action->needsRuleName) {
+        if (arguments.size() > 1) {
+            session.console().error(CliText::tr("rules %1 takes no rule name.").arg(actionName));
+            return exitUsage;
+        }
+        return action->run(session, commandLine, QString());
+    }
+    if (arguments.size() != 2 || arguments.at(1).isEmpty()) {
+        session.console().error(
+            actionName == u"add"
+                ? CliText::tr("rules add needs the rule's name: qarlin-cli rules add NAME "
+                              "--program TEXT.")
+                : CliText::tr("rules %1 needs the rule's name: qarlin-cli rules %1 NAME.").arg(actionName));
+        return exitUsage;
+    }
+    return action->run(session, commandLine, arguments.at(1));
 }
 
 int runBooked(Session& session, const CommandLine&) {
@@ -272,39 +480,39 @@ int runBooked(Session& session, const CommandLine&) {
 std::vector<Command> bookingCommands() {
     std::vector<Command> commands;
     commands.push_back(Command{
-        u"book"_s,
-        u"book CHANNEL DAY TIME"_s,
-        u"Book the row of that day (1 = Monday … 7 = Sunday) and time text; saved to tv.qdx."_s,
-        {},
-        3,
-        3,
-        false,
-        runBook,
+        .name = u"book"_s,
+        .synopsis = u"book CHANNEL DAY TIME [--force]"_s,
+        .summary = CliText::tr("Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, "
+                               "mon-sun, today, tomorrow or a date YYYY-MM-DD of the week booked; TIME: HH:MM also "
+                               "finds the one row HH:MM:SS of that minute."),
+        .options = {QCommandLineOption(forceOption, CliText::tr("Book a programme that has already started."))},
+        .minArguments = 3,
+        .maxArguments = 3,
+        .run = runBook,
     });
     commands.push_back(Command{
-        u"unbook"_s,
-        u"unbook CHANNEL DAY TIME"_s,
-        u"Cancel your booking of that row; saved to tv.qdx."_s,
-        {},
-        3,
-        3,
-        false,
-        runUnbook,
+        .name = u"unbook"_s,
+        .synopsis = u"unbook CHANNEL DAY TIME"_s,
+        .summary = CliText::tr("Cancel your booking of that row (DAY and TIME as for book); saved to tv.qdx."),
+        .options = {},
+        .minArguments = 3,
+        .maxArguments = 3,
+        .run = runUnbook,
     });
     commands.push_back(Command{
-        u"rules"_s,
-        u"rules [add NAME --program TEXT [--from HH:MM --to HH:MM] [--channel NAME] [--off] | remove NAME | "
-        u"enable NAME | disable NAME]"_s,
-        u"The booking rules; changes are saved to tv.qdx."_s,
-        {QCommandLineOption(programOption, u"A piece of the titles to book."_s, u"TEXT"_s),
-         QCommandLineOption(fromOption, u"Start of the daily window (with --to)."_s, u"HH:MM"_s),
-         QCommandLineOption(toOption, u"End of the daily window, inclusive."_s, u"HH:MM"_s),
-         QCommandLineOption(channelOption, u"Only this channel."_s, u"NAME"_s),
-         QCommandLineOption(offOption, u"Add the rule switched off."_s)},
-        0,
-        2,
-        false,
-        runRules,
+        .name = u"rules"_s,
+        .synopsis = u"rules [list | add NAME --program TEXT [--from HH:MM --to HH:MM] [--channel NAME] [--off] | "
+                    u"remove NAME | enable NAME | disable NAME]"_s,
+        .summary = CliText::tr("The booking rules; changes are saved to tv.qdx. After add, enable and disable: how "
+                               "many programmes the rule books now, and the first five."),
+        .options = {QCommandLineOption(programOption, CliText::tr("A piece of the titles to book."), u"TEXT"_s),
+                    QCommandLineOption(fromOption, CliText::tr("Start of the daily window (with --to)."), u"HH:MM"_s),
+                    QCommandLineOption(toOption, CliText::tr("End of the daily window, inclusive."), u"HH:MM"_s),
+                    QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"NAME"_s),
+                    QCommandLineOption(offOption, CliText::tr("Add the rule switched off."))},
+        .minArguments = 0,
+        .maxArguments = 2,
+        .run = runRules,
     });
     commands.push_back(Command{
         u"booked"_s,

@@ -150,6 +150,9 @@ QString CommandLine::helpText() const {
     text += u'\n' + CliText::tr("Global options:") + u'\n' + optionTable(globalOptions()) + u'\n' +
             CliText::tr("\"qarlin-cli COMMAND --help\" describes one command.") + u'\n' +
             CliText::tr("Exit status: 0 success, 1 the operation failed, 2 a usage error.") + u'\n';
+    text += CliText::tr("With --json a run that fails prints {\"error\": SENTENCE, \"exit\": STATUS} on stdout "
+                        "instead of its result.") +
+            u'\n';
     return text;
 }
 

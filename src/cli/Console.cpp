@@ -1,5 +1,7 @@
 #include "cli/Console.h"
 
+#include "cli/CliText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,10 +40,21 @@ void Console::document(const QJsonValue& value) const {
     else
         doc.setObject(value.toObject());
     write(m_out, QString::fromUtf8(doc.toJson(QJsonDocument::Compact)) + u'\n');
+    m_documentWritten = true;
 }
 
 void Console::error(const QString& sentence) const {
+    if (m_firstError.isEmpty())
+        m_firstError = sentence;
     write(m_err, u"qarlin-cli: "_s + sentence + u'\n');
+}
+
+int Console::finish(int exitCode) const {
+    if (m_json && exitCode != 0 && !m_documentWritten) {
+        const QString sentence = m_firstError.isEmpty() ? CliText::tr("the command failed.") : m_firstError;
+        document(QJsonObject{{u"error"_s, sentence}, {u"exit"_s, exitCode}});
+    }
+    return exitCode;
 }
 
 void Console::note(const QString& text) const {

@@ -10,6 +10,8 @@ namespace qarlin::cli {
 
 // Where a command's results and messages go: results to stdout (text for people, or one JSON
 // document for programs), errors and progress to stderr. All text is written as UTF-8.
+// Under JSON a failed run also ends with {"error": sentence, "exit": N} on stdout (see
+// finish), so a program reading stdout always gets a document.
 class Console final {
 public:
     explicit Console(bool json = false, std::FILE* out = stdout, std::FILE* err = stderr)
@@ -22,8 +24,11 @@ public:
     void line(const QString& text) const;
     // One JSON document, compact, on one line of stdout.
     void document(const QJsonValue& value) const;
-    // "qarlin-cli: <sentence>" on stderr.
+    // "qarlin-cli: <sentence>" on stderr; under JSON the first one is kept for finish().
     void error(const QString& sentence) const;
+    // The run's exit status, after writing the error document when a JSON run failed without
+    // printing its result.
+    int finish(int exitCode) const;
     // A line on stderr without the prefix (progress, hints).
     void note(const QString& text) const;
     // Text written to stderr as it is (a progress bar redrawn with "\r").
@@ -39,6 +44,9 @@ private:
     static void write(std::FILE* stream, const QString& text);
 
     bool m_json;
+    // Kept for the error document: the first error sentence, and whether a result was printed.
+    mutable QString m_firstError;
+    mutable bool m_documentWritten = false;
     std::FILE* m_out;
     std::FILE* m_err;
 };

@@ -1,10 +1,22 @@
 #include "cli/RowFormat.h"
 
 #include "core/platform/SharedTexts.h"
+#include "core/schedule/WeekModel.h"
+
+#include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
 namespace qarlin::cli {
+
+namespace {
+
+void addMarks(QJsonObject& object, const ProgramEntry& entry) {
+    object.insert(u"booked"_s, (entry.booked & 1) != 0);
+    object.insert(u"rule"_s, entry.bookedByRule != 0);
+}
+
+} // namespace
 
 QString RowFormat::dayName(int dayIndex) {
     return dayIndex >= 0 && dayIndex < daysPerWeek
@@ -14,18 +26,33 @@ QString RowFormat::dayName(int dayIndex) {
 
 QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {
     return QJsonObject{
-        {u"day"_s, dayIndex},
-        {u"time"_s, entry.timeText},
-        {u"title"_s, entry.title},
-        {u"start"_s, static_cast<qint64>(entry.start)},
-        {u"bookable"_s, entry.isBookable()},
+        {u"day"_s, WeekModel::tabIndex(dayIndex)},      {u"time"_s, entry.timeText},         {u"title"_s, entry.title},
+        {u"start"_s, static_cast<qint64>(entry.start)}, {u"bookable"_s, entry.isBookable()},
     };
 }
 
 QJsonObject RowFormat::bookedRow(const ProgramEntry& entry, int dayIndex) {
     QJsonObject object = row(entry, dayIndex);
-    object.insert(u"booked"_s, (entry.booked & 1) != 0);
-    object.insert(u"rule"_s, entry.bookedByRule != 0);
+    addMarks(object, entry);
+    return object;
+}
+
+QJsonObject RowFormat::timedRow(const QString& channel, const ProgramEntry& entry, int dayIndex,
+                                const QTimeZone& zone) {
+    return QJsonObject{
+        {u"channel"_s, channel},
+        {u"day"_s, WeekModel::tabIndex(dayIndex)},
+        {u"time"_s, entry.timeText},
+        {u"title"_s, entry.title},
+        {u"start"_s, static_cast<qint64>(entry.start)},
+        {u"startIso"_s, QDateTime::fromSecsSinceEpoch(entry.start, zone).toString(Qt::ISODate)},
+    };
+}
+
+QJsonObject RowFormat::markedTimedRow(const QString& channel, const ProgramEntry& entry, int dayIndex,
+                                      const QTimeZone& zone) {
+    QJsonObject object = timedRow(channel, entry, dayIndex, zone);
+    addMarks(object, entry);
     return object;
 }
 
@@ -33,13 +60,16 @@ QString RowFormat::text(const ProgramEntry& entry) {
     return entry.timeText.leftJustified(9) + u' ' + entry.title;
 }
 
-QString RowFormat::markedText(const ProgramEntry& entry) {
-    QString mark = u"  "_s;
+QString RowFormat::mark(const ProgramEntry& entry) {
     if (entry.bookedByRule != 0)
-        mark = u"R "_s;
-    else if ((entry.booked & 1) != 0)
-        mark = u"* "_s;
-    return mark + text(entry);
+        return u"R "_s;
+    if ((entry.booked & 1) != 0)
+        return u"* "_s;
+    return u"  "_s;
+}
+
+QString RowFormat::markedText(const ProgramEntry& entry) {
+    return mark(entry) + text(entry);
 }
 
 } // namespace qarlin::cli

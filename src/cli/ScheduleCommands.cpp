@@ -2,9 +2,12 @@
 
 #include "cli/ChannelLookup.h"
 #include "cli/CliText.h"
+#include "cli/DayWord.h"
 #include "cli/ExitCode.h"
 #include "cli/RowFormat.h"
+#include "cli/SearchCommand.h"
 #include "cli/Session.h"
+#include "cli/WeekListings.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekModel.h"
@@ -22,9 +25,9 @@ namespace {
 
 const QString dateOption = u"date"_s;
 const QString weekOption = u"week"_s;
+const QString weekKeyOption = u"week-key"_s;
 const QString dayOption = u"day"_s;
 
-// The store as it would be on `date` in the session's zone.
 QJsonObject weekJson(const QString& key, std::int64_t base) {
     return QJsonObject{{u"key"_s, key}, {u"base"_s, static_cast<qint64>(base)}};
 }
@@ -35,11 +38,12 @@ int runWeek(Session& session, const CommandLine& commandLine) {
     if (commandLine.isSet(dateOption)) {
         date = QDate::fromString(commandLine.value(dateOption), u"yyyy-MM-dd"_s);
         if (!date.isValid()) {
-            session.console().error(u"--date wants a date as YYYY-MM-DD, not \""_s + commandLine.value(dateOption) +
-                                    u"\"."_s);
+            session.console().error(
+                CliText::tr("--date wants a date as YYYY-MM-DD, not \"%1\".").arg(commandLine.value(dateOption)));
             return exitUsage;
         }
     }
+    // The store as it would be on `date` in the session's zone.
     const FixedClock thatDay(zone, QDateTime(date, QTime(12, 0), zone).toMSecsSinceEpoch());
     const ScheduleStore store(session.dataFolder(), thatDay);
     if (session.console().json()) {
@@ -49,42 +53,31 @@ int runWeek(Session& session, const CommandLine& commandLine) {
             {u"zone"_s, QString::fromUtf8(zone.id())},
         });
     } else {
-        session.console().line(u"current week "_s + store.currentWeekKey() + u", base "_s +
-                               QString::number(store.currentWeekBase()));
-        session.console().line(u"next week    "_s + store.nextWeekKey() + u", base "_s +
-                               QString::number(store.nextWeekBase()));
+        session.console().line(CliText::tr("current week %1, base %2")
+                                   .arg(store.currentWeekKey(), QString::number(store.currentWeekBase())));
+        session.console().line(
+            CliText::tr("next week    %1, base %2").arg(store.nextWeekKey(), QString::number(store.nextWeekBase())));
         session.console().line(CliText::tr("time zone    %1").arg(QString::fromUtf8(zone.id())));
     }
     return exitOk;
-}
-
-// A week key "Y-M-D" naming a Monday; an invalid date otherwise.
-QDate mondayOfKey(const QString& key) {
-    const QStringList parts = key.split(u'-');
-    if (parts.size() != 3)
-        return {};
-    bool ok[3] = {false, false, false};
-    const QDate date(parts.at(0).toInt(&ok[0]), parts.at(1).toInt(&ok[1]), parts.at(2).toInt(&ok[2]));
-    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid() || date.dayOfWeek() != Qt::Monday)
-        return {};
-    return date;
 }
 
 int runParse(Session& session, const CommandLine& commandLine) {
     const QString path = commandLine.arguments().at(0);
     const QString key = commandLine.value(weekOption);
     if (!commandLine.isSet(weekOption)) {
-        session.console().error(u"parse needs the week of the file: qarlin-cli parse FILE --week KEY."_s);
+        session.console().error(CliText::tr("parse needs the week of the file: qarlin-cli parse FILE --week KEY."));
         return exitUsage;
     }
-    const QDate monday = mondayOfKey(key);
+    const QDate monday = WeekListings::mondayOfKey(key);
     if (!monday.isValid()) {
-        session.console().error(u"--week wants the week key of a Monday such as 2011-4-11, not \""_s + key + u"\"."_s);
+        session.console().error(
+            CliText::tr("--week wants the week key of a Monday such as 2011-4-11, not \"%1\".").arg(key));
         return exitUsage;
     }
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
-        session.console().error(u"cannot read the listing file \""_s + path + u"\"."_s);
+        session.console().error(CliText::tr("cannot read the listing file \"%1\".").arg(path));
         return exitFailed;
     }
     const QTimeZone zone = session.clock().timeZone();
@@ -125,46 +118,60 @@ int runChannels(Session& session, const CommandLine&) {
     return exitOk;
 }
 
-int runListings(Session& session, const CommandLine& commandLine) {
-    ChannelLookup lookup(session.catalog());
-    Channel* channel = lookup.find(commandLine.arguments().at(0));
-    if (channel == nullptr) {
-        session.console().error(lookup.unknownChannelMessage(commandLine.arguments().at(0)));
-        return exitFailed;
-    }
+// What `listings` was asked to show: a day (or the whole week) of a week.
+struct ListingsRequest {
+    std::optional<DayWord> day;
+    bool wholeWeek = false;
+    QDate monday; // invalid: the week the desktop program shows
+};
+
+// The request from --day, --week and --week-key; exitOk, or the usage error's status after
+// saying why.
+int readListingsRequest(Session& session, const CommandLine& commandLine, const WeekListings& week,
+                        ListingsRequest& request) {
     if (commandLine.isSet(dayOption) && commandLine.isSet(weekOption)) {
-        session.console().error(u"give either --day or --week, not both."_s);
+        session.console().error(CliText::tr("give either --day or --week, not both."));
         return exitUsage;
     }
-    int firstDay = -1;
-    if (commandLine.isSet(dayOption)) {
-        bool ok = false;
-        const int day = commandLine.value(dayOption).toInt(&ok);
-        if (!ok || day < 1 || day > daysPerWeek) {
-            session.console().error(u"--day wants 1 (Monday) to 7 (Sunday), not \""_s + commandLine.value(dayOption) +
-                                    u"\"."_s);
+    request.wholeWeek = commandLine.isSet(weekOption);
+    if (commandLine.isSet(weekKeyOption)) {
+        request.monday = WeekListings::mondayOfKey(commandLine.value(weekKeyOption));
+        if (!request.monday.isValid()) {
+            session.console().error(CliText::tr("--week-key wants the week key of a Monday such as 2011-4-11, not "
+                                                "\"%1\".")
+                                        .arg(commandLine.value(weekKeyOption)));
             return exitUsage;
         }
-        firstDay = WeekModel::dayIndex(day);
     }
-
-    session.loadBookingsAndListings();
-    if (firstDay < 0)
-        firstDay = WeekModel::dayIndex(session.defaultDayTab());
-    int lastDay = firstDay;
-    if (commandLine.isSet(weekOption)) {
-        firstDay = 0;
-        lastDay = daysPerWeek - 1;
+    if (!commandLine.isSet(dayOption))
+        return exitOk;
+    request.day = DayWord::parse(commandLine.value(dayOption), week.today());
+    if (!request.day) {
+        session.console().error(DayWord::notADay(u"--day"_s, commandLine.value(dayOption)));
+        return exitUsage;
     }
+    if (request.day->date.isValid()) {
+        const QDate monday = WeekListings::mondayOf(request.day->date);
+        if (request.monday.isValid() && request.monday != monday) {
+            session.console().error(
+                CliText::tr("the date %1 does not lie in the week %2.")
+                    .arg(request.day->date.toString(u"yyyy-MM-dd"_s), commandLine.value(weekKeyOption)));
+            return exitUsage;
+        }
+        request.monday = monday;
+    }
+    return exitOk;
+}
 
+void printListings(Session& session, const Channel& channel, const WeekListings& week, int firstDay, int lastDay) {
     QJsonArray rows;
     for (int day = firstDay; day <= lastDay; ++day) {
-        const DayList& list = channel->days[static_cast<std::size_t>(day)];
+        const DayList& list = channel.days[static_cast<std::size_t>(day)];
         if (!session.console().json()) {
             if (day != firstDay)
                 session.console().line(QString());
-            session.console().line(channel->displayName + u"  "_s + RowFormat::dayName(day) + u"  "_s +
-                                   session.shownMonday().addDays(day).toString(u"yyyy-M-d"_s));
+            session.console().line(channel.displayName + u"  "_s + RowFormat::dayName(day) + u"  "_s +
+                                   week.monday().addDays(day).toString(u"yyyy-M-d"_s));
         }
         for (const EntryPtr& entry : list) {
             if (session.console().json())
@@ -175,51 +182,125 @@ int runListings(Session& session, const CommandLine& commandLine) {
     }
     if (session.console().json())
         session.console().document(rows);
-    if (session.listingsEmpty())
-        session.console().note(session.noListingsHint());
+}
+
+int runListings(Session& session, const CommandLine& commandLine) {
+    ChannelLookup lookup(session.catalog());
+    Channel* channel = lookup.find(commandLine.arguments().at(0));
+    if (channel == nullptr) {
+        session.console().error(lookup.unknownChannelMessage(commandLine.arguments().at(0)));
+        return exitFailed;
+    }
+    WeekListings week(session);
+    ListingsRequest request;
+    if (const int status = readListingsRequest(session, commandLine, week, request); status != exitOk)
+        return status;
+    if (!week.load(request.monday))
+        return exitFailed;
+    session.console().note(week.description());
+
+    // Without a day: today's tab of this week, Monday of another.
+    int firstDay = 0;
+    if (request.day)
+        firstDay = request.day->dayIndex;
+    else if (week.isBookingsWeek())
+        firstDay = WeekModel::dayIndex(session.defaultDayTab());
+    printListings(session, *channel, week, request.wholeWeek ? 0 : firstDay,
+                  request.wholeWeek ? daysPerWeek - 1 : firstDay);
     return exitOk;
 }
 
-// The timed row with the latest start at or before `now`; among equal starts the last in file
-// order, the one the programme list would show at its top.
-const ProgramEntry* onAir(const Channel& channel, std::int64_t now) {
-    const ProgramEntry* found = nullptr;
-    for (const DayList& day : channel.days)
-        for (const EntryPtr& entry : day)
-            if (entry->start != 0 && entry->start <= now && (found == nullptr || entry->start >= found->start))
-                found = entry.get();
+// A timed row of a channel and the day of the listing it stands in.
+struct DayRow {
+    const ProgramEntry* entry = nullptr;
+    int dayIndex = 0;
+};
+
+// The programme on the air at `now` (the timed row with the latest start at or before it; among
+// equal starts the last in file order, the one the programme list would show at its top) and
+// the next one (the earliest start after it, the first of equal starts).
+struct OnAir {
+    DayRow current;
+    DayRow next;
+};
+
+OnAir onAir(const Channel& channel, std::int64_t now) {
+    OnAir found;
+    for (int day = 0; day < daysPerWeek; ++day)
+        for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+            if (entry->start == 0)
+                continue;
+            if (entry->start <= now) {
+                if (found.current.entry == nullptr || entry->start >= found.current.entry->start)
+                    found.current = DayRow{entry.get(), day};
+            } else if (found.next.entry == nullptr || entry->start < found.next.entry->start) {
+                found.next = DayRow{entry.get(), day};
+            }
+        }
     return found;
+}
+
+struct ChannelOnAir {
+    const Channel* channel;
+    OnAir rows;
+};
+
+void printNowJson(Session& session, const std::vector<ChannelOnAir>& rows) {
+    const QTimeZone zone = session.clock().timeZone();
+    QJsonArray array;
+    for (const ChannelOnAir& row : rows) {
+        QJsonObject object =
+            RowFormat::timedRow(row.channel->displayName, *row.rows.current.entry, row.rows.current.dayIndex, zone);
+        object.insert(u"next"_s, row.rows.next.entry == nullptr
+                                     ? QJsonValue(QJsonValue::Null)
+                                     : QJsonValue(RowFormat::timedRow(row.channel->displayName, *row.rows.next.entry,
+                                                                      row.rows.next.dayIndex, zone)));
+        array.append(object);
+    }
+    session.console().document(array);
+}
+
+void printNowText(Session& session, const std::vector<ChannelOnAir>& rows) {
+    const int today = WeekModel::dayIndex(WeekModel(session.clock()).todayTab());
+    // A row of another day than today carries its day: "周一 23:30".
+    const auto dated = [today](const DayRow& row) -> QString {
+        return (row.dayIndex != today ? RowFormat::dayName(row.dayIndex) + u' ' : QString()) +
+               RowFormat::text(*row.entry);
+    };
+    int channelWidth = 0;
+    int currentWidth = 0;
+    for (const ChannelOnAir& row : rows) {
+        channelWidth = std::max(channelWidth, Console::displayWidth(row.channel->displayName));
+        currentWidth = std::max(currentWidth, Console::displayWidth(dated(row.rows.current)));
+    }
+    for (const ChannelOnAir& row : rows) {
+        QString line = Console::padded(row.channel->displayName, channelWidth + 2);
+        if (row.rows.next.entry == nullptr)
+            line += dated(row.rows.current);
+        else
+            line += Console::padded(dated(row.rows.current), currentWidth + 2) +
+                    CliText::tr("next: %1").arg(dated(row.rows.next));
+        session.console().line(line);
+    }
 }
 
 int runNow(Session& session, const CommandLine&) {
     session.loadListings();
-    const std::int64_t now = session.clock().nowSecs();
-    struct Row {
-        const Channel* channel;
-        const ProgramEntry* entry;
-    };
-    std::vector<Row> rows;
-    int width = 0;
-    session.catalog().forEachChannel([&](const Channel& channel) {
-        if (const ProgramEntry* entry = onAir(channel, now)) {
-            rows.push_back({&channel, entry});
-            width = std::max(width, Console::displayWidth(channel.displayName));
-        }
-    });
-    if (session.console().json()) {
-        QJsonArray array;
-        for (const Row& row : rows)
-            array.append(QJsonObject{{u"channel"_s, row.channel->displayName},
-                                     {u"time"_s, row.entry->timeText},
-                                     {u"title"_s, row.entry->title},
-                                     {u"start"_s, static_cast<qint64>(row.entry->start)}});
-        session.console().document(array);
-    } else {
-        for (const Row& row : rows)
-            session.console().line(Console::padded(row.channel->displayName, width + 2) + RowFormat::text(*row.entry));
+    if (session.listingsEmpty()) {
+        session.console().error(session.noListingsSentence());
+        return exitFailed;
     }
-    if (session.listingsEmpty())
-        session.console().note(session.noListingsHint());
+    const std::int64_t now = session.clock().nowSecs();
+    std::vector<ChannelOnAir> rows;
+    session.catalog().forEachChannel([&](const Channel& channel) {
+        const OnAir found = onAir(channel, now);
+        if (found.current.entry != nullptr)
+            rows.push_back({&channel, found});
+    });
+    if (session.console().json())
+        printNowJson(session, rows);
+    else
+        printNowText(session, rows);
     return exitOk;
 }
 
@@ -228,56 +309,54 @@ int runNow(Session& session, const CommandLine&) {
 std::vector<Command> scheduleCommands() {
     std::vector<Command> commands;
     commands.push_back(Command{
-        u"week"_s,
-        u"week [--date YYYY-MM-DD]"_s,
-        u"The current and next week keys and bases for a date (default: today)."_s,
-        {QCommandLineOption(dateOption, u"Any date of the week, YYYY-MM-DD."_s, u"YYYY-MM-DD"_s)},
-        0,
-        0,
-        false,
-        runWeek,
+        .name = u"week"_s,
+        .synopsis = u"week [--date YYYY-MM-DD]"_s,
+        .summary = CliText::tr("The current and next week keys and bases for a date (default: today)."),
+        .options = {QCommandLineOption(dateOption, CliText::tr("Any date of the week, YYYY-MM-DD."), u"YYYY-MM-DD"_s)},
+        .run = runWeek,
     });
     commands.push_back(Command{
-        u"parse"_s,
-        u"parse FILE --week KEY"_s,
-        u"One listing file read against the week of KEY (its Monday, e.g. 2011-4-11)."_s,
-        {QCommandLineOption(weekOption, u"The week key of the file's Monday."_s, u"KEY"_s)},
-        1,
-        1,
-        false,
-        runParse,
+        .name = u"parse"_s,
+        .synopsis = u"parse FILE --week KEY"_s,
+        .summary = CliText::tr("One listing file read against the week of KEY (its Monday, e.g. 2011-4-11)."),
+        .options = {QCommandLineOption(weekOption, CliText::tr("The week key of the file's Monday."), u"KEY"_s)},
+        .minArguments = 1,
+        .maxArguments = 1,
+        .run = runParse,
     });
     commands.push_back(Command{
-        u"channels"_s,
-        u"channels"_s,
-        u"The channel groups and their channels in catalog order."_s,
-        {},
-        0,
-        0,
-        false,
-        runChannels,
+        .name = u"channels"_s,
+        .synopsis = u"channels"_s,
+        .summary = CliText::tr("The channel groups and their channels in catalog order."),
+        .options = {},
+        .run = runChannels,
     });
     commands.push_back(Command{
-        u"listings"_s,
-        u"listings CHANNEL [--day 1-7 | --week]"_s,
-        u"A channel's rows for today (or a day, or the whole week); \"*\" marks a booking, \"R\" a rule booking."_s,
-        {QCommandLineOption(dayOption, u"1 = Monday … 7 = Sunday."_s, u"1-7"_s),
-         QCommandLineOption(weekOption, u"All seven days."_s)},
-        1,
-        1,
-        false,
-        runListings,
+        .name = u"listings"_s,
+        .synopsis = u"listings CHANNEL [--day DAY | --week] [--week-key KEY]"_s,
+        .summary = CliText::tr("A channel's rows for today (or a day, or the whole week) of the week shown, which "
+                               "stderr names; \"*\" marks a booking, \"R\" a rule booking."),
+        .options = {QCommandLineOption(dayOption,
+                                       CliText::tr("1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or a date "
+                                                   "YYYY-MM-DD (which picks its week)."),
+                                       u"DAY"_s),
+                    QCommandLineOption(weekOption, CliText::tr("All seven days.")),
+                    QCommandLineOption(weekKeyOption,
+                                       CliText::tr("An installed week by the key of its Monday, e.g. 2011-4-11 "
+                                                   "(default: the current week, else the next)."),
+                                       u"KEY"_s)},
+        .minArguments = 1,
+        .maxArguments = 1,
+        .run = runListings,
     });
     commands.push_back(Command{
-        u"now"_s,
-        u"now"_s,
-        u"For every channel, the programme on the air."_s,
-        {},
-        0,
-        0,
-        false,
-        runNow,
+        .name = u"now"_s,
+        .synopsis = u"now"_s,
+        .summary = CliText::tr("For every channel, the programme on the air and the next one."),
+        .options = {},
+        .run = runNow,
     });
+    commands.push_back(searchCommand());
     return commands;
 }
 

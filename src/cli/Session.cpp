@@ -144,8 +144,12 @@ bool Session::listingsEmpty() const {
 }
 
 QString Session::noListingsHint() const {
-    return u"qarlin-cli: no listings are installed for the week "_s + m_store.currentWeekKey() + u" or "_s +
-           m_store.nextWeekKey() + u" in "_s + m_store.programsFolder() + u"; \"qarlin-cli update\" fetches them."_s;
+    return u"qarlin-cli: "_s + noListingsSentence();
+}
+
+QString Session::noListingsSentence() const {
+    return CliText::tr("no listings are installed for the week %1 or %2 in %3; \"qarlin-cli update\" fetches them.")
+        .arg(m_store.currentWeekKey(), m_store.nextWeekKey(), m_store.programsFolder());
 }
 
 bool Session::lockForWriting(int waitMs) {

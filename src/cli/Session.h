@@ -57,8 +57,9 @@ public:
     int defaultDayTab() const;
     // True when no channel has a single row (no week installed yet).
     bool listingsEmpty() const;
-    // The hint printed when nothing is installed.
+    // The hint printed when nothing is installed, and its sentence without the program's name.
     QString noListingsHint() const;
+    QString noListingsSentence() const;
 
     // What the desktop program holds after an update: the rules, the listings, the user
     // bookings of this week on them, and the booked list rebuilt from both. A "tv.qdx" that

@@ -40,9 +40,11 @@ int main(int argc, char** argv) {
     commands.push_back(remindCommand());
     commands.push_back(configCommand());
     CommandLine commandLine(std::move(commands));
-    Console console;
+    // --json asked for anywhere before "--" makes even a usage error a JSON document.
+    const QStringList arguments = QCoreApplication::arguments();
+    Console console(arguments.mid(0, arguments.indexOf(u"--"_s)).contains(u"--json"_s));
 
-    switch (commandLine.parse(QCoreApplication::arguments())) {
+    switch (commandLine.parse(arguments)) {
     case CommandLine::Outcome::Help:
         console.line(commandLine.helpText().chopped(1));
         return exitOk;
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
         return exitOk;
     case CommandLine::Outcome::UsageError:
         console.error(commandLine.errorText());
-        return exitUsage;
+        return console.finish(exitUsage);
     case CommandLine::Outcome::Run:
         break;
     }
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<Session> session = Session::fromCommandLine(commandLine, console, &error);
     if (!session) {
         console.error(error);
-        return exitUsage;
+        return console.finish(exitUsage);
     }
-    return commandLine.command()->run(*session, commandLine);
+    return console.finish(commandLine.command()->run(*session, commandLine));
 }

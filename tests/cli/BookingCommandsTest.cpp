@@ -426,4 +426,199 @@ TEST_F(CliBookings, AKilledSaveLeavesNoTemporaryFilesBehind) {
     EXPECT_EQ(saved().rules, QStringList{u"空|无此节目||||yes"_s});
 }
 
+// ---------------------------------------------------------------------------------------------
+// The day and the time of book and unbook as people type them.
+
+class CliBookingWords : public CliBookings {
+protected:
+    void SetUp() override {
+        data.write(u"programs/2011-4-11/01.txt"_s, "星期一\n"
+                                                   "19:00\t新闻联播\n"
+                                                   "19:30\t焦点访谈\n"
+                                                   "23:30\t晚间新闻\n"
+                                                   "星期二\n"
+                                                   "08:00:15\t早间剧场\n"
+                                                   "星期三\n"
+                                                   "12:00\t新闻30分\n"
+                                                   "12:05:10\t午间剧场一\n"
+                                                   "12:05:40\t午间剧场二\n"
+                                                   "星期日\n"
+                                                   "20:00\t周末影院\n");
+        // Another installed week, whose bookings "tv.qdx" cannot hold.
+        data.write(u"programs/2011-4-18/01.txt"_s, "星期一\n19:00\t新闻联播\n");
+    }
+};
+
+struct DayWordCase {
+    const char16_t* day;
+    const char16_t* time;
+    int jsonDay;
+    const char16_t* stored; // the program element of "tv.qdx"
+};
+
+void PrintTo(const DayWordCase& c, std::ostream* os) {
+    *os << '"' << QString::fromUtf16(c.day).toStdString() << "\" " << QString::fromUtf16(c.time).toStdString();
+}
+
+class CliBookingDays : public CliBookingWords, public ::testing::WithParamInterface<DayWordCase> {};
+
+TEST_P(CliBookingDays, EveryWayOfNamingTheDayBooksItsRow) {
+    const DayWordCase& c = GetParam();
+    const CliRun run =
+        cli({u"--json"_s, u"book"_s, u"CCTV-1"_s, QString::fromUtf16(c.day), QString::fromUtf16(c.time)});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QJsonObject row = run.json().object();
+    EXPECT_EQ(row[u"day"_s], c.jsonDay);
+    EXPECT_EQ(row[u"changed"_s], true);
+    EXPECT_EQ(row[u"booked"_s], true);
+    EXPECT_EQ(saved().programs, QStringList{QString::fromUtf16(c.stored)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBookingDays,
+    ::testing::Values(
+        DayWordCase{u"1", u"19:00", 1, u"CCTV-1 0 19:00"}, DayWordCase{u"一", u"19:00", 1, u"CCTV-1 0 19:00"},
+        DayWordCase{u"周一", u"19:30", 1, u"CCTV-1 0 19:30"}, DayWordCase{u"星期一", u"19:30", 1, u"CCTV-1 0 19:30"},
+        DayWordCase{u"mon", u"23:30", 1, u"CCTV-1 0 23:30"}, DayWordCase{u"Monday", u"23:30", 1, u"CCTV-1 0 23:30"},
+        DayWordCase{u"ＭＯＮ", u"23:30", 1, u"CCTV-1 0 23:30"}, DayWordCase{u"today", u"19:00", 1, u"CCTV-1 0 19:00"},
+        DayWordCase{u"tomorrow", u"08:00:15", 2, u"CCTV-1 1 08:00:15"},
+        DayWordCase{u"tue", u"8:00", 2, u"CCTV-1 1 08:00:15"}, DayWordCase{u"三", u"12:00", 3, u"CCTV-1 2 12:00"},
+        DayWordCase{u"2011-04-13", u"12:05:40", 3, u"CCTV-1 2 12:05:40"},
+        DayWordCase{u"7", u"20:00", 7, u"CCTV-1 6 20:00"}, DayWordCase{u"日", u"20:00", 7, u"CCTV-1 6 20:00"},
+        DayWordCase{u"周日", u"20:00", 7, u"CCTV-1 6 20:00"}, DayWordCase{u"sunday", u"20:00", 7, u"CCTV-1 6 20:00"},
+        DayWordCase{u"2011-4-17", u"20:00", 7, u"CCTV-1 6 20:00"}));
+
+struct BookingMissCase {
+    const char* name;
+    const char16_t* day;
+    const char16_t* time;
+    int exitCode;
+    const char16_t* said; // a piece of the one error sentence
+};
+
+void PrintTo(const BookingMissCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliBookingMisses : public CliBookingWords, public ::testing::WithParamInterface<BookingMissCase> {};
+
+TEST_P(CliBookingMisses, NothingIsBookedAndTheSentenceSaysWhy) {
+    const BookingMissCase& c = GetParam();
+    const CliRun run = cli({u"book"_s, u"CCTV-1"_s, QString::fromUtf16(c.day), QString::fromUtf16(c.time)});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
+    EXPECT_EQ(run.errText().count(u'\n'), 1) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QString::fromUtf16(c.said))) << run.errText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(bookingsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBookingMisses,
+    ::testing::Values(
+        BookingMissCase{"two_rows_in_the_minute", u"3", u"12:05", 1,
+                        u"several programmes in the minute 12:05 on 周三 (2011-4-13): 12:05:10 午间剧场一, 12:05:40 "
+                        u"午间剧场二"},
+        BookingMissCase{"nearest_around", u"1", u"19:01", 1,
+                        u"no programme at 19:01 on 周一 (2011-4-11); the nearest are: 19:00 新闻联播, 19:30 焦点访谈, "
+                        u"23:30 晚间新闻."},
+        BookingMissCase{"nearest_after", u"3", u"06:00", 1, u"the nearest are: 12:00 新闻30分, 12:05:10 午间剧场一."},
+        BookingMissCase{"nearest_before", u"1", u"23:45", 1, u"the nearest are: 19:30 焦点访谈, 23:30 晚间新闻."},
+        BookingMissCase{"seconds_that_differ", u"2", u"08:00:20", 1, u"the nearest are: 08:00:15 早间剧场."},
+        BookingMissCase{"empty_day", u"4", u"19:00", 1, u"nor any other that can be booked"},
+        BookingMissCase{"no_colon", u"1", u"1900", 2, u"not \"1900\""},
+        BookingMissCase{"hour_out_of_range", u"1", u"25:00", 2, u"not \"25:00\""},
+        BookingMissCase{"words", u"1", u"evening", 2, u"HH:MM"},
+        BookingMissCase{"day_eight", u"8", u"19:00", 2, u"1 (Monday)"},
+        BookingMissCase{"no_such_day_word", u"周八", u"19:00", 2, u"\"周八\""},
+        BookingMissCase{"date_of_another_installed_week", u"2011-04-18", u"19:00", 1,
+                        u"2011-04-18 lies in the week 2011-4-18, but bookings are kept for the week 2011-4-11 only."},
+        BookingMissCase{"date_of_no_installed_week", u"2011-05-02", u"19:00", 1,
+                        u"no listings are installed for 2011-05-02"},
+        BookingMissCase{"not_a_date", u"2011-02-30", u"19:00", 2, u"\"2011-02-30\""}),
+    [](const ::testing::TestParamInfo<BookingMissCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliBookingWords, AStartedProgrammeIsBookedOnlyWithForce) {
+    const auto at = [&](const QStringList& command) {
+        return runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s,
+                                      u"2011-04-11 19:10"_s} +
+                          command);
+    };
+    const CliRun refused = at({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errText().contains(u"CCTV-1 周一 19:00 新闻联播 has already started; --force"_s))
+        << refused.errText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(bookingsPath()));
+
+    // Its very first second counts as started; the next programme does not.
+    EXPECT_EQ(runner
+                  .run({u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s, u"2011-04-11 19:30"_s,
+                        u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s})
+                  .exitCode,
+              1);
+    ASSERT_EQ(at({u"book"_s, u"CCTV-1"_s, u"1"_s, u"23:30"_s}).exitCode, 0);
+
+    const CliRun forced = at({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s, u"--force"_s});
+    ASSERT_EQ(forced.exitCode, 0) << forced.errText().toStdString();
+    EXPECT_EQ(forced.outText(), u"booked CCTV-1 周一 19:00 新闻联播\n"_s);
+    EXPECT_EQ(saved().programs, (QStringList{u"CCTV-1 0 19:00"_s, u"CCTV-1 0 23:30"_s}));
+
+    // Cancelling never needs force.
+    ASSERT_EQ(at({u"unbook"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
+    EXPECT_EQ(saved().programs, QStringList{u"CCTV-1 0 23:30"_s});
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a rule books now, after it was added or switched.
+
+TEST_F(CliBookings, RuleChangesSayHowManyProgrammesTheRuleBooks) {
+    const CliRun add = cli(
+        {u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s, u"--from"_s, u"19:00"_s, u"--to"_s, u"23:59"_s});
+    ASSERT_EQ(add.exitCode, 0) << add.errText().toStdString();
+    EXPECT_EQ(add.outLines(),
+              (QStringList{u"[x] 晚间: \"新闻\", 19:00-23:59, every channel"_s,
+                           u"the rule \"晚间\" books 3 programmes now."_s, u"  CCTV-1  周一 19:00     新闻联播"_s,
+                           u"  CCTV-1  周一 23:30     晚间新闻"_s, u"  CCTV-2  周一 21:00     新闻调查"_s}));
+
+    const CliRun off = cli({u"rules"_s, u"disable"_s, u"晚间"_s});
+    ASSERT_EQ(off.exitCode, 0);
+    EXPECT_EQ(off.outLines().value(1), u"the rule \"晚间\" books 0 programmes now."_s);
+
+    const CliRun on = cli({u"--json"_s, u"rules"_s, u"enable"_s, u"晚间"_s});
+    ASSERT_EQ(on.exitCode, 0);
+    const QJsonObject rule = on.json().array().at(0).toObject();
+    EXPECT_EQ(rule[u"count"_s], 3);
+    const QJsonArray first = rule[u"first"_s].toArray();
+    ASSERT_EQ(first.size(), 3);
+    const QJsonObject row = first.at(2).toObject();
+    EXPECT_EQ(row.keys(), (QStringList{u"channel"_s, u"day"_s, u"start"_s, u"startIso"_s, u"time"_s, u"title"_s}));
+    EXPECT_EQ(row[u"channel"_s], u"CCTV-2"_s);
+    EXPECT_EQ(row[u"day"_s], 1);
+    EXPECT_EQ(row[u"time"_s], u"21:00"_s);
+    EXPECT_EQ(row[u"title"_s], u"新闻调查"_s);
+    EXPECT_EQ(row[u"start"_s].toInteger(), mondayApril11 + 21 * 3600);
+    EXPECT_EQ(row[u"startIso"_s], u"2011-04-11T21:00:00+08:00"_s);
+
+    // "rules list" is "rules"; each rule in JSON carries its reach.
+    const CliRun listed = cli({u"--json"_s, u"rules"_s, u"list"_s});
+    ASSERT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.json().array().at(0)[u"count"_s], 3);
+    EXPECT_EQ(cli({u"rules"_s, u"list"_s}).outLines(),
+              QStringList{u"[x] 晚间: \"新闻\", 19:00-23:59, every channel"_s});
+}
+
+TEST_F(CliBookings, ARuleThatBooksManyShowsTheFirstFive) {
+    QByteArray films = "星期一\n";
+    for (int hour = 12; hour < 19; ++hour)
+        films += QByteArray::number(hour) + ":00\t电影" + QByteArray::number(hour) + "\n";
+    data.write(u"programs/2011-4-11/03.txt"_s, films);
+    const CliRun add = cli({u"rules"_s, u"add"_s, u"电影"_s, u"--program"_s, u"电影"_s});
+    ASSERT_EQ(add.exitCode, 0) << add.errText().toStdString();
+    const QStringList lines = add.outLines();
+    ASSERT_EQ(lines.size(), 8) << add.outText().toStdString();
+    EXPECT_EQ(lines.at(1), u"the rule \"电影\" books 7 programmes now."_s);
+    EXPECT_TRUE(lines.at(2).endsWith(u"12:00     电影12"_s));
+    EXPECT_TRUE(lines.at(6).endsWith(u"16:00     电影16"_s));
+    EXPECT_EQ(lines.at(7), u"  …"_s);
+}
+
 } // namespace

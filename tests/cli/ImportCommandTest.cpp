@@ -89,7 +89,9 @@ TEST_F(CliImport, TextReportNamesFeedersEmptyChannelsAndLeftovers) {
     const QString out = run.outText();
     EXPECT_TRUE(run.outLines().at(0).startsWith(u"CCTV-1 "_s)) << out.toStdString();
     EXPECT_TRUE(run.outLines().at(0).endsWith(u"← cctv1.cn \"CCTV 1\": 5 programmes"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"← c5 \"ＣＣＴＶ－５ HD\": 1 programme\n"_s)) << out.toStdString();
     EXPECT_TRUE(out.contains(u"c4 \"CCTV4\": ambiguous"_s));
+    EXPECT_TRUE(out.contains(u"\n1 repeated programme (same channel and start) dropped\n"_s));
     EXPECT_TRUE(out.contains(u"catalog channels left empty (89)"_s));
     EXPECT_TRUE(out.contains(u"installed the weeks 2026-7-6, 2026-7-13"_s));
 }

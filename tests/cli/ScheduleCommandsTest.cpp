@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -134,14 +135,204 @@ TEST_F(CliSchedule, NowIsReproducibleAndFollowsTheZone) {
     ASSERT_EQ(text.outLines().size(), 2);
     EXPECT_TRUE(text.outLines().at(0).startsWith(u"CCTV-1 "_s));
     EXPECT_TRUE(text.outLines().at(0).contains(u"19:00"_s));
-    EXPECT_TRUE(text.outLines().at(0).endsWith(u"新闻联播"_s));
+    EXPECT_TRUE(text.outLines().at(0).contains(u"新闻联播"_s));
+    EXPECT_TRUE(text.outLines().at(0).endsWith(u"next: 19:30     焦点访谈"_s)) << text.outText().toStdString();
+}
+
+// One timed row as `now` prints it in JSON; an empty title stands for null.
+struct TimedRow {
+    int day;
+    const char16_t* time;
+    const char16_t* title;
+    const char16_t* startIso;
+};
+
+struct NowJsonCase {
+    const char* name;
+    const char* zone;
+    const char16_t* now;
+    const char16_t* channel;
+    TimedRow current;
+    TimedRow next;
+};
+
+void PrintTo(const NowJsonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void expectTimedRow(const QJsonObject& row, const QString& channel, const TimedRow& want) {
+    EXPECT_EQ(row.value(u"channel"_s).toString(), channel);
+    EXPECT_EQ(row.value(u"day"_s).toInt(), want.day);
+    EXPECT_EQ(row.value(u"time"_s).toString(), QString::fromUtf16(want.time));
+    EXPECT_EQ(row.value(u"title"_s).toString(), QString::fromUtf16(want.title));
+    EXPECT_EQ(row.value(u"startIso"_s).toString(), QString::fromUtf16(want.startIso));
+    EXPECT_EQ(row.value(u"start"_s).toInteger(),
+              QDateTime::fromString(QString::fromUtf16(want.startIso), Qt::ISODate).toSecsSinceEpoch());
+}
+
+class CliNowJson : public CliSchedule, public ::testing::WithParamInterface<NowJsonCase> {};
+
+TEST_P(CliNowJson, CurrentAndNextRowsFieldByField) {
+    installWeek(data, u"2011-4-11"_s);
+    const NowJsonCase& c = GetParam();
+    const CliRun run = cli({u"--now"_s, QString::fromUtf16(c.now), u"--json"_s, u"now"_s}, c.zone);
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QString channel = QString::fromUtf16(c.channel);
+    QJsonObject row;
+    for (const QJsonValue& value : run.json().array())
+        if (value[u"channel"_s] == channel)
+            row = value.toObject();
+    ASSERT_FALSE(row.isEmpty()) << run.outText().toStdString();
+    EXPECT_EQ(row.keys(),
+              (QStringList{u"channel"_s, u"day"_s, u"next"_s, u"start"_s, u"startIso"_s, u"time"_s, u"title"_s}));
+    expectTimedRow(row, channel, c.current);
+    if (QStringView(c.next.title).isEmpty()) {
+        EXPECT_TRUE(row.value(u"next"_s).isNull()) << run.outText().toStdString();
+        return;
+    }
+    const QJsonObject next = row.value(u"next"_s).toObject();
+    EXPECT_EQ(next.keys(), (QStringList{u"channel"_s, u"day"_s, u"start"_s, u"startIso"_s, u"time"_s, u"title"_s}));
+    expectTimedRow(next, channel, c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliNowJson,
+    ::testing::Values(NowJsonCase{"same_day",
+                                  "Asia/Shanghai",
+                                  u"2011-04-11 19:10",
+                                  u"CCTV-1",
+                                  {1, u"19:00", u"新闻联播", u"2011-04-11T19:00:00+08:00"},
+                                  {1, u"19:30", u"焦点访谈", u"2011-04-11T19:30:00+08:00"}},
+                      // After midnight the row of Monday's section is on, and the next one is two days on.
+                      NowJsonCase{"past_midnight",
+                                  "Asia/Shanghai",
+                                  u"2011-04-12 00:20:30",
+                                  u"CCTV-1",
+                                  {1, u"00:15", u"午夜剧场", u"2011-04-12T00:15:00+08:00"},
+                                  {3, u"12:00", u"新闻30分", u"2011-04-13T12:00:00+08:00"}},
+                      NowJsonCase{"last_of_the_week",
+                                  "Asia/Shanghai",
+                                  u"2011-04-13 12:40",
+                                  u"CCTV-1",
+                                  {3, u"12:35", u"今日说法", u"2011-04-13T12:35:00+08:00"},
+                                  {0, u"", u"", u""}},
+                      NowJsonCase{"other_channel",
+                                  "Asia/Shanghai",
+                                  u"2011-04-11 21:00",
+                                  u"CCTV-2",
+                                  {1, u"20:00", u"对话", u"2011-04-11T20:00:00+08:00"},
+                                  {0, u"", u"", u""}},
+                      // The offset is the zone's at that instant: summer time in Berlin.
+                      NowJsonCase{"berlin",
+                                  "Europe/Berlin",
+                                  u"2011-04-11 18:30",
+                                  u"CCTV-2",
+                                  {1, u"18:00", u"经济半小时", u"2011-04-11T18:00:00+02:00"},
+                                  {1, u"20:00", u"对话", u"2011-04-11T20:00:00+02:00"}}),
+    [](const ::testing::TestParamInfo<NowJsonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliSchedule, NowNamesTheDayOfARowOfAnotherDay) {
+    installWeek(data, u"2011-4-11"_s);
+    const CliRun run = cli({u"--now"_s, u"2011-04-13 10:00"_s, u"now"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.outLines(), (QStringList{u"CCTV-1  周一 00:15     午夜剧场  next: 12:00     新闻30分"_s,
+                                           u"CCTV-2  周一 20:00     对话"_s}));
+}
+
+struct ListingsWeekCase {
+    const char* name;
+    QStringList installed;
+    QStringList options;
+    int exitCode;
+    const char16_t* said;    // a piece of stderr
+    const char16_t* heading; // the first line of stdout; empty when none
+};
+
+void PrintTo(const ListingsWeekCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliListingsWeek : public CliSchedule, public ::testing::WithParamInterface<ListingsWeekCase> {};
+
+TEST_P(CliListingsWeek, SaysWhichWeekItShowsAndWhy) {
+    const ListingsWeekCase& c = GetParam();
+    for (const QString& key : c.installed)
+        installWeek(data, key);
+    const CliRun run = cli(QStringList{u"--now"_s, u"2011-04-13 10:00"_s, u"listings"_s, u"CCTV-1"_s} + c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QString::fromUtf16(c.said))) << run.errText().toStdString();
+    EXPECT_EQ(run.outLines().value(0), QString::fromUtf16(c.heading)) << run.outText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliListingsWeek,
+    ::testing::Values(
+        ListingsWeekCase{
+            "current", {u"2011-4-11"_s}, {}, 0, u"week 2011-4-11, the current week.", u"CCTV-1  周三  2011-4-13"},
+        ListingsWeekCase{"next_since_current_missing",
+                         {u"2011-4-18"_s},
+                         {},
+                         0,
+                         u"week 2011-4-18, the next week, since the current week 2011-4-11 is not installed.",
+                         u"CCTV-1  周一  2011-4-18"},
+        ListingsWeekCase{"picked_key",
+                         {u"2011-4-4"_s, u"2011-4-11"_s},
+                         {u"--week-key"_s, u"2011-4-4"_s},
+                         0,
+                         u"week 2011-4-4, as asked.",
+                         u"CCTV-1  周一  2011-4-4"},
+        ListingsWeekCase{"picked_key_and_day",
+                         {u"2011-4-4"_s, u"2011-4-11"_s},
+                         {u"--week-key"_s, u"2011-4-4"_s, u"--day"_s, u"wed"_s},
+                         0,
+                         u"as asked",
+                         u"CCTV-1  周三  2011-4-6"},
+        ListingsWeekCase{"date_picks_its_week",
+                         {u"2011-4-4"_s, u"2011-4-11"_s},
+                         {u"--day"_s, u"2011-04-05"_s},
+                         0,
+                         u"week 2011-4-4, as asked.",
+                         u"CCTV-1  周二  2011-4-5"},
+        ListingsWeekCase{"tomorrow",
+                         {u"2011-4-11"_s},
+                         {u"--day"_s, u"tomorrow"_s},
+                         0,
+                         u"the current week",
+                         u"CCTV-1  周四  2011-4-14"},
+        ListingsWeekCase{"unknown_key",
+                         {u"2011-4-4"_s, u"2011-4-11"_s},
+                         {u"--week-key"_s, u"2011-4-25"_s},
+                         1,
+                         u"no listings are installed for the week 2011-4-25; the installed weeks are: 2011-4-4, "
+                         u"2011-4-11.",
+                         u""},
+        ListingsWeekCase{"key_not_a_monday", {u"2011-4-11"_s}, {u"--week-key"_s, u"2011-4-12"_s}, 2, u"2011-4-12", u""},
+        ListingsWeekCase{"date_outside_the_key",
+                         {u"2011-4-11"_s},
+                         {u"--week-key"_s, u"2011-4-11"_s, u"--day"_s, u"2011-04-19"_s},
+                         2,
+                         u"the date 2011-04-19 does not lie in the week 2011-4-11.",
+                         u""},
+        ListingsWeekCase{"nothing_installed", {}, {}, 1, u"qarlin-cli update", u""}),
+    [](const ::testing::TestParamInfo<ListingsWeekCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliSchedule, ListingsOfAPickedWeekCarryItsStarts) {
+    installWeek(data, u"2011-4-11"_s);
+    installWeek(data, u"2011-4-18"_s);
+    const CliRun run = cli({u"--now"_s, u"2011-04-13 10:00"_s, u"--json"_s, u"listings"_s, u"CCTV-1"_s, u"--week-key"_s,
+                            u"2011-4-18"_s, u"--day"_s, u"1"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QJsonObject row = run.json().array().at(2).toObject();
+    EXPECT_EQ(row[u"title"_s], u"新闻联播"_s);
+    EXPECT_EQ(row[u"day"_s], 1);
+    EXPECT_EQ(row[u"start"_s].toInteger(), mondayApril18 + 19 * 3600);
 }
 
 struct ListingsCase {
     const char* name;
     QStringList options;
     QStringList titles;
-    int firstDay; // no row of an earlier day
+    int firstDay; // 1–7: no row of an earlier day
 };
 
 void PrintTo(const ListingsCase& c, std::ostream* os) {
@@ -166,19 +357,19 @@ TEST_P(CliListings, RowsOfTheChosenDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CliListings,
-                         ::testing::Values(ListingsCase{"today", {}, {u"星期三"_s, u"新闻30分"_s, u"今日说法"_s}, 2},
+                         ::testing::Values(ListingsCase{"today", {}, {u"星期三"_s, u"新闻30分"_s, u"今日说法"_s}, 3},
                                            ListingsCase{"monday",
                                                         {u"--day"_s, u"1"_s},
                                                         {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s,
                                                          u"晚间新闻"_s, u"午夜剧场"_s},
-                                                        0},
+                                                        1},
                                            ListingsCase{"week",
                                                         {u"--week"_s},
                                                         {u"2011/4/11"_s, u"星期一"_s, u"新闻联播"_s, u"焦点访谈"_s,
                                                          u"晚间新闻"_s, u"午夜剧场"_s, u"星期三"_s, u"新闻30分"_s,
                                                          u"今日说法"_s},
-                                                        0},
-                                           ListingsCase{"empty day", {u"--day"_s, u"7"_s}, {}, 6}),
+                                                        1},
+                                           ListingsCase{"empty day", {u"--day"_s, u"7"_s}, {}, 7}),
                          [](const ::testing::TestParamInfo<ListingsCase>& info) {
                              return QString::fromLatin1(info.param.name).replace(u' ', u'_').toStdString();
                          });
@@ -209,10 +400,10 @@ TEST_F(CliSchedule, ListingsMarkNothingInTextWithoutBookings) {
     EXPECT_TRUE(lines.at(3).endsWith(u" 新闻联播"_s));
 }
 
-TEST_F(CliSchedule, NothingInstalledPrintsEmptyResultsAndAHint) {
+TEST_F(CliSchedule, NothingInstalledFailsWithAHint) {
     const CliRun run = cli({u"--now"_s, u"2011-04-11 10:00"_s, u"--json"_s, u"now"_s});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.json().array().size(), 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.json().object()[u"exit"_s], 1);
     EXPECT_TRUE(run.errText().contains(u"qarlin-cli update"_s));
     EXPECT_TRUE(run.errText().contains(u"2011-4-11"_s));
 }
@@ -237,14 +428,14 @@ TEST_F(CliSchedule, ParseReadsOneFileAgainstTheGivenWeek) {
         bool bookable;
     };
     const Row expected[] = {
-        {0, {}, u"2011/4/11"_s, 0, false},
-        {0, {}, u"星期一"_s, 0, false},
-        {0, u"19:00"_s, u"新闻联播"_s, mondayApril11 + 19 * 3600, true},
-        {0, u"23:30"_s, u"晚间新闻"_s, mondayApril11 + 23 * 3600 + 1800, true},
-        {0, u"00:15:30"_s, u"午夜剧场"_s, mondayApril11 + 86400 + 15 * 60 + 30, true},
-        {1, {}, u"星期二"_s, 0, false},
-        {1, u"07;30"_s, u"早间节目"_s, mondayApril11 + 86400 + 7 * 3600 + 1800, false},
-        {1, {}, u"8:00\t一位数"_s, 0, false},
+        {1, {}, u"2011/4/11"_s, 0, false},
+        {1, {}, u"星期一"_s, 0, false},
+        {1, u"19:00"_s, u"新闻联播"_s, mondayApril11 + 19 * 3600, true},
+        {1, u"23:30"_s, u"晚间新闻"_s, mondayApril11 + 23 * 3600 + 1800, true},
+        {1, u"00:15:30"_s, u"午夜剧场"_s, mondayApril11 + 86400 + 15 * 60 + 30, true},
+        {2, {}, u"星期二"_s, 0, false},
+        {2, u"07;30"_s, u"早间节目"_s, mondayApril11 + 86400 + 7 * 3600 + 1800, false},
+        {2, {}, u"8:00\t一位数"_s, 0, false},
     };
     const QJsonArray rows = run.json().array();
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(expected)));

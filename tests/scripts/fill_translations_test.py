@@ -20,6 +20,9 @@ def message(source, translation='<translation type="unfinished"></translation>',
 
 
 PLURAL_EMPTY = '<translation type="unfinished">\n            <numerusform></numerusform>\n        </translation>'
+# English has two forms: one, and every other count.
+TWO_FORMS_EMPTY = ('<translation type="unfinished">\n            <numerusform></numerusform>\n'
+                   '            <numerusform></numerusform>\n        </translation>')
 
 
 def run(*arguments):
@@ -63,6 +66,14 @@ class FillTranslations(unittest.TestCase):
                                  '</numerusform>\n        </translation>', numerus=True) + retired + TAIL)
         self.assertEqual(run('--check', ts).returncode, 0)
 
+    def test_fills_each_plural_form_from_its_own_column(self):
+        ts = self.write('en.ts', HEAD + message('%n programme(s)', TWO_FORMS_EMPTY, numerus=True) + TAIL)
+        result = run(ts, self.write('en.tsv', '%n programme(s)\t%n programme\t%n programmes\n'))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read(ts), HEAD + message(
+            '%n programme(s)', '<translation>\n            <numerusform>%n programme</numerusform>\n'
+            '            <numerusform>%n programmes</numerusform>\n        </translation>', numerus=True) + TAIL)
+
     def test_refuses_what_would_be_wrong(self):
         cases = [
             ('no such source', message('Show this help.'), 'Show the help.\t显示帮助。\n', 'no message'),
@@ -70,6 +81,11 @@ class FillTranslations(unittest.TestCase):
             ('plural marker lost', message('%n programme(s)', PLURAL_EMPTY, numerus=True),
              '%n programme(s)\t节目\n', 'markers'),
             ('no tab', message('Show this help.'), 'Show this help. 显示此帮助。\n', 'no TAB'),
+            ('forms for a plain message', message('Show this help.'), 'Show this help.\t显示\t帮助\n', 'texts for'),
+            ('more forms than the language has', message('%n programme(s)', TWO_FORMS_EMPTY, numerus=True),
+             '%n programme(s)\t%n a\t%n b\t%n c\n', 'texts for'),
+            ('marker lost in one form', message('%n programme(s)', TWO_FORMS_EMPTY, numerus=True),
+             '%n programme(s)\tone programme\t%n programmes\n', 'markers'),
             ('translated differently', message('Show this help.', '<translation>显示帮助。</translation>'),
              'Show this help.\t显示此帮助。\n', 'already translated'),
             ('two translations', message('Show this help.'),

@@ -31,5 +31,12 @@
             <numerusform>installed the weeks %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>the rule &quot;%1&quot; books %n programme(s) now.</source>
+        <translation>
+            <numerusform>the rule &quot;%1&quot; books %n programme now.</numerusform>
+            <numerusform>the rule &quot;%1&quot; books %n programmes now.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,122 @@
+#include "cli/SearchCommand.h"
+
+#include "cli/ChannelLookup.h"
+#include "cli/CliText.h"
+#include "cli/DayWord.h"
+#include "cli/ExitCode.h"
+#include "cli/RowFormat.h"
+#include "cli/Session.h"
+#include "cli/TextFold.h"
+#include "cli/WeekListings.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace qarlin::cli {
+
+namespace {
+
+const QString channelOption = u"channel"_s;
+const QString dayOption = u"day"_s;
+
+struct Hit {
+    const Channel* channel;
+    const ProgramEntry* entry;
+    int dayIndex;
+};
+
+// The timed rows of `channel` (of one day, or all when `day` is negative) whose folded title
+// contains `needle`.
+void collectHits(const Channel& channel, const QString& needle, int day, std::vector<Hit>& hits) {
+    for (int index = 0; index < daysPerWeek; ++index) {
+        if (day >= 0 && index != day)
+            continue;
+        for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(index)])
+            if (entry->start != 0 && foldedText(entry->title).contains(needle))
+                hits.push_back(Hit{&channel, entry.get(), index});
+    }
+}
+
+void printHits(Session& session, const std::vector<Hit>& hits) {
+    if (session.console().json()) {
+        const QTimeZone zone = session.clock().timeZone();
+        QJsonArray array;
+        for (const Hit& hit : hits)
+            array.append(RowFormat::markedTimedRow(hit.channel->displayName, *hit.entry, hit.dayIndex, zone));
+        session.console().document(array);
+        return;
+    }
+    int width = 0;
+    for (const Hit& hit : hits)
+        width = std::max(width, Console::displayWidth(hit.channel->displayName));
+    for (const Hit& hit : hits)
+        session.console().line(RowFormat::mark(*hit.entry) + Console::padded(hit.channel->displayName, width + 2) +
+                               RowFormat::dayName(hit.dayIndex) + u' ' + RowFormat::text(*hit.entry));
+}
+
+int runSearch(Session& session, const CommandLine& commandLine) {
+    const QString needle = foldedText(commandLine.arguments().at(0).trimmed());
+    if (needle.isEmpty()) {
+        session.console().error(CliText::tr("search needs a piece of a title to look for."));
+        return exitUsage;
+    }
+    WeekListings week(session);
+    std::optional<DayWord> day;
+    if (commandLine.isSet(dayOption)) {
+        day = DayWord::parse(commandLine.value(dayOption), week.today());
+        if (!day) {
+            session.console().error(DayWord::notADay(u"--day"_s, commandLine.value(dayOption)));
+            return exitUsage;
+        }
+    }
+    const Channel* only = nullptr;
+    if (commandLine.isSet(channelOption)) {
+        ChannelLookup lookup(session.catalog());
+        only = lookup.find(commandLine.value(channelOption));
+        if (only == nullptr) {
+            session.console().error(lookup.unknownChannelMessage(commandLine.value(channelOption)));
+            return exitFailed;
+        }
+    }
+    if (!week.load(day && day->date.isValid() ? WeekListings::mondayOf(day->date) : QDate()))
+        return exitFailed;
+    session.console().note(week.description());
+
+    std::vector<Hit> hits;
+    const int dayIndex = day ? day->dayIndex : -1;
+    if (only != nullptr)
+        collectHits(*only, needle, dayIndex, hits);
+    else
+        session.catalog().forEachChannel([&](const Channel& channel) { collectHits(channel, needle, dayIndex, hits); });
+    // Catalog order among equal starts.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.entry->start < b.entry->start; });
+    printHits(session, hits);
+    return exitOk;
+}
+
+} // namespace
+
+Command searchCommand() {
+    return Command{
+        .name = u"search"_s,
+        .synopsis = u"search TEXT [--channel CHANNEL] [--day DAY]"_s,
+        .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case and "
+                               "full-width forms aside), in start order; \"*\" marks a booking, \"R\" a rule booking."),
+        .options = {QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"CHANNEL"_s),
+                    QCommandLineOption(dayOption,
+                                       CliText::tr("Only this day: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or "
+                                                   "a date YYYY-MM-DD (which picks its week)."),
+                                       u"DAY"_s)},
+        .minArguments = 1,
+        .maxArguments = 1,
+        .run = runSearch,
+    };
+}
+
+} // namespace qarlin::cli
