@@ -8,10 +8,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace qarlin;
-
-namespace {} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir dir;
@@ -29,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChannelCatalog catalog;
     Channel& channel = *catalog.findChannel(u"CCTV-1");
     loader.loadChannel(channel, path, store.currentWeekBase());
+    std::vector<EntryPtr> held;
+    QStringList texts;
     for (const DayList& day : channel.days)
         for (const EntryPtr& entry : day) {
             // Every row comes from one non-blank piece of at most 511 characters.
@@ -38,6 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             if (entry->booked != 0 || entry->bookedByRule != 0 || !entry->channelLabel.isEmpty())
                 std::abort();
+            held.push_back(entry);
+            texts << entry->timeText + u'|' + entry->title;
         }
+
+    // A reload replaces the rows; the ones still held keep their texts, whatever was freed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write("19:00 x\n");
+    file.close();
+    loader.loadChannel(channel, path, store.currentWeekBase());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (held[i]->timeText + u'|' + held[i]->title != texts[static_cast<qsizetype>(i)])
+            std::abort();
     return 0;
 }

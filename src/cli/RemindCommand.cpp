@@ -26,6 +26,7 @@ namespace {
 
 int runRemind(Session& session, const CommandLine&) {
     Console& console = session.console();
+    console.setLineByLine(true); // a reader waits for each reminder
 
     QObject context;
     WakeEvent wake;

@@ -12,7 +12,7 @@ namespace qarlin::cli {
 namespace {
 
 void addMarks(QJsonObject& object, const ProgramEntry& entry) {
-    object.insert(u"booked"_s, (entry.booked & 1) != 0);
+    object.insert(u"booked"_s, entry.isBooked());
     object.insert(u"rule"_s, entry.bookedByRule != 0);
 }
 
@@ -26,7 +26,7 @@ QString RowFormat::dayName(int dayIndex) {
 
 QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {
     return QJsonObject{
-        {u"day"_s, WeekModel::tabIndex(dayIndex)},      {u"time"_s, entry.timeText},         {u"title"_s, entry.title},
+        {u"day"_s, WeekModel::tabIndex(dayIndex)},      {u"time"_s, entry.timeText.toString()},         {u"title"_s, entry.title.toString()},
         {u"start"_s, static_cast<qint64>(entry.start)}, {u"bookable"_s, entry.isBookable()},
     };
 }
@@ -42,8 +42,8 @@ QJsonObject RowFormat::timedRow(const QString& channel, const ProgramEntry& entr
     return QJsonObject{
         {u"channel"_s, channel},
         {u"day"_s, WeekModel::tabIndex(dayIndex)},
-        {u"time"_s, entry.timeText},
-        {u"title"_s, entry.title},
+        {u"time"_s, entry.timeText.toString()},
+        {u"title"_s, entry.title.toString()},
         {u"start"_s, static_cast<qint64>(entry.start)},
         {u"startIso"_s, QDateTime::fromSecsSinceEpoch(entry.start, zone).toString(Qt::ISODate)},
     };
@@ -57,13 +57,13 @@ QJsonObject RowFormat::markedTimedRow(const QString& channel, const ProgramEntry
 }
 
 QString RowFormat::text(const ProgramEntry& entry) {
-    return entry.timeText.leftJustified(9) + u' ' + entry.title;
+    return entry.timeText.toString().leftJustified(9) + u' ' + entry.title;
 }
 
 QString RowFormat::mark(const ProgramEntry& entry) {
     if (entry.bookedByRule != 0)
         return u"R "_s;
-    if ((entry.booked & 1) != 0)
+    if (entry.isBooked())
         return u"* "_s;
     return u"  "_s;
 }

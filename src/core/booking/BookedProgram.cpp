@@ -8,6 +8,10 @@ namespace qarlin {
 
 static_assert(texts::weekdayNames.size() == daysPerWeek);
 
+EntryPtr BookedProgram::toEntry() const {
+    return makeEntry(timeText, title, channelLabel, start, booked, bookedByRule);
+}
+
 QString bookedDayName(int dayIndex) {
     // Made once: a day name costs no allocation, however many rows are made.
     static const std::array<QString, daysPerWeek> names = [] {

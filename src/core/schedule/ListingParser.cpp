@@ -1,5 +1,12 @@
 #include "core/schedule/ListingParser.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+
 namespace qarlin {
 
 namespace {
@@ -65,41 +72,90 @@ int ListingParser::headerDay(QStringView line) {
     return day;
 }
 
-EntryPtr ListingParser::makeTimedEntry(QStringView line) {
+namespace {
+
+// The cells of a block: aligned for the rows at its front.
+using BlockCell = std::uint64_t;
+static_assert(alignof(BlockCell) >= alignof(ProgramEntry));
+// Rows are views and numbers, so the block frees them without running anything.
+static_assert(std::is_trivially_destructible_v<ProgramEntry>);
+
+// An upper bound on the rows of `text`: a line of n characters makes at most n / maxPieceLength + 1
+// rows, so all lines together make at most (lines + characters / maxPieceLength).
+std::size_t rowBound(QStringView text) {
+    const auto lineFeeds = static_cast<std::size_t>(std::count(text.utf16(), text.utf16() + text.size(), u'\n'));
+    return lineFeeds + 1 + static_cast<std::size_t>(text.size() / ListingParser::maxPieceLength);
+}
+
+} // namespace
+
+// The storage of one file's rows, in one allocation: the row array, then a copy of the text that
+// the rows' texts view. Neither changes after parsing; only the rows' booked marks do.
+struct ListingParser::Block {
+    std::shared_ptr<BlockCell[]> cells;
+    ProgramEntry* rows = nullptr;
+    std::size_t rowCount = 0;
+    std::size_t rowCapacity = 0;
+    QStringView text;
+
+    explicit Block(QStringView source) : rowCapacity(rowBound(source)) {
+        const std::size_t rowBytes = rowCapacity * sizeof(ProgramEntry);
+        const std::size_t textBytes = static_cast<std::size_t>(source.size()) * sizeof(char16_t);
+        cells = std::make_shared_for_overwrite<BlockCell[]>((rowBytes + textBytes + sizeof(BlockCell) - 1) /
+                                                            sizeof(BlockCell));
+        std::byte* const bytes = reinterpret_cast<std::byte*>(cells.get());
+        rows = reinterpret_cast<ProgramEntry*>(bytes);
+        char16_t* const characters = reinterpret_cast<char16_t*>(bytes + rowBytes);
+        std::uninitialized_copy_n(source.utf16(), source.size(), characters);
+        text = QStringView(characters, source.size());
+    }
+
+    ProgramEntry& append() {
+        assert(rowCount < rowCapacity); // rowBound counts every piece that can make a row
+        return *new (rows + rowCount++) ProgramEntry();
+    }
+};
+
+void ListingParser::timedEntry(QStringView line, ProgramEntry& entry) {
     const QChar separator = find(line, u'\t') >= 0 ? QChar(u'\t') : QChar(u' ');
     const qsizetype timeEnd = find(line, separator);
-    if (timeEnd < 0) // nothing to split at: keep the whole line as the title
-        return makeEntry({}, line.toString());
+    if (timeEnd < 0) { // nothing to split at: keep the whole line as the title
+        entry.title = EntryText(line);
+        return;
+    }
     const qsizetype fieldStart = skipRun(line, timeEnd, separator);
     qsizetype titleStart = fieldStart;
     const qsizetype fieldEnd = find(line, separator, fieldStart);
     if (fieldEnd >= 0 && fieldEnd - fieldStart <= 3)
         titleStart = skipRun(line, fieldEnd, separator);
-    return makeEntry(line.first(timeEnd).toString(), line.sliced(titleStart).toString());
+    entry.timeText = EntryText(line.first(timeEnd));
+    entry.title = EntryText(line.sliced(titleStart));
 }
 
-void ListingParser::parsePiece(QStringView piece, SectionState& state, WeekLists& lists) const {
+void ListingParser::parsePiece(QStringView piece, SectionState& state, Block& block, Sections& sections) const {
     const QStringView line = trimmed(piece);
     if (line.isEmpty())
         return;
-    EntryPtr entry;
-    if (const int day = headerDay(line); day >= 0) {
-        state = SectionState{day, 0};
-        entry = makeEntry({}, line.toString());
-    } else if (isTimedLine(line)) {
-        entry = makeTimedEntry(line);
-    } else {
-        entry = makeEntry({}, line.toString());
+    const int header = headerDay(line);
+    if (header >= 0) {
+        state = SectionState{header, 0};
+        sections.push_back({block.rowCount, header});
     }
-    m_timeline.computeStart(*entry, state.day, state.latestHour);
-    lists[static_cast<std::size_t>(state.day)].push_back(std::move(entry));
+    ProgramEntry& entry = block.append();
+    if (header < 0 && isTimedLine(line))
+        timedEntry(line, entry);
+    else
+        entry.title = EntryText(line);
+    m_timeline.computeStart(entry, state.day, state.latestHour);
 }
 
-WeekLists ListingParser::parse(QStringView text) const {
+WeekLists ListingParser::parse(QStringView source) const {
     WeekLists lists;
-    // Room for a typical day, below the size at which glibc malloc first tidies its free lists.
-    for (DayList& day : lists)
-        day.reserve(60);
+    if (source.isEmpty())
+        return lists;
+    Block block(source);
+    const QStringView text = block.text;
+    Sections sections{{0, 0}}; // rows before the first header belong to Monday
     SectionState state;
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
@@ -111,8 +167,23 @@ WeekLists ListingParser::parse(QStringView text) const {
             --lineEnd; // CR LF reads as LF
         const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
         for (qsizetype at = 0; at < line.size(); at += maxPieceLength)
-            parsePiece(line.sliced(at, std::min(maxPieceLength, line.size() - at)), state, lists);
+            parsePiece(line.sliced(at, std::min(maxPieceLength, line.size() - at)), state, block, sections);
         lineStart = next;
+    }
+
+    std::array<std::size_t, daysPerWeek> perDay{};
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
+        perDay[static_cast<std::size_t>(sections[i].day)] += end - sections[i].firstRow;
+    }
+    for (std::size_t day = 0; day < lists.size(); ++day)
+        lists[day].reserve(perDay[day]);
+    // Each row's pointer shares the block's count: the aliasing constructor allocates nothing.
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
+        DayList& list = lists[static_cast<std::size_t>(sections[i].day)];
+        for (std::size_t row = sections[i].firstRow; row < end; ++row)
+            list.emplace_back(block.cells, block.rows + row);
     }
     return lists;
 }

@@ -6,6 +6,8 @@
 #include <QStringView>
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 namespace qarlin {
 
@@ -13,6 +15,9 @@ using WeekLists = std::array<DayList, daysPerWeek>;
 
 // Cuts the text of one listing file into rows: weekday headers, timed rows and plain rows, each
 // appended to the day list of the weekday in force, with its start computed on the timeline.
+// The rows of one file live in one shared block that also holds a copy of the file's text, which
+// their texts view: the day lists' pointers share the block's count, so a row held anywhere keeps
+// the whole block alive, and a file costs one allocation for all its rows.
 class ListingParser final {
 public:
     // A line is read in pieces of at most this many characters.
@@ -31,9 +36,17 @@ private:
         int day = 0;
         long latestHour = 0;
     };
+    struct Block;
+    // A run of consecutive rows of one weekday, from a header up to the next.
+    struct Section {
+        std::size_t firstRow = 0;
+        int day = 0;
+    };
+    using Sections = std::vector<Section>;
 
-    void parsePiece(QStringView piece, SectionState& state, WeekLists& lists) const;
-    static EntryPtr makeTimedEntry(QStringView line);
+    // Appends the row of one piece, if it makes one, to the block; a header starts a section.
+    void parsePiece(QStringView piece, SectionState& state, Block& block, Sections& sections) const;
+    static void timedEntry(QStringView line, ProgramEntry& entry);
 
     const WeekTimeline& m_timeline;
 };

@@ -75,7 +75,7 @@ long WeekTimeline::leadingNumber(QStringView text, qsizetype from) {
 }
 
 void WeekTimeline::computeStart(ProgramEntry& entry, int dayIndex, long& latestHour) const {
-    const QString& time = entry.timeText;
+    const QStringView time = entry.timeText;
     if (time.size() < 3 || (time[2] != u':' && time[2] != u';'))
         return;
     const long hour = leadingNumber(time, 0);

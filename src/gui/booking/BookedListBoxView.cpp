@@ -20,7 +20,7 @@ void BookedListBoxView::resetRows() {
 }
 
 void BookedListBoxView::appendRow(const BookedProgram& row) {
-    EntryPtr copy = std::make_shared<BookedProgram>(row);
+    EntryPtr copy = row.toEntry();
     m_rows.push_back(copy);
     if (!m_pending && m_redraw) {
         m_list.addEntry(std::move(copy));

@@ -33,9 +33,11 @@ TEST_P(MatchRuleTable, MatchesAsTheRuleSays) {
                            QString::fromUtf16(row.to),
                            QString::fromUtf16(row.channel),
                            1};
+    const QString timeText = QString::fromUtf16(row.timeText);
+    const QString title = QString::fromUtf16(row.title);
     ProgramEntry entry;
-    entry.timeText = QString::fromUtf16(row.timeText);
-    entry.title = QString::fromUtf16(row.title);
+    entry.timeText = EntryText(timeText);
+    entry.title = EntryText(title);
     EXPECT_EQ(matchRule(rule, entry, QString::fromUtf16(row.channelName)), row.matches);
 }
 

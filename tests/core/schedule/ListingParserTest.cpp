@@ -132,9 +132,10 @@ void PrintTo(const BookableCase& c, std::ostream* os) {
 class Bookable : public ::testing::TestWithParam<BookableCase> {};
 
 TEST_P(Bookable, NeedsFiveCharactersWithAColonThird) {
+    const QString timeText = QString::fromUtf16(GetParam().timeText);
     ProgramEntry entry;
-    entry.timeText = QString::fromUtf16(GetParam().timeText);
-    EXPECT_EQ(entry.isBookable(), GetParam().bookable) << entry.timeText.toStdString();
+    entry.timeText = EntryText(timeText);
+    EXPECT_EQ(entry.isBookable(), GetParam().bookable) << timeText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Bookable,
@@ -144,3 +145,24 @@ INSTANTIATE_TEST_SUITE_P(Table, Bookable,
                                            BookableCase{u"ab:cd", true}));
 
 } // namespace
+
+TEST(ListingParser, RowsOutliveTheTextTheyWereReadFromAndTheirDayLists) {
+    const WeekTimeline timeline(shanghai, monday2011_4_11);
+    QString text = u"星期三\n\n19:00 新闻联播\r\n星期一\n08:00\t朝闻天下\n"_s + QString(600, u'x');
+    std::vector<EntryPtr> kept;
+    {
+        const WeekLists lists = ListingParser(timeline).parse(text);
+        ASSERT_EQ(lists[2].size(), 2u);
+        ASSERT_EQ(lists[0].size(), 4u);
+        kept = {lists[2][1], lists[0][1], lists[0][3]};
+    }
+    text.fill(u'?'); // the source changes and goes: the rows read their own copy
+    text.clear();
+    text.squeeze();
+    EXPECT_EQ(kept[0]->timeText, u"19:00"_s);
+    EXPECT_EQ(kept[0]->title, u"新闻联播"_s);
+    EXPECT_EQ(kept[1]->title, u"朝闻天下"_s);
+    EXPECT_EQ(kept[2]->title, QString(600 - ListingParser::maxPieceLength, u'x'));
+    kept[1]->booked = 1; // marks are per row
+    EXPECT_EQ(kept[0]->booked, 0);
+}

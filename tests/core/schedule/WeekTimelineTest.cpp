@@ -99,8 +99,9 @@ TEST(WeekTimeline, HugeHoursNeitherOverflowNorHang) {
     const QTimeZone zone("Europe/Berlin");
     const std::int64_t base = localSecs(zone, u"2011-03-21 00:00"_s);
     const WeekTimeline timeline(zone, base);
+    const QString timeText = u"99:99999999999"_s; // the minute saturates at 2^31 - 1
     ProgramEntry entry;
-    entry.timeText = u"99:99999999999"_s; // the minute saturates at 2^31 - 1
+    entry.timeText = EntryText(timeText);
     long latest = 0;
     timeline.computeStart(entry, 6, latest);
     EXPECT_EQ(latest, 99);

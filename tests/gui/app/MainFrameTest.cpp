@@ -82,7 +82,7 @@ protected:
         std::vector<StoredRow> rows;
         for (const EntryPtr& entry : channel.days[2])
             if (entry->isBookable() && entry->start > clock.nowSecs() && static_cast<int>(rows.size()) < count)
-                rows.push_back({channel.displayName, 2, entry->timeText.left(8)});
+                rows.push_back({channel.displayName, 2, entry->timeText.left(8).toString()});
         return rows;
     }
 

@@ -52,7 +52,7 @@ QStringList PreviewPageScene::titles(const gui::ProgramListBox& list) {
     QStringList result;
     for (int row = 0; row < list.count(); ++row) {
         const ProgramEntry* entry = list.entryAt(row);
-        result << (entry != nullptr ? entry->title : u"—"_s);
+        result << (entry != nullptr ? entry->title.toString() : u"—"_s);
     }
     return result;
 }
