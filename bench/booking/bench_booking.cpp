@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 using namespace qarlin;
@@ -138,6 +139,16 @@ void RebuildBookedList(benchmark::State& state, RuleWeek& w) {
     state.counters["rows"] = list.count();
 }
 
+// Title keys looked up by view: a row's title is copied only when it is first seen.
+struct TitleHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TitleEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
 // The fair floor. Written out here rather than through the rebuild's own title index, so that a
 // slow index shows in the ratio instead of in both sides of it.
 int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_t now) {
@@ -145,7 +156,8 @@ int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_
     for (const BookingRule& rule : rules)
         if (rule.use != 0 && !rule.program.isEmpty())
             active.push_back(&rule);
-    QHash<QString, std::pair<std::uint32_t, std::uint32_t>> byTitle; // first and count in `matches`
+    // first and count in `matches`
+    std::unordered_map<QString, std::pair<std::uint32_t, std::uint32_t>, TitleHash, TitleEqual> byTitle;
     std::vector<const BookingRule*> matches;
     int found = 0;
     catalog.forEachChannel([&](const Channel& channel) {
@@ -153,16 +165,20 @@ int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_
             for (const EntryPtr& entry : day) {
                 if (entry->start <= now)
                     continue;
-                auto known = byTitle.constFind(entry->title);
-                if (known == byTitle.cend()) {
+                auto known = byTitle.find(QStringView(entry->title));
+                if (known == byTitle.end()) {
                     const auto first = static_cast<std::uint32_t>(matches.size());
                     for (const BookingRule* rule : active)
                         if (ruleTitleAdmits(*rule, entry->title))
                             matches.push_back(rule);
-                    known = byTitle.insert(entry->title, {first, static_cast<std::uint32_t>(matches.size()) - first});
+                    known = byTitle
+                                .emplace(entry->title.toString(),
+                                         std::pair{first, static_cast<std::uint32_t>(matches.size()) - first})
+                                .first;
                 }
-                for (std::uint32_t i = 0; i < known->second; ++i)
-                    found += ruleWindowAndChannelAdmit(*matches[known->first + i], *entry, channel.displayName) ? 1 : 0;
+                const auto [first, count] = known->second;
+                for (std::uint32_t i = 0; i < count; ++i)
+                    found += ruleWindowAndChannelAdmit(*matches[first + i], *entry, channel.displayName) ? 1 : 0;
             }
     });
     return found;

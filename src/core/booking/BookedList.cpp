@@ -12,10 +12,11 @@ QString BookedList::countText(int count) {
     return u"(共" + QString::number(count) + u"个节目)";
 }
 
-void BookedList::append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule) {
+void BookedList::append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule,
+                        const QString* title) {
     auto row = std::make_unique<BookedProgram>();
     row->timeText = bookedDayName(dayIndex) + u' ' + entry.timeText;
-    row->title = entry.title;
+    row->title = title ? *title : QString(entry.title);
     row->channelLabel = channel.displayName;
     row->start = entry.start;
     row->booked = byRule ? 1 : entry.booked;
@@ -26,8 +27,9 @@ void BookedList::append(const ProgramEntry& entry, const Channel& channel, int d
         m_view->appendRow(*m_rows.back());
 }
 
-void BookedList::appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count) {
-    append(entry, channel, dayIndex, true);
+void BookedList::appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count,
+                                const QString& title) {
+    append(entry, channel, dayIndex, true, &title);
     // Every matching rule gets its row; the rows of one entry differ only in their ids, so the
     // others share the first one's texts instead of building them again.
     for (int i = 1; i < count; ++i) {
@@ -50,8 +52,10 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
                 ProgramEntry& entry = *entryPtr;
                 const bool future = entry.start > now;
                 int matches = 0;
+                BookingRuleIndex::TitleRules found;
                 if (future && index.hasActiveRules()) {
-                    for (const BookingRule* rule : index.rulesForTitle(entry.title)) {
+                    found = index.rulesForTitle(entry.title);
+                    for (const BookingRule* rule : found.rules) {
                         if (!ruleWindowAndChannelAdmit(*rule, entry, channel.displayName))
                             continue;
                         ++matches;
@@ -60,7 +64,7 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
                     }
                 }
                 if (rows && matches > 0)
-                    appendRuleRows(entry, channel, day, matches);
+                    appendRuleRows(entry, channel, day, matches, *found.title);
                 if (matches > 0) {
                     entry.booked = 1;
                     entry.bookedByRule = 1;

@@ -80,9 +80,12 @@ private:
     // matching rule and collects what the user pass would append, in its order.
     void rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows);
     void userPass(std::int64_t now);
-    void append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule);
+    // `title`, when given, is the entry's title as a string the new row may share.
+    void append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule,
+                const QString* title = nullptr);
     // `count` rule rows for one entry (one per matching rule), in a row.
-    void appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count);
+    void appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count,
+                        const QString& title);
 
     ChannelCatalog& m_catalog;
     const Clock& m_clock;

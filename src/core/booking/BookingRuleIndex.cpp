@@ -8,20 +8,21 @@ BookingRuleIndex::BookingRuleIndex(const RuleList& rules) {
             m_active.push_back(&rule);
 }
 
-std::span<const BookingRule* const> BookingRuleIndex::rulesForTitle(const QString& title) {
+BookingRuleIndex::TitleRules BookingRuleIndex::rulesForTitle(QStringView title) {
     if (m_active.empty())
         return {};
-    auto found = m_titles.constFind(title);
-    if (found == m_titles.cend()) {
+    auto found = m_titles.find(title);
+    if (found == m_titles.end()) {
         Matches matches{static_cast<std::uint32_t>(m_matches.size()), 0};
         for (const BookingRule* rule : m_active)
             if (ruleTitleAdmits(*rule, title)) {
                 m_matches.push_back(rule);
                 ++matches.count;
             }
-        found = m_titles.insert(title, matches);
+        found = m_titles.emplace(title.toString(), matches).first;
     }
-    return std::span<const BookingRule* const>(m_matches).subspan(found->first, found->count);
+    return {&found->first,
+            std::span<const BookingRule* const>(m_matches).subspan(found->second.first, found->second.count)};
 }
 
 } // namespace qarlin

@@ -6,16 +6,18 @@
 // conditions per row.
 //
 //   BookingRuleIndex index(rules);       // built for one pass; the rules must outlive it
-//   for (const BookingRule* rule : index.rulesForTitle(entry.title))
+//   for (const BookingRule* rule : index.rulesForTitle(entry.title).rules)
 //       if (ruleAdmitsChannel(*rule, channel.displayName) && ruleWindowAdmits(*rule, entry)) ...
 
 #include "core/booking/BookingRule.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace qarlin {
@@ -26,9 +28,14 @@ public:
     explicit BookingRuleIndex(const RuleList& rules);
 
     bool hasActiveRules() const { return !m_active.empty(); }
-    // The active rules whose programme text `title` contains, in list order. The span is valid
-    // until the next call.
-    std::span<const BookingRule* const> rulesForTitle(const QString& title);
+
+    struct TitleRules {
+        const QString* title = nullptr; // the index's copy of the title, while the index lives
+        std::span<const BookingRule* const> rules;
+    };
+    // The active rules whose programme text `title` contains, in list order (valid until the
+    // next call), and a copy of the title that rows made for it can share.
+    TitleRules rulesForTitle(QStringView title);
 
 private:
     struct Matches {
@@ -36,8 +43,18 @@ private:
         std::uint32_t count = 0;
     };
 
+    // Looked up by view, so a row's title is copied only the first time it is seen.
+    struct TitleHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    struct TitleEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+
     std::vector<const BookingRule*> m_active;
-    QHash<QString, Matches> m_titles;
+    std::unordered_map<QString, Matches, TitleHash, TitleEqual> m_titles;
     std::vector<const BookingRule*> m_matches; // every title's rules, one run per title
 };
 

@@ -37,6 +37,7 @@ struct DownloadRun {
     std::vector<Report> reports;
     std::vector<Report> progress;
     int terminals = 0;
+    std::vector<DownloadAttempt> attempts;
 };
 
 DownloadRun download(const QString& url, const QString& localPath, DownloadOptions options = {}) {
@@ -48,6 +49,7 @@ DownloadRun download(const QString& url, const QString& localPath, DownloadOptio
         run.started = downloader.startDownload(url, localPath);
         EXPECT_TRUE(waitUntilIdle(downloader));
         run.succeeded = downloader.succeeded();
+        run.attempts = downloader.attempts();
     }
     run.reports = log.reports();
     run.progress = log.progress();
@@ -180,6 +182,12 @@ struct FailureCase {
     bool serverRuns;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress; // with the failed report last
     qint64 fileSize;                                               // -1: no file
+    // What the one (direct) attempt is recorded to have met.
+    DownloadAttempt::Problem problem;
+    long httpStatus;
+    std::int64_t announced;
+    qsizetype bodyStart; // bytes of the body's start kept, stored or not
+    bool stalled = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -228,16 +236,60 @@ TEST_P(FailedRuns, EndWithOneFailedReportAndLeaveWhatArrived) {
     if (c.fileSize > 0) {
         EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(c.fileSize)) << "the partial file stays";
     }
+    ASSERT_EQ(run.attempts.size(), 1U);
+    const DownloadAttempt& attempt = run.attempts[0];
+    EXPECT_EQ(attempt.problem, c.problem);
+    EXPECT_EQ(attempt.httpStatus, c.httpStatus);
+    EXPECT_EQ(attempt.announced, c.announced);
+    EXPECT_EQ(attempt.stored, static_cast<std::uint64_t>(std::max<qint64>(c.fileSize, 0)));
+    EXPECT_EQ(attempt.stalled, c.stalled);
+    EXPECT_TRUE(attempt.proxy.isEmpty());
+    EXPECT_EQ(attempt.bodyStart, LoopbackHttpServer::pattern(c.bodyStart)) << "the first bytes of what came";
+    EXPECT_EQ(attempt.networkError.isEmpty(), c.problem == DownloadAttempt::Problem::NoLength)
+        << attempt.networkError.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedRuns,
-    ::testing::Values(
-        FailureCase{"EarlyClose", replyOf(40000, 20000), true, {{0, 40000}, {16384, 40000}, {20000, 40000}}, 20000},
-        FailureCase{"CloseAfterTheHeaders", replyOf(100, 0), true, {{0, 100}, {0, 100}}, 0},
-        FailureCase{"NoLength", replyOf(1000, -1, -1, false), true, {{0, 0}}, 0},
-        FailureCase{"Stall", replyOf(50000, -1, 16384), true, {{0, 50000}, {16384, 50000}, {16384, 50000}}, 16384},
-        FailureCase{"NobodyListens", {}, false, {{0, 0}}, -1}),
+    ::testing::Values(FailureCase{"EarlyClose",
+                                  replyOf(40000, 20000),
+                                  true,
+                                  {{0, 40000}, {16384, 40000}, {20000, 40000}},
+                                  20000,
+                                  DownloadAttempt::Problem::CutOff,
+                                  200,
+                                  40000,
+                                  200},
+                      FailureCase{"CloseAfterTheHeaders",
+                                  replyOf(100, 0),
+                                  true,
+                                  {{0, 100}, {0, 100}},
+                                  0,
+                                  DownloadAttempt::Problem::CutOff,
+                                  200,
+                                  100,
+                                  0},
+                      FailureCase{"NoLength",
+                                  replyOf(1000, -1, -1, false),
+                                  true,
+                                  {{0, 0}},
+                                  0,
+                                  DownloadAttempt::Problem::NoLength,
+                                  200,
+                                  -1,
+                                  200},
+                      FailureCase{"Stall",
+                                  replyOf(50000, -1, 16384),
+                                  true,
+                                  {{0, 50000}, {16384, 50000}, {16384, 50000}},
+                                  16384,
+                                  DownloadAttempt::Problem::CutOff,
+                                  200,
+                                  50000,
+                                  200,
+                                  true},
+                      FailureCase{
+                          "NobodyListens", {}, false, {{0, 0}}, -1, DownloadAttempt::Problem::NoAnswer, 0, -1, 0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
@@ -362,6 +414,18 @@ TEST_P(Routes, ProxyAttemptsThenTheDirectOne) {
     EXPECT_EQ(proxy.connections(), c.proxyListens ? c.proxyConnections : 0);
     EXPECT_EQ(run.reports.back().failed, !c.originListens);
     EXPECT_EQ(origin.connections(), c.originListens ? 1 : 0);
+    // Each attempt is kept, proxied ones first, the direct one last.
+    const std::size_t proxied = c.connectionStatus == HttpDownloader::connectedStatus ? 2 : 1;
+    ASSERT_EQ(run.attempts.size(), proxied + 1);
+    for (std::size_t i = 0; i < proxied; ++i) {
+        EXPECT_EQ(run.attempts[i].proxy, options.carrierProxy);
+        EXPECT_EQ(run.attempts[i].problem, DownloadAttempt::Problem::NoAnswer);
+        EXPECT_FALSE(run.attempts[i].networkError.isEmpty());
+    }
+    EXPECT_TRUE(run.attempts.back().proxy.isEmpty());
+    EXPECT_EQ(run.attempts.back().problem,
+              c.originListens ? DownloadAttempt::Problem::None : DownloadAttempt::Problem::NoAnswer);
+    EXPECT_EQ(run.attempts.back().httpStatus, c.originListens ? 200 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Routes,
