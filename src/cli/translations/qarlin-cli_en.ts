@@ -38,5 +38,19 @@
             <numerusform>the rule &quot;%1&quot; books %n programmes now.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>listings of the week %1 loaded (next week), %n programmes booked</source>
+        <translation>
+            <numerusform>listings of the week %1 loaded (next week), %n programme booked</numerusform>
+            <numerusform>listings of the week %1 loaded (next week), %n programmes booked</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>listings of the week %1 loaded (this week), %n programmes booked</source>
+        <translation>
+            <numerusform>listings of the week %1 loaded (this week), %n programme booked</numerusform>
+            <numerusform>listings of the week %1 loaded (this week), %n programmes booked</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -20,10 +20,6 @@
         <translation>假定现在是此本地时间，格式为“YYYY-MM-DD HH:MM[:SS]”。</translation>
     </message>
     <message>
-        <source>Local time zone, an IANA name such as Asia/Shanghai.</source>
-        <translation>本地时区，IANA 名称，例如 Asia/Shanghai。</translation>
-    </message>
-    <message>
         <source>Print results as JSON.</source>
         <translation>以 JSON 格式输出结果。</translation>
     </message>
@@ -561,6 +557,134 @@ as the desktop program.</source>
     <message>
         <source>List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes with where each comes from, show one, or check one and write it into the settings file.</source>
         <translation>列出 ScheduleArchiveUrl、CarrierProxy、TimeZone 和 ReminderLeadMinutes 这几项设置及其来源，显示其中一项，或检查一项并写入设置文件。</translation>
+    </message>
+    <message>
+        <source>Local time zone, an IANA name such as Asia/Shanghai (default: the TimeZone setting, else the system&apos;s zone).</source>
+        <translation>本地时区，Asia/Shanghai 这样的 IANA 名称（默认：TimeZone 设置，否则为系统时区）。</translation>
+    </message>
+    <message>
+        <source>--reload-only downloads nothing, so --url and --proxy do not go with it.</source>
+        <translation>--reload-only 不下载任何内容，因此不能与 --url 和 --proxy 一起使用。</translation>
+    </message>
+    <message>
+        <source>--url wants an http:// address of the schedule archive, not &quot;%1&quot;.</source>
+        <translation>--url 需要节目压缩包的 http:// 地址，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>the update left no listings for the week %1 or %2 in %3; the archive held no week that could be installed.</source>
+        <translation>更新后 %3 中没有 %1 或 %2 这一周的节目表；压缩包中没有可以安装的一周节目。</translation>
+    </message>
+    <message>
+        <source>the update left no listings for the week %1 or %2 in %3.</source>
+        <translation>更新后 %3 中没有 %1 或 %2 这一周的节目表。</translation>
+    </message>
+    <message>
+        <source>installed the week %1</source>
+        <translation>已安装 %1 这一周</translation>
+    </message>
+    <message numerus="yes">
+        <source>listings of the week %1 loaded (next week), %n programmes booked</source>
+        <translation>
+            <numerusform>已载入 %1 这一周的节目表（下周），已预约 %n 个节目</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>listings of the week %1 loaded (this week), %n programmes booked</source>
+        <translation>
+            <numerusform>已载入 %1 这一周的节目表（本周），已预约 %n 个节目</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Download the schedule archive, install its week and reload the listings.</source>
+        <translation>下载节目压缩包，安装其中的一周节目并重新载入节目表。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s address (default: the ScheduleArchiveUrl setting).</source>
+        <translation>压缩包的地址（默认：ScheduleArchiveUrl 设置）。</translation>
+    </message>
+    <message>
+        <source>The carrier proxy to try first (default: the CarrierProxy setting; &quot;&quot; for none).</source>
+        <translation>先尝试的运营商代理（默认：CarrierProxy 设置；&quot;&quot; 表示不用代理）。</translation>
+    </message>
+    <message>
+        <source>Download nothing; reload what is installed.</source>
+        <translation>不下载；重新载入已安装的节目。</translation>
+    </message>
+    <message>
+        <source>Show no progress; failures are still told.</source>
+        <translation>不显示进度；失败仍会说明。</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Tried %1 directly.</source>
+        <translation>已直接尝试 %1。</translation>
+    </message>
+    <message>
+        <source>Tried %1 through the proxy %2.</source>
+        <translation>已通过代理 %2 尝试 %1。</translation>
+    </message>
+    <message>
+        <source>No answer came back.</source>
+        <translation>没有收到应答。</translation>
+    </message>
+    <message>
+        <source>No answer came back: %1</source>
+        <translation>没有收到应答：%1</translation>
+    </message>
+    <message>
+        <source>The download itself worked: the server sent all %1 bytes (HTTP %2).</source>
+        <translation>下载本身成功：服务器发送了全部 %1 字节（HTTP %2）。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 with %2 bytes (%3 announced) instead of the schedule archive.</source>
+        <translation>服务器应答 HTTP %1，发送了 %2 字节（声明 %3 字节），而不是节目压缩包。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 without announcing a length, so nothing was stored.</source>
+        <translation>服务器应答 HTTP %1，但没有声明长度，因此没有保存任何内容。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 announcing %2 bytes, more than a schedule archive may have.</source>
+        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目压缩包允许的大小。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, but its body could not be stored in the data folder.</source>
+        <translation>服务器应答 HTTP %1，但其内容无法保存到数据文件夹。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, then sent nothing more after %2 of %3 bytes.</source>
+        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后不再发送。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, then broke off after %2 of %3 bytes.</source>
+        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后中断。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, then broke off after %2 of %3 bytes: %4</source>
+        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后中断：%4</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 with a redirect that could not be followed.</source>
+        <translation>服务器应答 HTTP %1，其重定向无法跟随。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 with a redirect that could not be followed: %2</source>
+        <translation>服务器应答 HTTP %1，其重定向无法跟随：%2</translation>
+    </message>
+    <message>
+        <source>The answer begins: %1</source>
+        <translation>应答开头：%1</translation>
+    </message>
+    <message>
+        <source>%1 is the demo schedule server on this machine (qarlin-schedule-server); to fetch the schedule from elsewhere, run: qarlin-cli config set ScheduleArchiveUrl URL</source>
+        <translation>%1 是本机上的演示节目服务器（qarlin-schedule-server）；要从其他地方获取节目，请运行：qarlin-cli config set ScheduleArchiveUrl URL</translation>
+    </message>
+    <message>
+        <source>cannot open the desktop notifications: %1</source>
+        <translation>无法打开桌面通知：%1</translation>
     </message>
 </context>
 </TS>
