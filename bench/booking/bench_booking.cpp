@@ -1,6 +1,8 @@
-// The rule pass over a full loaded week against a bare loop that only tests every title against
-// every rule's programme text: rebuilding the booked list should cost little beyond the matching.
-// Also the size and time of saving a large bookings file.
+// The booked-list rebuild over a full loaded week against its fair floor: the matching a
+// rebuild cannot avoid, done bare (each distinct title tested once against every active rule,
+// then one pass over the rows testing the window and channel of that title's rules). The same
+// over the titles of a real XMLTV guide when it is at hand. Also the size and time of saving a
+// large bookings file.
 #include "BenchReport.h"
 #include "InstalledSampleWeek.h"
 
@@ -9,33 +11,41 @@
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/xmltv/XmltvReader.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <string>
+#include <utility>
 
 using namespace qarlin;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A generated week loaded into the catalog: 93 channels, 7 days, 40-50 rows a day.
-struct LoadedWeek : bench::InstalledSampleWeek {
+const QTimeZone shanghai("Asia/Shanghai");
+
+// Listings to rebuild on, with a clock that stands before every row, so every row is matched.
+struct RuleWeek {
     ChannelCatalog catalog;
-    // Just before the week begins, so every row is in the future and every row is matched.
-    FixedClock beforeWeek{QTimeZone("Asia/Shanghai"), (store.currentWeekBase() - 1) * 1000};
-    QStringList titles; // distinct titles in catalog order
+    std::int64_t firstStart = 0;
+    QStringList titles; // distinct bookable titles in catalog order
     std::size_t entries = 0;
 
-    LoadedWeek() {
-        ListingLoader(store, clock.timeZone()).loadAllListings(catalog);
+    // Counts the rows and collects the titles once the catalog is filled.
+    void survey() {
         QSet<QString> seen;
+        firstStart = std::numeric_limits<std::int64_t>::max();
         catalog.forEachChannel([&](const Channel& channel) {
             for (const DayList& day : channel.days)
                 for (const EntryPtr& entry : day) {
                     ++entries;
+                    if (entry->start != 0)
+                        firstStart = std::min(firstStart, entry->start);
                     if (entry->isBookable() && !seen.contains(entry->title)) {
                         seen.insert(entry->title);
                         titles << entry->title;
@@ -43,6 +53,8 @@ struct LoadedWeek : bench::InstalledSampleWeek {
                 }
         });
     }
+
+    FixedClock beforeEveryRow() const { return FixedClock(shanghai, (firstStart - 1) * 1000); }
 
     // `count` active rules, each naming a programme of the week as a user would; every fifth has
     // a time window, every seventh a channel.
@@ -63,42 +75,112 @@ struct LoadedWeek : bench::InstalledSampleWeek {
     }
 };
 
-LoadedWeek& week() {
-    static LoadedWeek instance;
+// A generated week loaded into the catalog: 93 channels, 7 days, 40-50 rows a day.
+struct SampleWeek : RuleWeek {
+    bench::InstalledSampleWeek installed;
+
+    SampleWeek() {
+        ListingLoader(installed.store, installed.clock.timeZone()).loadAllListings(catalog);
+        survey();
+    }
+};
+
+QString realGuidePath() {
+    const QString folder = qEnvironmentVariable("QARLIN_REALDATA_DIR", QStringLiteral(QARLIN_REALDATA_DIR));
+    return folder + u"/xmltv/epg-880824.xml.gz"_s;
+}
+
+// The programmes of a real XMLTV guide spread over the catalog: each guide channel feeds one
+// catalog channel (round robin), each programme goes to its weekday with its local "HH:MM".
+struct RealGuideWeek : RuleWeek, XmltvSink {
+    std::vector<Channel*> channels;
+    QHash<QString, Channel*> fed;
+    bool read = false;
+
+    RealGuideWeek() {
+        catalog.forEachChannel([&](Channel& channel) { channels.push_back(&channel); });
+        read = XmltvReader().readFile(realGuidePath(), *this);
+        survey();
+    }
+    void channel(const XmltvChannel&) override {}
+    bool programme(XmltvProgramme&& programme) override {
+        Channel*& channel = fed[programme.channel];
+        if (channel == nullptr)
+            channel = channels[static_cast<std::size_t>(fed.size() - 1) % channels.size()];
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(programme.start, shanghai);
+        const auto day = static_cast<std::size_t>(local.date().dayOfWeek() - 1);
+        channel->days[day].push_back(
+            makeEntry(local.toString(u"HH:mm"_s), std::move(programme.title), {}, programme.start));
+        return true;
+    }
+};
+
+SampleWeek& sampleWeek() {
+    static SampleWeek instance;
     return instance;
 }
 
-void RebuildBookedList(benchmark::State& state) {
-    LoadedWeek& w = week();
+RealGuideWeek& realGuideWeek() {
+    static RealGuideWeek instance;
+    return instance;
+}
+
+void RebuildBookedList(benchmark::State& state, RuleWeek& w) {
     const RuleList rules = w.rules(static_cast<int>(state.range(0)));
-    BookedList list(w.catalog, w.beforeWeek);
+    const FixedClock clock = w.beforeEveryRow();
+    BookedList list(w.catalog, clock);
     for (auto _ : state) {
         list.rebuildBookedList(rules);
         benchmark::DoNotOptimize(list.count());
     }
     state.counters["entries"] = static_cast<double>(w.entries);
+    state.counters["titles"] = static_cast<double>(w.titles.size());
     state.counters["rows"] = list.count();
 }
 
-void MatchTitlesOnly(benchmark::State& state) {
-    LoadedWeek& w = week();
+// The fair floor. Written out here rather than through the rebuild's own title index, so that a
+// slow index shows in the ratio instead of in both sides of it.
+int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_t now) {
+    std::vector<const BookingRule*> active;
+    for (const BookingRule& rule : rules)
+        if (rule.use != 0 && !rule.program.isEmpty())
+            active.push_back(&rule);
+    QHash<QString, std::pair<std::uint32_t, std::uint32_t>> byTitle; // first and count in `matches`
+    std::vector<const BookingRule*> matches;
+    int found = 0;
+    catalog.forEachChannel([&](const Channel& channel) {
+        for (const DayList& day : channel.days)
+            for (const EntryPtr& entry : day) {
+                if (entry->start <= now)
+                    continue;
+                auto known = byTitle.constFind(entry->title);
+                if (known == byTitle.cend()) {
+                    const auto first = static_cast<std::uint32_t>(matches.size());
+                    for (const BookingRule* rule : active)
+                        if (ruleTitleAdmits(*rule, entry->title))
+                            matches.push_back(rule);
+                    known = byTitle.insert(entry->title, {first, static_cast<std::uint32_t>(matches.size()) - first});
+                }
+                for (std::uint32_t i = 0; i < known->second; ++i)
+                    found += ruleWindowAndChannelAdmit(*matches[known->first + i], *entry, channel.displayName) ? 1 : 0;
+            }
+    });
+    return found;
+}
+
+void FairFloor(benchmark::State& state, RuleWeek& w) {
     const RuleList rules = w.rules(static_cast<int>(state.range(0)));
+    const std::int64_t now = w.firstStart - 1;
     int matches = 0;
     for (auto _ : state) {
-        matches = 0;
-        w.catalog.forEachChannel([&](const Channel& channel) {
-            for (const DayList& day : channel.days)
-                for (const EntryPtr& entry : day)
-                    for (const BookingRule& rule : rules)
-                        matches += entry->title.contains(rule.program) ? 1 : 0;
-        });
+        matches = matchFloor(w.catalog, rules, now);
         benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = matches;
 }
 
-BENCHMARK(RebuildBookedList)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(MatchTitlesOnly)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RebuildBookedList, sample, sampleWeek())->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FairFloor, sample, sampleWeek())->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // 1 000 user bookings spread over the catalog and 100 rules.
 struct BigBookings {
@@ -154,13 +236,31 @@ BENCHMARK(SaveBookings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const bool realGuide = QFile::exists(realGuidePath());
+    if (realGuide) {
+        benchmark::RegisterBenchmark("RebuildBookedList/real",
+                                     [](benchmark::State& state) { RebuildBookedList(state, realGuideWeek()); })
+            ->Arg(100)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("FairFloor/real",
+                                     [](benchmark::State& state) { FairFloor(state, realGuideWeek()); })
+            ->Arg(100)
+            ->Unit(benchmark::kMillisecond);
+    }
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("floor: each distinct title tested once against every active rule, then one pass over the rows "
+                "testing the window and channel of that title's rules (no rows made, no flags set)\n");
     for (const char* rules : {"1", "20", "100"}) {
-        const std::string label = std::string("rebuild / bare matching, ") + rules + " rules";
-        reporter.printRatio(label.c_str(), std::string("RebuildBookedList/") + rules,
-                            std::string("MatchTitlesOnly/") + rules, 1.5);
+        const std::string label = std::string("rebuild / floor, sample week, ") + rules + " rules";
+        reporter.printRatio(label.c_str(), std::string("RebuildBookedList/sample/") + rules,
+                            std::string("FairFloor/sample/") + rules, 1.5);
     }
+    if (realGuide)
+        reporter.printRatio("rebuild / floor, real guide titles, 100 rules", "RebuildBookedList/real/100",
+                            "FairFloor/real/100", 1.5);
+    else
+        std::printf("real guide: %s is absent, skipped\n", qPrintable(realGuidePath()));
     const BigBookings& b = bigBookings();
     std::printf("saveBookings: %d user bookings, %zu rules: %.2f ms, %lld bytes\n", b.bookedCount, b.rules.size(),
                 reporter.seconds("SaveBookings") * 1e3, static_cast<long long>(QFileInfo(b.file.filePath()).size()));

@@ -3,8 +3,13 @@
 //   the frame's first paint            <= 1.3 x the bare window's
 //   the preview page showing the week  <= 2.0 x (read from the local data folder, no network)
 // and which libraries are loaded by the time the window shows that a bare Qt window does not
-// load, with those the start never uses (the download path) called out.
+// load, with those the start never uses (the download path) called out. Then the command line,
+// as whole processes from start to exit:
+//   qarlin-cli --version               <= 1.3 x a bare QCoreApplication that prints one line
+//   qarlin-cli now (93 channels)       <= 2.5 x a C program answering the same from the week's
+//                                             files with read(2) alone (the floor)
 #include "BenchReport.h"
+#include "InstalledSampleWeek.h"
 #include "SampleWeekWriter.h"
 
 #include "core/platform/Clock.h"
@@ -106,6 +111,60 @@ void PreviewShowsWeek(benchmark::State& state) {
                {QStringLiteral("week"), data().dataFolder, data().settingsFile}, "week");
 }
 
+// Runs the program to its end; the seconds it took, or a negative number when it failed.
+double timeToExit(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return -1;
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+    // Read after the clock stops: the output's size is checked, not timed.
+    const qsizetype lines = process.readAllStandardOutput().count('\n');
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || lines == 0)
+        return -1;
+    return seconds;
+}
+
+void runToExit(benchmark::State& state, const QString& program, const QStringList& arguments) {
+    for (auto _ : state) {
+        const double seconds = timeToExit(program, arguments);
+        if (seconds < 0) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+bench::InstalledSampleWeek& cliWeek() {
+    static bench::InstalledSampleWeek instance;
+    return instance;
+}
+
+void BareCoreApplication(benchmark::State& state) {
+    runToExit(state, tool("qarlin-bench-bare-core"), {});
+}
+
+void CliVersion(benchmark::State& state) {
+    runToExit(state, QStringLiteral(QARLIN_CLI_PATH), {QStringLiteral("--version")});
+}
+
+// The week's Wednesday at 19:30 in Shanghai, on all 93 channels.
+void CliNow(benchmark::State& state) {
+    runToExit(state, QStringLiteral(QARLIN_CLI_PATH),
+              {QStringLiteral("--data-dir"), cliWeek().dir.path(), QStringLiteral("--tz"),
+               QStringLiteral("Asia/Shanghai"), QStringLiteral("--now"), QStringLiteral("2011-04-13 19:30"),
+               QStringLiteral("now")});
+}
+
+void NowFloor(benchmark::State& state) {
+    runToExit(state, tool("qarlin-bench-now-floor"),
+              {cliWeek().store.currentWeekFolder(), QStringLiteral("2011年4月13日"), QStringLiteral("19:30")});
+}
+
 // Libraries the start has no use for: a download's (libcurl with its protocol libraries,
 // minizip) and the image format plugins of formats the program has no image in.
 bool unusedByTheStart(const QString& library) {
@@ -148,6 +207,10 @@ void reportLibraries() {
 BENCHMARK(BareWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(FrameFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(PreviewShowsWeek)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BareCoreApplication)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(CliVersion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(NowFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(CliNow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -158,6 +221,10 @@ int main(int argc, char** argv) {
                         "BareWindowFirstPaint/iterations:10/manual_time", 1.3);
     reporter.printRatio("preview showing the week / bare window", "PreviewShowsWeek/iterations:10/manual_time",
                         "BareWindowFirstPaint/iterations:10/manual_time", 2.0);
+    reporter.printRatio("qarlin-cli --version / bare QCoreApplication", "CliVersion/iterations:30/manual_time",
+                        "BareCoreApplication/iterations:30/manual_time", 1.3);
+    reporter.printRatio("qarlin-cli now / read(2) floor in C", "CliNow/iterations:30/manual_time",
+                        "NowFloor/iterations:30/manual_time", 2.5);
     reportLibraries();
     benchmark::Shutdown();
     return 0;

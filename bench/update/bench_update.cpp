@@ -1,7 +1,11 @@
 // The update pipeline against the standard tools on the same input: installing a full-week
 // archive with UpdateService::installArchive against `unzip -q -o`, and downloading a 20 MB body
-// from a loopback server with HttpDownloader against `curl -s -o`. Then the heap and peak RSS of
-// 20 MB and 200 MB downloads, which should not grow with the body.
+// from a loopback server with HttpDownloader against `curl -s -o`. The tools run as processes and
+// the pipeline in this one, so their start-up floor (`unzip -v`, `curl --version`) is measured too
+// and taken off theirs in the ratios. Then the whole command, `qarlin-cli update` against a
+// loopback server, against `curl -o` followed by `unzip -q -o` on the same archive, both timed as
+// whole processes. Last the heap and peak RSS of 20 MB and 200 MB downloads, which should not
+// grow with the body.
 #include "BenchReport.h"
 #include "LoopbackHttpServer.h"
 #include "SampleWeekWriter.h"
@@ -13,8 +17,10 @@
 #include "core/update/UpdateService.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <condition_variable>
@@ -22,9 +28,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -35,14 +43,20 @@ namespace {
 
 constexpr std::int64_t downloadBytes = 20LL * 1000 * 1000;
 
-// Runs a program from PATH and waits for it; its exit status, -1 when it could not run.
+// Runs a program from PATH with its output discarded and waits for it; its exit status, -1 when
+// it could not run.
 int runTool(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
@@ -113,23 +127,126 @@ void UnzipTool(benchmark::State& state) {
     state.counters["exit"] = status;
 }
 
+// The start-up floor of the tools: a run that prints their version and does nothing else.
+void UnzipStartFloor(benchmark::State& state) {
+    int status = 0;
+    for (auto _ : state)
+        status = runTool({"unzip", "-v"});
+    state.counters["exit"] = status;
+}
+
+void CurlStartFloor(benchmark::State& state) {
+    int status = 0;
+    for (auto _ : state)
+        status = runTool({"curl", "--version"});
+    state.counters["exit"] = status;
+}
+
+// The archive served by qarlin-schedule-server on loopback (a process of its own, so that neither
+// side shares a process with the server).
+struct ServedArchive {
+    explicit ServedArchive(const QString& archive) {
+        process.start(QStringLiteral(QARLIN_SCHEDULE_SERVER_PATH),
+                      {u"--port"_s, u"0"_s, u"--archive"_s, archive, u"--lifetime-ms"_s, u"600000"_s});
+        QByteArray line;
+        while (!line.contains('\n') && process.waitForReadyRead(10000))
+            line += process.readAllStandardOutput();
+        const qsizetype start = line.indexOf("http://");
+        if (start >= 0)
+            url = line.mid(start, line.indexOf(' ', start) - start).trimmed().toStdString();
+    }
+    ~ServedArchive() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    ServedArchive(const ServedArchive&) = delete;
+    ServedArchive& operator=(const ServedArchive&) = delete;
+
+    QProcess process;
+    std::string url;
+};
+
+// The whole command: qarlin-cli downloads the week's archive from a loopback server, installs
+// and reloads it, in a fresh data folder each time; against curl then unzip as processes.
+void CliUpdate(benchmark::State& state) {
+    const ServedArchive server(weekArchive().archive);
+    if (server.url.empty()) {
+        state.SkipWithError("the schedule server did not start");
+        return;
+    }
+    const std::string& url = server.url;
+    int status = 0;
+    for (auto _ : state) {
+        QTemporaryDir data;
+        QElapsedTimer timer;
+        timer.start();
+        status = runTool({QARLIN_CLI_PATH, "--data-dir", data.path().toStdString(), "--tz", "Asia/Shanghai", "--now",
+                          "2011-04-13 19:30", "update", "--quiet", "--url", url, "--proxy", ""});
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        if (status != 0) {
+            state.SkipWithError("qarlin-cli update failed");
+            return;
+        }
+    }
+}
+
+// The part of the command that is not download and install: start, reload of the installed week
+// and the bookings, end.
+void CliReloadOnly(benchmark::State& state) {
+    QTemporaryDir data;
+    tools::SampleWeekWriter(QDate(2011, 4, 11)).writeAll(data.filePath(u"programs/2011-4-11"_s));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const int status = runTool({QARLIN_CLI_PATH, "--data-dir", data.path().toStdString(), "--tz", "Asia/Shanghai",
+                                    "--now", "2011-04-13 19:30", "update", "--quiet", "--reload-only"});
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        if (status != 0) {
+            state.SkipWithError("qarlin-cli update --reload-only failed");
+            return;
+        }
+    }
+}
+
+void CurlThenUnzip(benchmark::State& state) {
+    const ServedArchive server(weekArchive().archive);
+    if (server.url.empty()) {
+        state.SkipWithError("the schedule server did not start");
+        return;
+    }
+    const std::string& url = server.url;
+    int status = 0;
+    for (auto _ : state) {
+        QTemporaryDir data;
+        const std::string zip = data.filePath(u"showtime.zip"_s).toStdString();
+        QElapsedTimer timer;
+        timer.start();
+        status = runTool({"curl", "-s", "--noproxy", "*", "-o", zip, url});
+        if (status == 0)
+            status = runTool({"unzip", "-q", "-o", zip, "-d", data.filePath(u"programs"_s).toStdString()});
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        if (status != 0) {
+            state.SkipWithError("curl or unzip failed");
+            return;
+        }
+    }
+}
+
 // Waits for a downloader's terminal report; optionally samples the heap at every report.
 class Completion final {
 public:
     explicit Completion(bool sampleHeap = false) : m_sampleHeap(sampleHeap) {}
 
-    static void receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed, QStringView,
-                        void* self) {
-        auto* completion = static_cast<Completion*>(self);
+    void receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed) {
         if (kind != ProgressEvent)
             return;
-        if (completion->m_sampleHeap)
-            completion->m_peakHeap = std::max(completion->m_peakHeap, bench::heapInUse());
+        if (m_sampleHeap)
+            m_peakHeap = std::max(m_peakHeap, bench::heapInUse());
         if (failed || received == total) {
-            const std::lock_guard lock(completion->m_mutex);
-            completion->m_done = true;
-            completion->m_failed = failed;
-            completion->m_changed.notify_all();
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+            m_failed = failed;
+            m_changed.notify_all();
         }
     }
 
@@ -149,9 +266,12 @@ private:
     bool m_failed = false;
 };
 
-bool downloadOnce(const QString& url, const QString& path, Completion& completion) {
-    HttpDownloader downloader;
-    downloader.setCallback(&Completion::receive, &completion);
+bool downloadOnce(const QString& url, const QString& path, Completion& completion,
+                  DownloadOptions options = DownloadOptions()) {
+    HttpDownloader downloader(std::move(options));
+    downloader.setCallback([&completion](DownloadEventKind kind, std::uint64_t received, std::uint64_t total,
+                                         bool failed,
+                                         QStringView) { completion.receive(kind, received, total, failed); });
     if (!downloader.startDownload(url, path))
         return false;
     return completion.wait();
@@ -192,6 +312,26 @@ BENCHMARK(InstallArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Download20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CurlTool20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UnzipStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CurlStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliUpdate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(CurlThenUnzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(CliReloadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// In-process work against a tool's run less the tool's start-up floor.
+void printRatioLessFloor(const bench::RecordingReporter& reporter, const char* label, const std::string& ours,
+                         const std::string& tool, const std::string& floor, double goal) {
+    const double top = reporter.seconds(ours);
+    const double bottom = reporter.seconds(tool) - reporter.seconds(floor);
+    if (top <= 0 || bottom <= 0 || reporter.seconds(floor) <= 0) {
+        std::printf("%s: not measured\n", label);
+        return;
+    }
+    const double ratio = top / bottom;
+    std::printf("%s: %.3f (goal <= %.2f; the tool's start-up floor of %.2f ms taken off its %.2f ms) %s\n", label,
+                ratio, goal, reporter.seconds(floor) * 1e3, reporter.seconds(tool) * 1e3,
+                ratio <= goal ? "met" : "MISSED");
+}
 
 long peakRssKiB() {
     rusage usage{};
@@ -206,7 +346,10 @@ void printMemoryAcrossBodySizes() {
         const QString path = dir.filePath(u"body.bin"_s);
         const std::size_t before = bench::heapInUse();
         Completion completion(true);
-        const bool ok = downloadOnce(server.url(), path, completion);
+        // Bodies beyond an archive's limit are allowed here: the figure is the memory per body size.
+        DownloadOptions options;
+        options.maxBytes = static_cast<std::uint64_t>(bytes);
+        const bool ok = downloadOnce(server.url(), path, completion, options);
         std::printf("memory: %lld MB body %s: heap growth during the transfer %.1f KiB, peak RSS %.1f MiB, file %lld "
                     "bytes\n",
                     static_cast<long long>(bytes / 1000000), ok ? "ok" : "FAILED",
@@ -221,8 +364,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("installArchive / unzip -q -o", "InstallArchive/real_time", "UnzipTool/real_time", 1.0);
-    reporter.printRatio("HttpDownloader / curl -s -o (20 MB)", "Download20MB/real_time", "CurlTool20MB/real_time", 1.1);
+    printRatioLessFloor(reporter, "installArchive / unzip -q -o", "InstallArchive/real_time", "UnzipTool/real_time",
+                        "UnzipStartFloor/real_time", 1.0);
+    printRatioLessFloor(reporter, "HttpDownloader / curl -s -o (20 MB)", "Download20MB/real_time",
+                        "CurlTool20MB/real_time", "CurlStartFloor/real_time", 1.1);
+    reporter.printRatio("qarlin-cli update / curl -o + unzip -q -o (whole processes)",
+                        "CliUpdate/iterations:30/manual_time", "CurlThenUnzip/iterations:30/manual_time", 1.2);
+    const double update = reporter.seconds("CliUpdate/iterations:30/manual_time");
+    const double reload = reporter.seconds("CliReloadOnly/iterations:30/manual_time");
+    const double tools = reporter.seconds("CurlThenUnzip/iterations:30/manual_time");
+    if (update > 0 && reload > 0 && tools > 0)
+        std::printf("of which the reload (update --reload-only, a process) takes %.2f ms: without it %.3f x the "
+                    "tools\n",
+                    reload * 1e3, (update - reload) / tools);
     printMemoryAcrossBodySizes();
     benchmark::Shutdown();
     return 0;

@@ -120,7 +120,7 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
     }
     if (!session.lockForWriting())
         return exitFailed;
-    session.loadBookingsAndListings();
+    session.loadMarkedListings();
     if (!session.requireReadableBookings())
         return exitFailed;
     if (session.listingsEmpty()) {
@@ -145,7 +145,7 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
                                     .arg(where, entry.title));
         return exitFailed;
     }
-    const bool wasBooked = entry.booked == 1;
+    const bool wasBooked = entry.isBooked();
     if (book && !wasBooked && entry.start <= session.clock().nowSecs() && !commandLine.isSet(forceOption)) {
         session.console().error(
             CliText::tr("%1 %2 has already started; --force books it all the same.").arg(where, entry.title));
@@ -195,11 +195,9 @@ RuleReach reachOf(Session& session, const BookingRule& rule) {
         return reach;
     const std::int64_t now = session.clock().nowSecs();
     session.catalog().forEachChannel([&](const Channel& channel) {
-        if (!ruleAdmitsChannel(rule, channel.displayName))
-            return;
         for (int day = 0; day < daysPerWeek; ++day)
             for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
-                if (entry->start > now && matchRuleTimeAndTitle(rule, *entry)) {
+                if (entry->start > now && matchRule(rule, *entry, channel.displayName)) {
                     ++reach.count;
                     if (reach.first.size() < RuleReach::firstShown)
                         reach.first.push_back(ChannelOnDay{&channel, entry.get(), day});
@@ -292,7 +290,7 @@ int findRule(Session& session, const QString& name) {
 bool openBookingsForWriting(Session& session) {
     if (!session.lockForWriting())
         return false;
-    session.loadBookingsAndListings();
+    session.loadMarkedListings();
     return session.requireReadableBookings();
 }
 
@@ -334,7 +332,7 @@ std::optional<BookingRule> ruleFromOptions(Session& session, const CommandLine& 
 }
 
 int runRulesList(Session& session, const CommandLine&, const QString&) {
-    session.loadBookingsAndListings();
+    session.loadMarkedListings();
     printRules(session);
     return exitOk;
 }

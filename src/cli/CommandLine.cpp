@@ -49,7 +49,10 @@ QList<QCommandLineOption> CommandLine::globalOptions() {
                            u"DIR"_s),
         QCommandLineOption(nowOption, CliText::tr("Pretend it is this local time, \"YYYY-MM-DD HH:MM[:SS]\"."),
                            u"TIME"_s),
-        QCommandLineOption(tzOption, CliText::tr("Local time zone, an IANA name such as Asia/Shanghai."), u"ZONE"_s),
+        QCommandLineOption(tzOption,
+                           CliText::tr("Local time zone, an IANA name such as Asia/Shanghai (default: the TimeZone "
+                                       "setting, else the system's zone)."),
+                           u"ZONE"_s),
         QCommandLineOption(jsonOption, CliText::tr("Print results as JSON.")),
         QCommandLineOption(QStringList{u"h"_s, helpOption}, CliText::tr("Show this help.")),
         QCommandLineOption(versionOption, CliText::tr("Show the version.")),

@@ -23,14 +23,36 @@ bool isWide(char32_t c) {
 
 } // namespace
 
+Console::Console(bool json, std::FILE* out, std::FILE* err)
+    : m_json(json), m_out(out), m_err(err), m_lineByLine(::isatty(::fileno(out)) != 0) {}
+
+Console::~Console() {
+    flush();
+}
+
+void Console::flush() const {
+    std::fflush(m_out);
+}
+
 void Console::write(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+}
+
+void Console::writeOut(const QString& text) const {
+    write(m_out, text);
+    if (m_lineByLine)
+        flush();
+}
+
+void Console::writeErr(const QString& text) const {
+    flush();
+    write(m_err, text);
+    std::fflush(m_err);
 }
 
 void Console::line(const QString& text) const {
-    write(m_out, text + u'\n');
+    writeOut(text + u'\n');
 }
 
 void Console::document(const QJsonValue& value) const {
@@ -39,14 +61,14 @@ void Console::document(const QJsonValue& value) const {
         doc.setArray(value.toArray());
     else
         doc.setObject(value.toObject());
-    write(m_out, QString::fromUtf8(doc.toJson(QJsonDocument::Compact)) + u'\n');
+    writeOut(QString::fromUtf8(doc.toJson(QJsonDocument::Compact)) + u'\n');
     m_documentWritten = true;
 }
 
 void Console::error(const QString& sentence) const {
     if (m_firstError.isEmpty())
         m_firstError = sentence;
-    write(m_err, u"qarlin-cli: "_s + sentence + u'\n');
+    writeErr(u"qarlin-cli: "_s + sentence + u'\n');
 }
 
 int Console::finish(int exitCode) const {
@@ -58,11 +80,11 @@ int Console::finish(int exitCode) const {
 }
 
 void Console::note(const QString& text) const {
-    write(m_err, text + u'\n');
+    writeErr(text + u'\n');
 }
 
 void Console::rawError(const QString& text) const {
-    write(m_err, text);
+    writeErr(text);
 }
 
 bool Console::errorIsTerminal() const {

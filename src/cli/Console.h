@@ -12,13 +12,23 @@ namespace qarlin::cli {
 // document for programs), errors and progress to stderr. All text is written as UTF-8.
 // Under JSON a failed run also ends with {"error": sentence, "exit": N} on stdout (see
 // finish), so a program reading stdout always gets a document.
+//
+// On a terminal every line appears as it is written. Otherwise stdout is buffered whole, so a
+// long listing costs a few writes rather than one per line; it is flushed before anything goes
+// to stderr (the two keep their order where they meet) and when the console ends.
 class Console final {
 public:
-    explicit Console(bool json = false, std::FILE* out = stdout, std::FILE* err = stderr)
-        : m_json(json), m_out(out), m_err(err) {}
+    explicit Console(bool json = false, std::FILE* out = stdout, std::FILE* err = stderr);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     bool json() const { return m_json; }
     void setJson(bool json) { m_json = json; }
+    // Every line of stdout goes out at once even where it is no terminal: for commands that run
+    // until interrupted, whose reader waits for each line.
+    void setLineByLine(bool on) { m_lineByLine = on; }
+    void flush() const;
 
     // One line of text on stdout.
     void line(const QString& text) const;
@@ -41,6 +51,8 @@ public:
     static QString padded(const QString& text, int width);
 
 private:
+    void writeOut(const QString& text) const;
+    void writeErr(const QString& text) const;
     static void write(std::FILE* stream, const QString& text);
 
     bool m_json;
@@ -49,6 +61,7 @@ private:
     mutable bool m_documentWritten = false;
     std::FILE* m_out;
     std::FILE* m_err;
+    bool m_lineByLine;
 };
 
 } // namespace qarlin::cli

@@ -32,18 +32,16 @@ constexpr std::uint64_t maxGuideBytes = 1024ULL * 1024 * 1024;
 // Waits for the one download of a guide.
 class DownloadWait final {
 public:
-    static void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                       QStringView text, void* userData) {
-        (void)text;
-        auto* self = static_cast<DownloadWait*>(userData);
+    // The downloader's terminal report ends the wait.
+    void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed) {
         if (kind != ProgressEvent || (!failed && received != total))
             return;
         {
-            const std::lock_guard guard(self->m_mutex);
-            self->m_done = true;
-            self->m_ok = !failed;
+            const std::lock_guard guard(m_mutex);
+            m_done = true;
+            m_ok = !failed;
         }
-        self->m_changed.notify_all();
+        m_changed.notify_all();
     }
     bool wait() {
         std::unique_lock guard(m_mutex);
@@ -80,7 +78,8 @@ QString download(const Session& session, const QString& url, const QString& prox
     options.maxBytes = maxGuideBytes;
     DownloadWait wait;
     HttpDownloader downloader(options);
-    downloader.setCallback(&DownloadWait::report, &wait);
+    downloader.setCallback([&wait](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                                   QStringView) { wait.report(kind, received, total, failed); });
     if (!downloader.startDownload(url, path) || !wait.wait()) {
         session.console().error(CliText::tr("cannot download the guide from %1.").arg(url));
         QFile::remove(path);

@@ -6,7 +6,7 @@
 #include "core/booking/ReminderService.h"
 #include "core/platform/SignalWatcher.h"
 #include "core/platform/WakeEvent.h"
-#include "desktop/DesktopNotificationScheduler.h"
+#include "deferred/DesktopNotifications.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +14,9 @@
 #include <QFileSystemWatcher>
 #include <QJsonObject>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -23,13 +26,26 @@ namespace {
 
 int runRemind(Session& session, const CommandLine&) {
     Console& console = session.console();
+    console.setLineByLine(true); // a reader waits for each reminder
 
     QObject context;
     WakeEvent wake;
-    DesktopNotificationScheduler scheduler(session.clock(), wake);
+    // The scheduler reports to these once the reminder service below stands.
+    std::function<void(const QString&, const QString&)> onShown;
+    std::function<void(const QString&, const QString&)> onMissing;
+    QString why;
+    const std::unique_ptr<NotificationScheduler> scheduler = openDesktopNotifications(
+        session.clock(), wake,
+        {.shown = [&onShown](const QString& title, const QString& text) { onShown(title, text); },
+         .serviceMissing = [&onMissing](const QString& title, const QString& text) { onMissing(title, text); }},
+        why);
+    if (!scheduler) {
+        console.error(CliText::tr("cannot open the desktop notifications: %1").arg(why));
+        return exitFailed;
+    }
     BookedList& list = session.bookedList();
     // The service asks from its thread; the list is changed on this one only.
-    ReminderService reminders(list, session.clock(), scheduler, wake, [&context, &list] {
+    ReminderService reminders(list, session.clock(), *scheduler, wake, [&context, &list] {
         QMetaObject::invokeMethod(
             &context, [&list] { list.purgePastRows(); }, Qt::QueuedConnection);
     });
@@ -48,16 +64,14 @@ int runRemind(Session& session, const CommandLine&) {
             console.line(shown.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u' ' + text);
     };
     bool toldMissing = false;
-    QObject::connect(&scheduler, &DesktopNotificationScheduler::reminderShown, &context,
-                     [print](const QString& title, const QString& text, uint) { print(title, text); });
-    QObject::connect(&scheduler, &DesktopNotificationScheduler::notificationServiceMissing, &context,
-                     [&](const QString& title, const QString& text) {
-                         if (!toldMissing)
-                             console.note(CliText::tr("qarlin-cli: no desktop notification service answered; "
-                                                      "reminders are printed here only."));
-                         toldMissing = true;
-                         print(title, text);
-                     });
+    onShown = print;
+    onMissing = [&](const QString& title, const QString& text) {
+        if (!toldMissing)
+            console.note(CliText::tr("qarlin-cli: no desktop notification service answered; "
+                                     "reminders are printed here only."));
+        toldMissing = true;
+        print(title, text);
+    };
 
     // Bookings changed by another command (book, rules, update) take effect at once, as a rebuild
     // of the booked list does in the desktop program.

@@ -12,7 +12,7 @@ namespace qarlin::cli {
 namespace {
 
 void addMarks(QJsonObject& object, const ProgramEntry& entry) {
-    object.insert(u"booked"_s, (entry.booked & 1) != 0);
+    object.insert(u"booked"_s, entry.isBooked());
     object.insert(u"rule"_s, entry.bookedByRule != 0);
 }
 
@@ -63,7 +63,7 @@ QString RowFormat::text(const ProgramEntry& entry) {
 QString RowFormat::mark(const ProgramEntry& entry) {
     if (entry.bookedByRule != 0)
         return u"R "_s;
-    if ((entry.booked & 1) != 0)
+    if (entry.isBooked())
         return u"* "_s;
     return u"  "_s;
 }

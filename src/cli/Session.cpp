@@ -85,6 +85,16 @@ void Session::loadListings() {
 }
 
 void Session::loadBookingsAndListings(bool reload) {
+    loadBookingsFile(reload);
+    m_pages.rebuildBookedList();
+}
+
+void Session::loadMarkedListings() {
+    loadBookingsFile(true);
+    m_bookedList.applyRuleMarks(m_pages.rules());
+}
+
+void Session::loadBookingsFile(bool reload) {
     // The desktop program's order: rules at start-up, then the listings, then the user part.
     const bool present = QFileInfo::exists(m_bookingsFile.filePath());
     m_bookingsReadable = !present || m_bookingsFile.loadBookings(BookingsFile::RulePart, m_catalog, m_pages);
@@ -95,7 +105,6 @@ void Session::loadBookingsAndListings(bool reload) {
         loadListings();
     if (m_bookingsReadable && present)
         m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages);
-    m_pages.rebuildBookedList();
 }
 
 bool Session::requireReadableBookings() const {

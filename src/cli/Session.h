@@ -67,6 +67,9 @@ public:
     // a writing command must not save over it.
     // With `reload` false the listings loaded last are kept (an update just reloaded them).
     void loadBookingsAndListings(bool reload = true);
+    // The same marks on the listings (rule flags as a rebuild sets them, the user bookings)
+    // without building the booked list, for commands that only show or change marks.
+    void loadMarkedListings();
     bool bookingsReadable() const { return m_bookingsReadable; }
     // For writing commands: false (after saying why) when "tv.qdx" exists but cannot be read.
     bool requireReadableBookings() const;
@@ -87,6 +90,9 @@ public:
     void unlockWriting();
 
 private:
+    // Rules, then the listings (unless `reload` is false), then the user part.
+    void loadBookingsFile(bool reload);
+
     Console& m_console;
     Settings m_settings;
     std::unique_ptr<Clock> m_clock;

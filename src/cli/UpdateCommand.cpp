@@ -1,5 +1,7 @@
 #include "cli/UpdateCommand.h"
 
+#include "cli/CliText.h"
+#include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
 #include "cli/UpdateProgress.h"
@@ -23,13 +25,18 @@ namespace {
 const QString urlOption = u"url"_s;
 const QString proxyOption = u"proxy"_s;
 const QString reloadOnlyOption = u"reload-only"_s;
+const QString quietOption = u"quiet"_s;
 
-// Hands the service's reports from its workers to the waiting main thread.
+// Hands the service's reports from its workers to the waiting main thread; status texts go to
+// the progress line unless there is none (--quiet).
 class WaitingObserver final : public UpdateObserver {
 public:
-    explicit WaitingObserver(UpdateProgress& progress) : m_progress(progress) {}
+    explicit WaitingObserver(UpdateProgress* progress) : m_progress(progress) {}
 
-    void statusText(const QString& text) override { m_progress.show(text); }
+    void statusText(const QString& text) override {
+        if (m_progress != nullptr)
+            m_progress->show(text);
+    }
     void downloadDone(bool ok) override { settle(m_download, ok); }
     void reloadDone(bool ok) override { settle(m_reload, ok); }
 
@@ -50,118 +57,205 @@ private:
         return *stage;
     }
 
-    UpdateProgress& m_progress;
+    UpdateProgress* m_progress;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<bool> m_download;
     std::optional<bool> m_reload;
 };
 
+// What the command line asks of one update.
+struct UpdateRequest {
+    QString url;
+    QString proxy;
+    bool download = true;
+    bool quiet = false;
+};
+
+// The request the options make, or nothing once the usage error has been said.
+std::optional<UpdateRequest> readRequest(Session& session, const CommandLine& commandLine) {
+    const Console& console = session.console();
+    const Settings& settings = session.settings();
+    UpdateRequest request;
+    request.download = !commandLine.isSet(reloadOnlyOption);
+    request.quiet = commandLine.isSet(quietOption);
+    request.url = commandLine.isSet(urlOption) ? commandLine.value(urlOption) : settings.scheduleArchiveUrl();
+    request.proxy = commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : settings.carrierProxy();
+    if (!request.download) {
+        if (commandLine.isSet(urlOption) || commandLine.isSet(proxyOption)) {
+            console.error(CliText::tr("--reload-only downloads nothing, so --url and --proxy do not go with it."));
+            return std::nullopt;
+        }
+        return request;
+    }
+    const QUrl parsed(request.url, QUrl::StrictMode);
+    if (!parsed.isValid() || (parsed.scheme() != u"http" && parsed.scheme() != u"https") || parsed.host().isEmpty()) {
+        console.error(
+            CliText::tr("--url wants an http:// address of the schedule archive, not \"%1\".").arg(request.url));
+        return std::nullopt;
+    }
+    return request;
+}
+
 // The week folders that exist now, to tell afterwards whether the download installed one.
 QStringList installedWeeks(const ScheduleStore& store) {
     return QDir(store.programsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-int runUpdate(Session& session, const CommandLine& commandLine) {
-    const Console& console = session.console();
-    const Settings& settings = session.settings();
-    const bool download = !commandLine.isSet(reloadOnlyOption);
-    const QString url = commandLine.isSet(urlOption) ? commandLine.value(urlOption) : settings.scheduleArchiveUrl();
-    const QString proxy = commandLine.isSet(proxyOption) ? commandLine.value(proxyOption) : settings.carrierProxy();
-    if (download) {
-        const QUrl parsed(url, QUrl::StrictMode);
-        if (!parsed.isValid() || (parsed.scheme() != u"http" && parsed.scheme() != u"https") ||
-            parsed.host().isEmpty()) {
-            console.error(u"--url wants an http:// address of the schedule archive, not \""_s + url + u"\"."_s);
-            return exitUsage;
-        }
-    } else if (commandLine.isSet(urlOption) || commandLine.isSet(proxyOption)) {
-        console.error(u"--reload-only downloads nothing, so --url and --proxy do not go with it."_s);
-        return exitUsage;
+// One update as the desktop program's wait dialog runs it: download and install (unless only a
+// reload is asked for), reload, then say what is installed and loaded.
+class UpdateRun final {
+public:
+    UpdateRun(Session& session, UpdateRequest request)
+        : m_session(session), m_console(session.console()), m_request(std::move(request)),
+          m_progress(m_console, !m_console.json() && m_console.errorIsTerminal()),
+          m_observer(m_request.quiet ? nullptr : &m_progress), m_service(session.store(), m_request.url, options()) {
+        m_service.setObserver(&m_observer);
+        // The user asked for this update: a week that installs completely replaces the installed
+        // one. The writer lock is held only while the store is written, not during the transfer,
+        // so booking meanwhile is not held up.
+        m_service.setReplaceInstalledWeek(true);
+        m_service.setInstallGuard([&session] { return session.lockForWriting(); },
+                                  [&session] { session.unlockWriting(); });
     }
-    const QString failure = QString::fromUtf16(UpdateService::failureMessage);
-    UpdateProgress progress(console, !console.json() && console.errorIsTerminal());
-    WaitingObserver observer(progress);
-    DownloadOptions options;
-    options.carrierProxy = proxy;
-    UpdateService service(session.store(), url, options);
-    service.setObserver(&observer);
-    // The user asked for this update: a week that installs completely replaces the installed
-    // one. The writer lock is held only while the store is written, not during the transfer,
-    // so booking meanwhile is not held up.
-    service.setReplaceInstalledWeek(true);
-    service.setInstallGuard([&session] { return session.lockForWriting(); }, [&session] { session.unlockWriting(); });
+    ~UpdateRun() { m_service.setObserver(nullptr); }
+    UpdateRun(const UpdateRun&) = delete;
+    UpdateRun& operator=(const UpdateRun&) = delete;
 
-    const QStringList before = installedWeeks(session.store());
-    progress.show(QString::fromUtf16(UpdateService::waitingText));
-    if (download) {
-        if (service.startUpdate() != 0 || !observer.waitForDownload()) {
-            progress.finish();
-            console.note(failure);
-            return exitFailed;
-        }
+    int run() {
+        const QStringList before = installedWeeks(m_session.store());
+        m_observer.statusText(QString::fromUtf16(UpdateService::waitingText));
+        if (m_request.download && !downloadAndInstall())
+            return failed();
+        if (!reload())
+            return failed();
+        // As after the desktop program's wait dialog: the bookings of the week on the new listings.
+        m_session.loadBookingsAndListings(/*reload=*/false);
+        reportLoaded(addedWeeks(before));
+        return m_session.listingsEmpty() ? noListings() : exitOk;
     }
-    progress.show(QString::fromUtf16(UpdateService::reloadingText));
-    const bool reloaded = service.startReload([&session] { session.loadListings(); }) && observer.waitForReload();
-    progress.finish();
-    service.setObserver(nullptr);
-    if (!reloaded) {
-        console.note(failure);
+
+private:
+    DownloadOptions options() const {
+        DownloadOptions options;
+        options.carrierProxy = m_request.proxy;
+        return options;
+    }
+
+    bool downloadAndInstall() {
+        const bool ok = m_service.startUpdate() == 0 && m_observer.waitForDownload();
+        m_progress.finish();
+        return ok;
+    }
+
+    bool reload() {
+        m_observer.statusText(QString::fromUtf16(UpdateService::reloadingText));
+        Session& session = m_session;
+        const bool ok = m_service.startReload([&session] { session.loadListings(); }) && m_observer.waitForReload();
+        m_progress.finish();
+        return ok;
+    }
+
+    // The designed failure message, then why the download came to nothing.
+    int failed() const {
+        m_console.note(QString::fromUtf16(UpdateService::failureMessage));
+        explainDownload();
         return exitFailed;
     }
-    // As after the desktop program's wait dialog: the bookings of the week on the new listings.
-    session.loadBookingsAndListings(/*reload=*/false);
 
-    const QStringList after = installedWeeks(session.store());
-    QStringList added;
-    for (const QString& week : after)
-        if (!before.contains(week))
-            added.append(week);
-    // A week that replaced an installed one of the same name is installed too.
-    if (!service.installedWeek().isEmpty() && !added.contains(service.installedWeek()))
-        added.append(service.installedWeek());
-    const bool listingsHere = !session.listingsEmpty();
-    if (console.json()) {
-        console.document(QJsonObject{
-            {u"installed"_s, QJsonValue::fromVariant(added)},
-            {u"week"_s, ScheduleStore::weekKey(session.shownMonday())},
-            {u"current"_s, !session.nextWeekShown()},
-            {u"booked"_s, session.bookedList().count()},
-        });
-    } else {
+    // The update ran but left no listings to show: say so instead of reporting success.
+    int noListings() const {
+        const ScheduleStore& store = m_session.store();
+        if (m_request.download)
+            m_console.error(CliText::tr("the update left no listings for the week %1 or %2 in %3; the archive held no "
+                                        "week that could be installed.")
+                                .arg(store.currentWeekKey(), store.nextWeekKey(), store.programsFolder()));
+        else
+            m_console.error(CliText::tr("the update left no listings for the week %1 or %2 in %3.")
+                                .arg(store.currentWeekKey(), store.nextWeekKey(), store.programsFolder()));
+        explainDownload();
+        return exitFailed;
+    }
+
+    void explainDownload() const {
+        if (!m_request.download)
+            return;
+        for (const QString& line : DownloadFailureText::describe(m_request.url, m_service.downloadAttempts()))
+            m_console.note(line);
+    }
+
+    QStringList addedWeeks(const QStringList& before) const {
+        QStringList added;
+        for (const QString& week : installedWeeks(m_session.store()))
+            if (!before.contains(week))
+                added.append(week);
+        // A week that replaced an installed one of the same name is installed too.
+        const QString replaced = m_service.installedWeek();
+        if (!replaced.isEmpty() && !added.contains(replaced))
+            added.append(replaced);
+        return added;
+    }
+
+    void reportLoaded(const QStringList& added) const {
+        const QString week = ScheduleStore::weekKey(m_session.shownMonday());
+        const int booked = m_session.bookedList().count();
+        if (m_console.json()) {
+            m_console.document(QJsonObject{
+                {u"installed"_s, QJsonValue::fromVariant(added)},
+                {u"week"_s, week},
+                {u"current"_s, !m_session.nextWeekShown()},
+                {u"booked"_s, booked},
+            });
+            return;
+        }
         if (!added.isEmpty())
-            console.line(u"installed the week "_s + added.join(u", "_s));
-        if (listingsHere)
-            console.line(u"listings of the week "_s + ScheduleStore::weekKey(session.shownMonday()) + u" loaded ("_s +
-                         (session.nextWeekShown() ? u"next week"_s : u"this week"_s) + u"), "_s +
-                         QString::number(session.bookedList().count()) + u" programmes booked"_s);
+            m_console.line(CliText::tr("installed the week %1").arg(added.join(u", "_s)));
+        if (m_session.listingsEmpty())
+            return;
+        if (m_session.nextWeekShown())
+            m_console.line(
+                CliText::tr("listings of the week %1 loaded (next week), %n programmes booked", "", booked).arg(week));
+        else
+            m_console.line(
+                CliText::tr("listings of the week %1 loaded (this week), %n programmes booked", "", booked).arg(week));
     }
-    if (!listingsHere) {
-        // The download worked but left no listings to show: say so instead of reporting success.
-        console.error(u"the update left no listings for the week "_s + session.store().currentWeekKey() + u" or "_s +
-                      session.store().nextWeekKey() + u" in "_s + session.store().programsFolder() +
-                      (download ? u"; the archive held no week that could be installed."_s : u"."_s));
-        return exitFailed;
-    }
-    return exitOk;
+
+    Session& m_session;
+    const Console& m_console;
+    const UpdateRequest m_request;
+    UpdateProgress m_progress;
+    WaitingObserver m_observer;
+    UpdateService m_service;
+};
+
+int runUpdate(Session& session, const CommandLine& commandLine) {
+    std::optional<UpdateRequest> request = readRequest(session, commandLine);
+    if (!request)
+        return exitUsage;
+    return UpdateRun(session, std::move(*request)).run();
 }
 
 } // namespace
 
 Command updateCommand() {
     return Command{
-        u"update"_s,
-        u"update [--url URL] [--proxy HOST] [--reload-only]"_s,
-        u"Download the schedule archive, install its week and reload the listings."_s,
-        {QCommandLineOption(urlOption, u"The archive's address (default: the ScheduleArchiveUrl setting)."_s, u"URL"_s),
-         QCommandLineOption(proxyOption,
-                            u"The carrier proxy to try first (default: the CarrierProxy setting; \"\" for none)."_s,
-                            u"HOST"_s),
-         QCommandLineOption(reloadOnlyOption, u"Download nothing; reload what is installed."_s)},
-        0,
-        0,
-        false,
-        runUpdate,
+        .name = u"update"_s,
+        .synopsis = u"update [--url URL] [--proxy HOST] [--reload-only] [--quiet]"_s,
+        .summary = CliText::tr("Download the schedule archive, install its week and reload the listings."),
+        .options = {QCommandLineOption(urlOption,
+                                       CliText::tr("The archive's address (default: the ScheduleArchiveUrl setting)."),
+                                       u"URL"_s),
+                    QCommandLineOption(
+                        proxyOption,
+                        CliText::tr(
+                            "The carrier proxy to try first (default: the CarrierProxy setting; \"\" for none)."),
+                        u"HOST"_s),
+                    QCommandLineOption(reloadOnlyOption, CliText::tr("Download nothing; reload what is installed.")),
+                    QCommandLineOption(quietOption, CliText::tr("Show no progress; failures are still told."))},
+        .minArguments = 0,
+        .maxArguments = 0,
+        .runningClock = false,
+        .run = runUpdate,
     };
 }
 

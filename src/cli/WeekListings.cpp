@@ -55,7 +55,7 @@ QDate WeekListings::today() const {
 }
 
 bool WeekListings::load(QDate monday) {
-    m_session.loadBookingsAndListings();
+    m_session.loadMarkedListings();
     m_monday = m_session.shownMonday();
     m_picked = false;
     if (monday.isValid() && monday != m_monday)
@@ -81,7 +81,7 @@ bool WeekListings::loadPicked(QDate monday) {
     const ScheduleStore thatWeek(m_session.dataFolder(), inThatWeek);
     ListingLoader(thatWeek, zone).loadAllListings(m_session.catalog());
     // The fresh rows carry no marks: the rules mark theirs again, user bookings stay unseen.
-    m_session.pages().rebuildBookedList();
+    m_session.bookedList().applyRuleMarks(m_session.pages().rules());
     m_monday = monday;
     m_picked = true;
     return true;

@@ -47,7 +47,7 @@ void CliRunner::prepare(QProcess& process) const {
             environment.insert(name, value);
     }
     process.setProcessEnvironment(environment);
-    process.setProgram(program());
+    process.setProgram(m_program.isEmpty() ? program() : m_program);
     if (m_childSetup)
         process.setChildProcessModifier(m_childSetup);
 }

@@ -36,6 +36,8 @@ public:
     CliRunner();
 
     static QString program();
+    // Runs this copy of qarlin-cli instead of the built one.
+    void setProgram(QString path) { m_program = std::move(path); }
     // The runtime folder the runs see as XDG_RUNTIME_DIR.
     QString runtimeFolder() const { return m_runtime.path(); }
     // The Qarlin.conf the runs read and write (in their own XDG_CONFIG_HOME).
@@ -58,6 +60,7 @@ private:
     QTemporaryDir m_runtime;
     QTemporaryDir m_config;
     std::function<void()> m_childSetup;
+    QString m_program;
     QList<std::pair<QString, QString>> m_variables;
 };
 

@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTime>
 #include <QTimeZone>
@@ -17,6 +19,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
 using qarlin::test::NotificationSession;
 using qarlin::test::TempDataFolder;
@@ -128,6 +131,29 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     ASSERT_TRUE(remind->waitForFinished(10000));
     EXPECT_EQ(remind->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(remind->exitCode(), 0);
+}
+
+// The D-Bus scheduler is a module of its own that only remind opens: a program without it still
+// answers every other command, and remind says why it cannot run.
+TEST(CliRemind, WithoutTheNotificationModuleOnlyRemindFails) {
+    const TempDataFolder data;
+    data.write(u"programs/2011-4-11/01.txt"_s, QByteArray("星期一\n18:30\t新闻联播\n"));
+    const QString lone = data.filePath(u"lone/qarlin-cli"_s);
+    ASSERT_TRUE(QDir().mkpath(data.filePath(u"lone"_s)));
+    ASSERT_TRUE(QFile::copy(CliRunner::program(), lone));
+    CliRunner runner;
+    runner.setProgram(lone);
+    const QStringList common{u"--data-dir"_s,    data.path(), u"--tz"_s,
+                             u"Asia/Shanghai"_s, u"--now"_s,  u"2011-04-11 18:40"_s};
+    const CliRun now = runner.run(common + QStringList{u"now"_s});
+    EXPECT_EQ(now.exitCode, 0) << now.errText().toStdString();
+    EXPECT_TRUE(now.outText().contains(u"新闻联播"_s)) << now.outText().toStdString();
+
+    const CliRun remind = runner.run(common + QStringList{u"remind"_s}, 20000);
+    ASSERT_TRUE(remind.finished) << "remind without its module must not wait for reminders";
+    EXPECT_EQ(remind.exitCode, 1);
+    EXPECT_TRUE(remind.errText().contains(u"cannot open the desktop notifications: "_s))
+        << remind.errText().toStdString();
 }
 
 // With ReminderLeadMinutes set through `config`, the notification reaches the session's daemon

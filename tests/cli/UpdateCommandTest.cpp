@@ -1,5 +1,5 @@
 // update against qarlin-schedule-server on loopback: a served sample week is installed and loaded;
-// a failing server ends with status 1 and the failure text.
+// a failing server ends with status 1, the failure text and what each attempt met.
 #include "CliRunner.h"
 #include "ScheduleServerProcess.h"
 
@@ -18,6 +18,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
@@ -82,8 +86,12 @@ TEST_F(CliUpdate, AServedWeekIsInstalledLoadedAndOnTheAir) {
 struct FailingCase {
     const char* name;
     QStringList faults;       // server options; {"closed"}: no server at all
-    const char16_t* lastLine; // empty: the failure text
-    int requests = 4;         // the server ends after answering this many
+    const char16_t* headline; // empty: the failure text
+    // What the run tells after the headline, in this order; "{url}" is the archive's address,
+    // "{proxy}" the refusing proxy's.
+    std::vector<const char16_t*> told;
+    bool viaProxy = false; // first through a proxy that refuses the connection
+    int requests = 4;      // the server ends after answering this many
 };
 
 void PrintTo(const FailingCase& c, std::ostream* os) {
@@ -92,34 +100,95 @@ void PrintTo(const FailingCase& c, std::ostream* os) {
 
 class CliUpdateFails : public CliUpdate, public ::testing::WithParamInterface<FailingCase> {};
 
-TEST_P(CliUpdateFails, ExitOneAndNothingInstalled) {
+TEST_P(CliUpdateFails, ExitOneNothingInstalledAndTheAttemptsTold) {
     const FailingCase& c = GetParam();
     const bool closed = c.faults == QStringList{u"closed"_s};
     const ScheduleServerProcess server(closed ? QStringList() : c.faults, c.requests);
     ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
-    const CliRun run = update(closed ? ScheduleServerProcess::closedUrl() : server.url());
+    const QString url = closed ? ScheduleServerProcess::closedUrl() : server.url();
+    const QString proxy = c.viaProxy ? QUrl(ScheduleServerProcess::closedUrl()).authority() : QString();
+    const CliRun run = cli({u"update"_s, u"--url"_s, url, u"--proxy"_s, proxy});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
-    const QString last = run.errText().trimmed().split(u'\n').last();
-    const QString expected = QStringView(c.lastLine).isEmpty() ? failureText : QString::fromUtf16(c.lastLine);
-    EXPECT_TRUE(last.contains(expected)) << run.errText().toStdString();
+    const QString err = run.errText();
+    const QString headline = QStringView(c.headline).isEmpty() ? failureText : QString::fromUtf16(c.headline);
+    qsizetype at = err.indexOf(headline);
+    EXPECT_GE(at, 0) << err.toStdString();
+    for (const char16_t* told : c.told) {
+        const QString text = QString::fromUtf16(told).replace(u"{url}"_s, url).replace(u"{proxy}"_s, proxy);
+        const qsizetype next = err.indexOf(text, at);
+        EXPECT_GT(next, at) << "missing or out of order: " << text.toStdString() << "\n" << err.toStdString();
+        at = std::max(at, next);
+    }
+    EXPECT_FALSE(err.contains(u"demo schedule server"_s)) << "only the built-in address is the demo server's";
     EXPECT_FALSE(QFileInfo::exists(weekFolder()));
     EXPECT_LT(QFileInfo(data.filePath(u"tmp/showtime.zip"_s)).size(), 1024 * 1024) << "tmp/ is not filled";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliUpdateFails,
-    ::testing::Values(FailingCase{"broken_off", {u"--truncate-after"_s, u"40000"_s}, u""},
-                      FailingCase{"nothing_listening", {u"closed"_s}, u""},
-                      // The page arrives whole, but it is no archive: nothing to show afterwards.
-                      FailingCase{"not_found_page", {u"--not-found"_s}, u"no listings"},
-                      // More redirects than allowed: a failed download, not an empty one.
-                      FailingCase{"redirect_loop", {u"--redirect-loop"_s}, u"", 20},
-                      // Lengths beyond what an archive may have, with a body without end.
-                      FailingCase{"four_gibibytes_announced", {u"--announce-length"_s, u"4294967295"_s}, u""},
-                      FailingCase{"just_over_64_mib_announced", {u"--announce-length"_s, u"67108865"_s}, u""}),
+    ::testing::Values(
+        FailingCase{"broken_off",
+                    {u"--truncate-after"_s, u"40000"_s},
+                    u"",
+                    {u"Tried {url} directly.", u"The server answered HTTP 200, then broke off after 40000 of "}},
+        FailingCase{
+            "nothing_listening", {u"closed"_s}, u"", {u"Tried {url} directly.", u"No answer came back: ", u"onnect"}},
+        FailingCase{"refusing_proxy_then_nothing_listening",
+                    {u"closed"_s},
+                    u"",
+                    {u"Tried {url} through the proxy {proxy}.", u"No answer came back: ", u"Tried {url} directly.",
+                     u"No answer came back: "},
+                    true},
+        // The page arrives whole, but it is no archive: nothing to show afterwards.
+        FailingCase{"not_found_page",
+                    {u"--not-found"_s},
+                    u"no listings",
+                    {u"Tried {url} directly.",
+                     u"The server answered HTTP 404 with 49 bytes (49 announced) instead of the schedule archive.",
+                     u"The answer begins: <html><body><h1>404 Not Found</h1></body></html>\n"}},
+        FailingCase{"no_length",
+                    {u"--no-length"_s},
+                    u"",
+                    {u"The server answered HTTP 200 without announcing a length, so nothing was stored.",
+                     u"The answer begins: PK"}},
+        // More redirects than allowed: a failed download, not an empty one.
+        FailingCase{"redirect_loop",
+                    {u"--redirect-loop"_s},
+                    u"",
+                    {u"Tried {url} directly.", u"with a redirect that could not be followed"},
+                    false,
+                    20},
+        // Lengths beyond what an archive may have, with a body without end.
+        FailingCase{"four_gibibytes_announced",
+                    {u"--announce-length"_s, u"4294967295"_s},
+                    u"",
+                    {u"The server answered HTTP 200 announcing 4294967295 bytes, more than a schedule archive may "
+                     u"have."}},
+        FailingCase{"just_over_64_mib_announced",
+                    {u"--announce-length"_s, u"67108865"_s},
+                    u"",
+                    {u"announcing 67108865 bytes"}}),
     [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
+
+// The built-in address is the demo server's: a failure there says how to point the setting
+// elsewhere, and --quiet leaves only what went wrong.
+TEST_F(CliUpdate, AFailureAtTheBuiltInAddressNamesTheDemoServerQuietly) {
+    const QString builtIn = u"" QARLIN_TEST_DEFAULT_ARCHIVE_URL ""_s;
+    const CliRun run = cli({u"update"_s, u"--quiet"_s, u"--url"_s, builtIn, u"--proxy"_s, QString()});
+    ASSERT_TRUE(run.finished);
+    if (run.exitCode == 0)
+        GTEST_SKIP() << "something serves the built-in address on this machine";
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.errText().trimmed().split(u'\n');
+    ASSERT_GE(lines.size(), 3) << run.errText().toStdString();
+    EXPECT_EQ(lines.first(), failureText) << "no progress before the failure";
+    EXPECT_EQ(lines.value(1), u"Tried "_s + builtIn + u" directly."_s);
+    EXPECT_TRUE(lines.last().contains(u"demo schedule server"_s)) << run.errText().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(u"run: qarlin-cli config set ScheduleArchiveUrl URL"_s))
+        << lines.last().toStdString();
+}
 
 TEST_F(CliUpdate, ReloadOnlyUsesWhatIsInstalled) {
     const CliRun empty = cli({u"update"_s, u"--reload-only"_s});
@@ -185,7 +254,10 @@ TEST_P(CliHostileArchives, InstallNothingAndFail) {
     const CliRun run = update(server.url());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.outText().toStdString();
-    EXPECT_TRUE(run.errText().trimmed().endsWith(failureText)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(failureText + u"\nTried "_s + server.url() +
+                                       u" directly.\nThe download itself "
+                                       u"worked: the server sent all "_s))
+        << run.errText().toStdString();
     const QStringList weeks = c.weekInstalled ? QStringList{u"2011-4-11"_s} : QStringList();
     EXPECT_EQ(QDir(data.filePath(u"programs"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               weeks)
@@ -375,7 +447,7 @@ TEST_F(CliUpdate, WhileTheDesktopProgramRunsTheDownloadIsNotInstalled) {
     const CliRun run = update(server.url());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errText().contains(u"Qarlin is running"_s)) << run.errText().toStdString();
-    EXPECT_TRUE(run.errText().trimmed().endsWith(failureText)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(failureText + u"\nTried "_s)) << run.errText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(data.filePath(u"programs"_s)));
 }
 

@@ -52,10 +52,21 @@ else
     echo "check-installed-files: no systemd-analyze here; the unit was checked by its lines only"
 fi
 
-# Only a download needs libcurl and minizip: the program opens them then, not at start.
-needed=$(readelf -d "$prefix/bin/qarlin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ -n "$needed" ] || fail "cannot read the libraries bin/qarlin needs"
-if grep -E '^lib(curl|minizip)' <<<"$needed"; then
-    fail "bin/qarlin loads the download libraries at start"
+# Only a download needs libcurl and minizip: the programs open them then, not at start. pugixml is
+# linked in, and of the command line only remind opens Qt D-Bus (through its module).
+needed_by() {
+    local needed
+    needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    [ -n "$needed" ] || fail "cannot read the libraries ${1#"$prefix"/} needs"
+    echo "$needed"
+}
+if needed_by "$prefix/bin/qarlin" | grep -E '^lib(curl|minizip|pugixml)'; then
+    fail "bin/qarlin loads the download or XML libraries at start"
 fi
+if needed_by "$prefix/bin/qarlin-cli" | grep -E '^lib(curl|minizip|pugixml|Qt6DBus|dbus-1)'; then
+    fail "bin/qarlin-cli loads the download, XML or D-Bus libraries at start"
+fi
+module=$(find "$prefix" -name 'libqarlin-desktop-notifications.so')
+[ -n "$module" ] || fail "the desktop notifications module is not installed"
+needed_by "$module" | grep -q '^libQt6DBus' || fail "${module#"$prefix"/} is not the D-Bus scheduler"
 echo "check-installed-files: all in place and valid"

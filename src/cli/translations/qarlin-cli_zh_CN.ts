@@ -200,5 +200,367 @@ as the desktop program.</source>
         <source>The file to write (default: standard output).</source>
         <translation>要写入的文件（默认：标准输出）。</translation>
     </message>
+    <message>
+        <source>With --json a run that fails prints {&quot;error&quot;: SENTENCE, &quot;exit&quot;: STATUS} on stdout instead of its result.</source>
+        <translation>使用 --json 时，失败的运行在标准输出上打印 {&quot;error&quot;: SENTENCE, &quot;exit&quot;: STATUS}，而不是结果。</translation>
+    </message>
+    <message>
+        <source>the command failed.</source>
+        <translation>命令失败。</translation>
+    </message>
+    <message>
+        <source>--tz wants an IANA time zone name such as Asia/Shanghai, not &quot;%1&quot;.</source>
+        <translation>--tz 须是 Asia/Shanghai 这样的 IANA 时区名，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: the TimeZone setting &quot;%1&quot; in %2 is no known time zone; the system&apos;s zone %3 is used.</source>
+        <translation>qarlin-cli：%2 中的 TimeZone 设置“%1”不是已知的时区；改用系统时区 %3。</translation>
+    </message>
+    <message>
+        <source>--now wants a local time &quot;YYYY-MM-DD HH:MM[:SS]&quot; that exists in %1, not &quot;%2&quot;.</source>
+        <translation>--now 须是在 %1 中存在的本地时间“YYYY-MM-DD HH:MM[:SS]”，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>no listings are installed for the week %1 or %2 in %3; &quot;qarlin-cli update&quot; fetches them.</source>
+        <translation>%1 和 %2 这两周在 %3 中都没有已安装的节目单；“qarlin-cli update”可以获取。</translation>
+    </message>
+    <message>
+        <source>%1 takes a day: 1 (Monday) to 7 (Sunday), 一 to 日, 周一 to 周日, mon to sun, today, tomorrow or a date YYYY-MM-DD, not &quot;%2&quot;.</source>
+        <translation>%1 需要一天：1（周一）到 7（周日）、一到日、周一到周日、mon 到 sun、today、tomorrow 或日期 YYYY-MM-DD，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>no listings are installed for the week %1; the installed weeks are: %2.</source>
+        <translation>%1 这一周没有已安装的节目单；已安装的周：%2。</translation>
+    </message>
+    <message>
+        <source>week %1, as asked.</source>
+        <translation>%1 这一周，按要求。</translation>
+    </message>
+    <message>
+        <source>week %1, the next week, since the current week %2 is not installed.</source>
+        <translation>%1 这一周，即下周，因为本周 %2 没有安装。</translation>
+    </message>
+    <message>
+        <source>week %1, the current week.</source>
+        <translation>%1 这一周，即本周。</translation>
+    </message>
+    <message>
+        <source>search needs a piece of a title to look for.</source>
+        <translation>search 需要要查找的标题片段。</translation>
+    </message>
+    <message>
+        <source>Every timed row of the week shown whose title contains TEXT (letter case and full-width forms aside), in start order; &quot;*&quot; marks a booking, &quot;R&quot; a rule booking.</source>
+        <translation>所显示周中标题包含 TEXT（不分大小写和全角半角）的每个定时节目行，按开始时间排序；“*”表示已预订，“R”表示由规则预订。</translation>
+    </message>
+    <message>
+        <source>Only this channel.</source>
+        <translation>只限这个频道。</translation>
+    </message>
+    <message>
+        <source>Only this day: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or a date YYYY-MM-DD (which picks its week).</source>
+        <translation>只限这一天：1-7、一-日、周一-周日、mon-sun、today、tomorrow，或日期 YYYY-MM-DD（由它选定所在的周）。</translation>
+    </message>
+    <message>
+        <source>--date wants a date as YYYY-MM-DD, not &quot;%1&quot;.</source>
+        <translation>--date 需要 YYYY-MM-DD 格式的日期，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>current week %1, base %2</source>
+        <translation>本周 %1，基准 %2</translation>
+    </message>
+    <message>
+        <source>next week    %1, base %2</source>
+        <translation>下周 %1，基准 %2</translation>
+    </message>
+    <message>
+        <source>time zone    %1</source>
+        <translation>时区         %1</translation>
+    </message>
+    <message>
+        <source>parse needs the week of the file: qarlin-cli parse FILE --week KEY.</source>
+        <translation>parse 需要文件所属的周：qarlin-cli parse FILE --week KEY。</translation>
+    </message>
+    <message>
+        <source>cannot read the listing file &quot;%1&quot;.</source>
+        <translation>无法读取节目单文件“%1”。</translation>
+    </message>
+    <message>
+        <source>give either --day or --week, not both.</source>
+        <translation>--day 和 --week 只能给一个。</translation>
+    </message>
+    <message>
+        <source>--week-key wants the week key of a Monday such as 2011-4-11, not &quot;%1&quot;.</source>
+        <translation>--week-key 需要某个周一的周键，例如 2011-4-11，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>the date %1 does not lie in the week %2.</source>
+        <translation>日期 %1 不在 %2 这一周内。</translation>
+    </message>
+    <message>
+        <source>next: %1</source>
+        <translation>下一个：%1</translation>
+    </message>
+    <message>
+        <source>The current and next week keys and bases for a date (default: today).</source>
+        <translation>某个日期（默认今天）所在的本周和下周的周键与基准。</translation>
+    </message>
+    <message>
+        <source>Any date of the week, YYYY-MM-DD.</source>
+        <translation>该周中的任意日期，YYYY-MM-DD。</translation>
+    </message>
+    <message>
+        <source>One listing file read against the week of KEY (its Monday, e.g. 2011-4-11).</source>
+        <translation>按 KEY（该周的周一，例如 2011-4-11）所在的周读取一个节目单文件。</translation>
+    </message>
+    <message>
+        <source>The week key of the file&apos;s Monday.</source>
+        <translation>文件所属周的周一的周键。</translation>
+    </message>
+    <message>
+        <source>The channel groups and their channels in catalog order.</source>
+        <translation>按目录顺序列出频道分组及其频道。</translation>
+    </message>
+    <message>
+        <source>A channel&apos;s rows for today (or a day, or the whole week) of the week shown, which stderr names; &quot;*&quot; marks a booking, &quot;R&quot; a rule booking.</source>
+        <translation>一个频道在所显示周中今天（或某一天、或整周）的节目行，所显示的周写在标准错误输出中；“*”表示已预订，“R”表示由规则预订。</translation>
+    </message>
+    <message>
+        <source>1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or a date YYYY-MM-DD (which picks its week).</source>
+        <translation>1-7、一-日、周一-周日、mon-sun、today、tomorrow，或日期 YYYY-MM-DD（由它选定所在的周）。</translation>
+    </message>
+    <message>
+        <source>All seven days.</source>
+        <translation>全部七天。</translation>
+    </message>
+    <message>
+        <source>An installed week by the key of its Monday, e.g. 2011-4-11 (default: the current week, else the next).</source>
+        <translation>按周一的周键选择一个已安装的周，例如 2011-4-11（默认：本周，没有则下周）。</translation>
+    </message>
+    <message>
+        <source>For every channel, the programme on the air and the next one.</source>
+        <translation>每个频道正在播出的节目和下一个节目。</translation>
+    </message>
+    <message>
+        <source>the time is HH:MM or HH:MM:SS as the listings give it, not &quot;%1&quot;.</source>
+        <translation>时间应为节目单中的 HH:MM 或 HH:MM:SS，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>%1 has several programmes in the minute %2 on %3: %4; give the seconds.</source>
+        <translation>%1 在 %3 的 %2 这一分钟内有多个节目：%4；请给出秒数。</translation>
+    </message>
+    <message>
+        <source>%1 has no programme at %2 on %3, nor any other that can be booked.</source>
+        <translation>%1 在 %3 的 %2 没有节目，也没有其他可预订的节目。</translation>
+    </message>
+    <message>
+        <source>%1 has no programme at %2 on %3; the nearest are: %4.</source>
+        <translation>%1 在 %3 的 %2 没有节目；最接近的是：%4。</translation>
+    </message>
+    <message>
+        <source>%1 lies in the week %2, but bookings are kept for the week %3 only.</source>
+        <translation>%1 属于 %2 这一周，但预订只保存 %3 这一周的。</translation>
+    </message>
+    <message>
+        <source>no listings are installed for %1; bookings are kept for the week %2.</source>
+        <translation>%1 没有已安装的节目单；预订保存的是 %2 这一周。</translation>
+    </message>
+    <message>
+        <source>%1 is not a programme that can be booked.</source>
+        <translation>%1 不是可以预订的节目。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is booked by a rule; change the rule (qarlin-cli rules) instead.</source>
+        <translation>%1 %2 由规则预订；请修改规则（qarlin-cli rules）。</translation>
+    </message>
+    <message>
+        <source>%1 %2 has already started; --force books it all the same.</source>
+        <translation>%1 %2 已经开始；加 --force 仍可预订。</translation>
+    </message>
+    <message>
+        <source>%1 was booked already.</source>
+        <translation>%1 已经预订过了。</translation>
+    </message>
+    <message>
+        <source>%1 was not booked.</source>
+        <translation>%1 没有预订。</translation>
+    </message>
+    <message>
+        <source>booked %1</source>
+        <translation>已预订 %1</translation>
+    </message>
+    <message>
+        <source>cancelled %1</source>
+        <translation>已取消 %1</translation>
+    </message>
+    <message>
+        <source>all day</source>
+        <translation>全天</translation>
+    </message>
+    <message>
+        <source>every channel</source>
+        <translation>所有频道</translation>
+    </message>
+    <message numerus="yes">
+        <source>the rule &quot;%1&quot; books %n programme(s) now.</source>
+        <translation>
+            <numerusform>规则“%1”现在预订了 %n 个节目。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>several rules are called &quot;%1&quot;; rename them in the desktop program first.</source>
+        <translation>有多个规则名为“%1”；请先在桌面程序中给它们改名。</translation>
+    </message>
+    <message>
+        <source>there is no rule &quot;%1&quot;; the rules are: %2.</source>
+        <translation>没有规则“%1”；现有规则：%2。</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>（无）</translation>
+    </message>
+    <message>
+        <source>rules add needs --program with a piece of the title to look for.</source>
+        <translation>rules add 需要 --program，给出要查找的标题片段。</translation>
+    </message>
+    <message>
+        <source>give both --from and --to, or neither (the whole day).</source>
+        <translation>--from 和 --to 要么都给，要么都不给（全天）。</translation>
+    </message>
+    <message>
+        <source>--from and --to are times of day as HH:MM (00:00 to 23:59).</source>
+        <translation>--from 和 --to 是 HH:MM 格式的时刻（00:00 到 23:59）。</translation>
+    </message>
+    <message>
+        <source>there is a rule called &quot;%1&quot; already.</source>
+        <translation>已经有名为“%1”的规则。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: note: the window %1-%2 books nothing, since a window does not run past midnight.</source>
+        <translation>qarlin-cli: 注意：时段 %1-%2 不会预订任何节目，因为时段不跨越午夜。</translation>
+    </message>
+    <message>
+        <source>--%1 belongs to &quot;rules add&quot;.</source>
+        <translation>--%1 只属于“rules add”。</translation>
+    </message>
+    <message>
+        <source>rules takes list, add, remove, enable or disable, not &quot;%1&quot;.</source>
+        <translation>rules 接受 list、add、remove、enable 或 disable，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>rules %1 takes no rule name.</source>
+        <translation>rules %1 不接受规则名。</translation>
+    </message>
+    <message>
+        <source>rules add needs the rule&apos;s name: qarlin-cli rules add NAME --program TEXT.</source>
+        <translation>rules add 需要规则名：qarlin-cli rules add NAME --program TEXT。</translation>
+    </message>
+    <message>
+        <source>rules %1 needs the rule&apos;s name: qarlin-cli rules %1 NAME.</source>
+        <translation>rules %1 需要规则名：qarlin-cli rules %1 NAME。</translation>
+    </message>
+    <message>
+        <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week booked; TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
+        <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所预订周内的日期 YYYY-MM-DD；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
+    </message>
+    <message>
+        <source>Book a programme that has already started.</source>
+        <translation>预订已经开始的节目。</translation>
+    </message>
+    <message>
+        <source>Cancel your booking of that row (DAY and TIME as for book); saved to tv.qdx.</source>
+        <translation>取消你对该行的预订（DAY 和 TIME 同 book）；保存到 tv.qdx。</translation>
+    </message>
+    <message>
+        <source>The booking rules; changes are saved to tv.qdx. After add, enable and disable: how many programmes the rule books now, and the first five.</source>
+        <translation>预订规则；修改保存到 tv.qdx。add、enable 和 disable 之后显示该规则现在预订了多少个节目以及前五个。</translation>
+    </message>
+    <message>
+        <source>A piece of the titles to book.</source>
+        <translation>要预订的标题片段。</translation>
+    </message>
+    <message>
+        <source>Start of the daily window (with --to).</source>
+        <translation>每天时段的开始（与 --to 一起）。</translation>
+    </message>
+    <message>
+        <source>End of the daily window, inclusive.</source>
+        <translation>每天时段的结束（含）。</translation>
+    </message>
+    <message>
+        <source>Add the rule switched off.</source>
+        <translation>添加时关闭该规则。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: no desktop notification service answered; reminders are printed here only.</source>
+        <translation>qarlin-cli：没有桌面通知服务应答；提醒只在这里显示。</translation>
+    </message>
+    <message>
+        <source>the reminder service could not start.</source>
+        <translation>提醒服务无法启动。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: reminding of %1 booked programmes, each %2 min before it starts; Ctrl-C ends.</source>
+        <translation>qarlin-cli：正在提醒 %1 个预订节目，每个在开始前 %2 分钟提醒；按 Ctrl-C 结束。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: reminding of %1 booked programmes; Ctrl-C ends.</source>
+        <translation>qarlin-cli：正在提醒 %1 个预订节目；按 Ctrl-C 结束。</translation>
+    </message>
+    <message>
+        <source>Remind of every booked programme at its start, or ReminderLeadMinutes before it (a desktop notification and a line here with the local time), until interrupted.</source>
+        <translation>在每个预订节目开始时（或提前 ReminderLeadMinutes 分钟）提醒（桌面通知，并在这里显示一行带本地时间的提示），直到被中断。</translation>
+    </message>
+    <message>
+        <source>ScheduleArchiveUrl wants an http:// or https:// address with a host, not &quot;%1&quot;.</source>
+        <translation>ScheduleArchiveUrl 须是带主机名的 http:// 或 https:// 地址，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>CarrierProxy wants nothing (no proxy), HOST[:PORT] or a proxy address such as http://10.0.0.172:80, not &quot;%1&quot;.</source>
+        <translation>CarrierProxy 须为空（不用代理）、主机[:端口]，或 http://10.0.0.172:80 这样的代理地址，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>TimeZone wants an IANA time zone name such as Asia/Shanghai (or nothing for the system&apos;s zone), not &quot;%1&quot;.</source>
+        <translation>TimeZone 须是 Asia/Shanghai 这样的 IANA 时区名（留空则用系统时区），而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>ReminderLeadMinutes wants a whole number of minutes from 0 to %1, not &quot;%2&quot;.</source>
+        <translation>ReminderLeadMinutes 须是 0 到 %1 之间的整数分钟，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>%1 = %2 (from the settings file)</source>
+        <translation>%1 = %2（来自设置文件）</translation>
+    </message>
+    <message>
+        <source>%1 = %2 (from the environment, http_proxy)</source>
+        <translation>%1 = %2（来自环境变量 http_proxy）</translation>
+    </message>
+    <message>
+        <source>%1 = %2 (default)</source>
+        <translation>%1 = %2（默认值）</translation>
+    </message>
+    <message>
+        <source>Settings file: %1</source>
+        <translation>设置文件：%1</translation>
+    </message>
+    <message>
+        <source>usage: qarlin-cli config [get KEY | set KEY VALUE]</source>
+        <translation>用法：qarlin-cli config [get 键 | set 键 值]</translation>
+    </message>
+    <message>
+        <source>there is no setting &quot;%1&quot;; the settings are %2.</source>
+        <translation>没有名为“%1”的设置；可用的设置有 %2。</translation>
+    </message>
+    <message>
+        <source>could not write %1; the settings were left as they were.</source>
+        <translation>无法写入 %1；设置保持原样。</translation>
+    </message>
+    <message>
+        <source>List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes with where each comes from, show one, or check one and write it into the settings file.</source>
+        <translation>列出 ScheduleArchiveUrl、CarrierProxy、TimeZone 和 ReminderLeadMinutes 这几项设置及其来源，显示其中一项，或检查一项并写入设置文件。</translation>
+    </message>
 </context>
 </TS>

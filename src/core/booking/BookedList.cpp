@@ -1,5 +1,7 @@
 #include "core/booking/BookedList.h"
 
+#include "core/booking/BookingRuleIndex.h"
+
 #include <algorithm>
 
 namespace qarlin {
@@ -24,36 +26,42 @@ void BookedList::append(const ProgramEntry& entry, const Channel& channel, int d
         m_view->appendRow(*m_rows.back());
 }
 
-void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* userRows) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    std::vector<const BookingRule*> active;
-    for (const BookingRule& rule : rules)
-        if (rule.use != 0 && !rule.program.isEmpty())
-            active.push_back(&rule);
+void BookedList::appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count) {
+    append(entry, channel, dayIndex, true);
+    // Every matching rule gets its row; the rows of one entry differ only in their ids, so the
+    // others share the first one's texts instead of building them again.
+    for (int i = 1; i < count; ++i) {
+        auto row = std::make_unique<BookedProgram>(*m_rows.back());
+        row->id = m_nextId++;
+        m_rows.push_back(std::move(row));
+        if (m_view)
+            m_view->appendRow(*m_rows.back());
+    }
+}
 
-    std::vector<const BookingRule*> forChannel; // the active rules this channel can match, in rule order
+void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    BookingRuleIndex index(rules);
     m_catalog.forEachChannel([&](const Channel& channel) {
-        forChannel.clear();
-        for (const BookingRule* rule : active)
-            if (ruleAdmitsChannel(*rule, channel.displayName))
-                forChannel.push_back(rule);
         for (int day = 0; day < daysPerWeek; ++day) {
             for (const EntryPtr& entryPtr : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entryPtr)
                     continue;
                 ProgramEntry& entry = *entryPtr;
                 const bool future = entry.start > now;
-                bool matched = false;
-                if (future) {
-                    for (const BookingRule* rule : forChannel) {
-                        // matchRule without the channel test, which was made for the whole channel.
-                        if (entry.title.contains(rule->program) && ruleWindowAdmits(*rule, entry)) {
-                            append(entry, channel, day, true);
-                            matched = true;
-                        }
+                int matches = 0;
+                if (future && index.hasActiveRules()) {
+                    for (const BookingRule* rule : index.rulesForTitle(entry.title)) {
+                        if (!ruleWindowAndChannelAdmit(*rule, entry, channel.displayName))
+                            continue;
+                        ++matches;
+                        if (!rows)
+                            break;
                     }
                 }
-                if (matched) {
+                if (rows && matches > 0)
+                    appendRuleRows(entry, channel, day, matches);
+                if (matches > 0) {
                     entry.booked = 1;
                     entry.bookedByRule = 1;
                 } else if (entry.bookedByRule == 1) {
@@ -62,8 +70,8 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
                 }
                 // The user pass reads only flags this step has just settled: it is done in the same
                 // walk and its rows are appended after every rule row.
-                if (userRows && future && (entry.booked & 1) && entry.bookedByRule == 0)
-                    userRows->push_back({&entry, &channel, day});
+                if (rows && future && entry.isBookedByUser())
+                    rows->push_back({&entry, &channel, day});
             }
         }
     });
@@ -74,9 +82,13 @@ void BookedList::userPass(std::int64_t now) {
     m_catalog.forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
             for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
-                if (entry && entry->start > now && (entry->booked & 1) && entry->bookedByRule == 0)
+                if (entry && entry->start > now && entry->isBookedByUser())
                     append(*entry, channel, day, false);
     });
+}
+
+void BookedList::applyRuleMarks(const RuleList& rules) {
+    rulePass(rules, m_clock.nowSecs(), nullptr);
 }
 
 void BookedList::rebuildBookedList(const RuleList& rules) {

@@ -5,6 +5,7 @@
 //   BookedList list(catalog, clock);
 //   list.setView(&view);                 // optional; mirrors every change
 //   list.rebuildBookedList(rules);       // rule pass (sets/clears rule flags), then user pass
+//   list.applyRuleMarks(rules);          // only the rule flags, for callers that show marks
 //   list.refreshUserRows();              // after hand bookings changed: user rows only
 //   list.purgePastRows();                // on the reminder service's request
 //   list.withRows([](const BookedRows& rows) { ... });   // read under the booked-list lock
@@ -43,6 +44,9 @@ public:
     // rule; `booked`/`bookedByRule` set on a match, both cleared on a former rule booking that no
     // rule matches any more), adds the future user bookings, and writes the count text.
     void rebuildBookedList(const RuleList& rules);
+    // Sets and clears the rule flags of every entry exactly as rebuildBookedList does, without
+    // making rows: the rows, the view and the count text are left as they are.
+    void applyRuleMarks(const RuleList& rules);
     // Replaces the user rows (from the first row with bookedByRule 0 to the end) with the current
     // future user bookings. Rule rows and the count text are left as they are.
     void refreshUserRows();
@@ -72,10 +76,13 @@ private:
         const Channel* channel;
         int day;
     };
-    // The rule pass; with `userRows`, also collects what the user pass would append, in its order.
-    void rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* userRows);
+    // The rule pass: settles the rule flags of every entry; with `rows`, appends a rule row per
+    // matching rule and collects what the user pass would append, in its order.
+    void rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows);
     void userPass(std::int64_t now);
     void append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule);
+    // `count` rule rows for one entry (one per matching rule), in a row.
+    void appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count);
 
     ChannelCatalog& m_catalog;
     const Clock& m_clock;

@@ -26,6 +26,8 @@ struct BookedProgram {
     std::int64_t start = 0;
     std::uint64_t id = 0;
 
+    bool isBookedFrom(std::int64_t nowSecs) const { return qarlin::isBookedFrom(*this, nowSecs); }
+
     // An entry of its own with the row's texts and marks.
     EntryPtr toEntry() const;
 };

@@ -25,12 +25,16 @@ bool ruleAdmitsChannel(const BookingRule& rule, QStringView channelName) {
 }
 
 bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName) {
-    return ruleAdmitsChannel(rule, channelName) && matchRuleTimeAndTitle(rule, entry);
+    // The title first: it rules out nearly every entry, and the other tests then run on few.
+    return ruleTitleAdmits(rule, entry.title) && ruleWindowAndChannelAdmit(rule, entry, channelName);
 }
 
-bool matchRuleTimeAndTitle(const BookingRule& rule, const ProgramEntry& entry) {
-    // The title first: it rules out nearly every entry, and the window test then runs on few.
-    return entry.title.contains(rule.program) && ruleWindowAdmits(rule, entry);
+bool ruleTitleAdmits(const BookingRule& rule, QStringView title) {
+    return title.contains(rule.program);
+}
+
+bool ruleWindowAndChannelAdmit(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName) {
+    return ruleAdmitsChannel(rule, channelName) && ruleWindowAdmits(rule, entry);
 }
 
 bool ruleWindowAdmits(const BookingRule& rule, const ProgramEntry& entry) {

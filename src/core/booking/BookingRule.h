@@ -33,9 +33,13 @@ using RuleList = std::vector<BookingRule>;
 // The title contains `program`; the first five characters of `timeText` lie within [from, to]
 // as text unless from == to (no wrap past midnight); the channel is empty or equals `channelName`.
 // `use` and an empty `program` are the rule pass's business, not the match's.
+// A pass over many rows tests the title once per distinct title (see BookingRuleIndex) and the
+// rest per row: matchRule is exactly ruleTitleAdmits && ruleWindowAndChannelAdmit.
 bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName);
-// The same without the channel condition (for passes that sort rules by channel first).
-bool matchRuleTimeAndTitle(const BookingRule& rule, const ProgramEntry& entry);
+// Only the title condition: the title contains `program`.
+bool ruleTitleAdmits(const BookingRule& rule, QStringView title);
+// The conditions besides the title: the time window and the channel.
+bool ruleWindowAndChannelAdmit(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName);
 // Only the time window condition.
 bool ruleWindowAdmits(const BookingRule& rule, const ProgramEntry& entry);
 // Whether the rule's channel condition admits the channel.

@@ -281,7 +281,7 @@ QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatal
         auto write = channelWriter(channel.displayName);
         for (int day = 0; day < daysPerWeek; ++day) {
             for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
-                if (!entry || !(entry->booked & 1) || entry->bookedByRule != 0)
+                if (!entry || !entry->isBookedByUser())
                     continue;
                 // The reader compares the stored time with the first 8 characters of the row's time
                 // text; storing more would make the booking unfindable after a restart.

@@ -95,7 +95,7 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
         std::uint64_t lookAhead = lookAheadSecs;
         const BookedProgram* chosen = nullptr;
         for (const auto& row : rows) {
-            if (!(row->booked & 1) || row->start < now)
+            if (!row->isBookedFrom(now))
                 continue;
             // start >= now, so the distance fits an unsigned count even at the ends of the range.
             const std::uint64_t distance = static_cast<std::uint64_t>(row->start) - static_cast<std::uint64_t>(now);

@@ -18,10 +18,11 @@
 //
 // With a lead time (setLeadMinutes) the notification is due that many minutes before the start
 // and its text adds when the programme begins; a row booked when less than the lead is left
-// before its start is reminded at once rather than not at all. The wait re-reads the clock at least every
-// `recheck`, so a clock change or a suspend neither delays nor advances a reminder. It only reads
-// the booked list; when the chosen start lies in the future it calls `requestPurge` so the owner
-// thread can run purgePastRows.
+// before its start is reminded at once rather than not at all.
+//
+// The wait re-reads the clock at least every `recheck`, so a clock change or a suspend neither
+// delays nor advances a reminder. It only reads the booked list; when the chosen start lies in
+// the future it calls `requestPurge` so the owner thread can run purgePastRows.
 
 #include "core/booking/BookedList.h"
 #include "core/platform/Clock.h"

@@ -28,6 +28,20 @@ public:
     friend bool operator==(const EntryText& a, QStringView b) noexcept { return QStringView(a) == b; }
 };
 
+// The booking marks' tests, for listing rows and booked-list rows alike.
+// The booked bit is set (by the user or by a rule).
+template <typename Row> constexpr bool isBooked(const Row& row) {
+    return (row.booked & 1) != 0;
+}
+// Booked, and not by a rule: what the bookings file keeps and the user rows show.
+template <typename Row> constexpr bool isBookedByUser(const Row& row) {
+    return isBooked(row) && row.bookedByRule == 0;
+}
+// Booked and starting at `nowSecs` or later (a reminder is still due).
+template <typename Row> constexpr bool isBookedFrom(const Row& row, std::int64_t nowSecs) {
+    return isBooked(row) && row.start >= nowSecs;
+}
+
 // One listing row. Rows are shared: a channel's day lists hold them, and list rows or searches
 // that still hold one keep its whole file's rows alive across a reload of the channel. The
 // texts never change; the booked marks do.
@@ -41,6 +55,10 @@ struct ProgramEntry {
 
     // True for "HH:MM…" rows: longer than 4 characters with an ASCII colon third.
     bool isBookable() const;
+
+    bool isBooked() const { return qarlin::isBooked(*this); }
+    bool isBookedByUser() const { return qarlin::isBookedByUser(*this); }
+    bool isBookedFrom(std::int64_t nowSecs) const { return qarlin::isBookedFrom(*this, nowSecs); }
 };
 
 using EntryPtr = std::shared_ptr<ProgramEntry>;

@@ -50,7 +50,7 @@ void HttpDownloader::MultiDeleter::operator()(void* multi) const {
 // counts. An attempt "opens" the URL when a response arrives (the HTTP status is not examined);
 // from then on it is the transfer, and its end is the run's terminal report.
 struct HttpDownloader::Transfer {
-    enum class Outcome { NotOpened, Reported, Cancelled };
+    using Problem = DownloadAttempt::Problem;
 
     explicit Transfer(HttpDownloader& owner) : downloader(owner) {}
     ~Transfer() { closeFile(); }
@@ -66,6 +66,18 @@ struct HttpDownloader::Transfer {
     std::uint64_t total = 0;
     SteadyClock::time_point lastByte = downloader.steadyNow();
     CURLcode result = CURLE_OK; // how libcurl ended the attempt
+    DownloadAttempt record;     // what the current attempt met
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+
+    // A new attempt on `handle`: the counts of the run stay, the record starts afresh.
+    void begin(CURL* handle, const QString& proxy) {
+        easy = handle;
+        lastByte = downloader.steadyNow();
+        result = CURLE_OK;
+        record = DownloadAttempt{};
+        record.proxy = proxy;
+        errorText.fill('\0');
+    }
 
     void closeFile() {
         if (fd >= 0)
@@ -73,34 +85,55 @@ struct HttpDownloader::Transfer {
         fd = -1;
     }
 
-    void finish(bool failed) {
+    // Completes the record with what libcurl knows and hands it to the downloader.
+    void keepRecord(Problem problem) {
+        record.problem = problem;
+        if (easy != nullptr)
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &record.httpStatus);
+        record.stored = received;
+        record.networkError = QString::fromLocal8Bit(errorText.data());
+        downloader.keep(record);
+    }
+
+    void finish(Problem problem) {
+        const bool failed = problem != Problem::None;
         terminal = true;
         closeFile();
+        keepRecord(problem);
         if (!failed)
             downloader.m_succeeded.store(true);
         downloader.report(ProgressEvent, received, total, failed);
     }
 
+    // Ends the run as failed before a byte is stored.
+    void refuse(Problem problem) {
+        received = total = 0;
+        finish(problem);
+    }
+
     // The response has arrived: create the local file and read the announced length.
     bool open() {
         opened = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+            record.announced = length;
         fd = ::open(QFile::encodeName(downloader.m_localPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                     0666);
         if (fd < 0) {
-            received = total = 0;
-            finish(true);
+            refuse(Problem::LocalFile);
             return false;
         }
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0 ||
-            static_cast<std::uint64_t>(length) > std::min(largestLength, downloader.m_options.maxBytes)) {
-            received = total = 0;
-            finish(true);
+        if (length < 0) {
+            refuse(Problem::NoLength);
+            return false;
+        }
+        if (static_cast<std::uint64_t>(length) > std::min(largestLength, downloader.m_options.maxBytes)) {
+            refuse(Problem::TooLarge);
             return false;
         }
         total = static_cast<std::uint64_t>(length);
         if (total == 0) {
-            finish(false);
+            finish(Problem::None);
             return false;
         }
         downloader.report(ProgressEvent, 0, total, false);
@@ -113,7 +146,7 @@ struct HttpDownloader::Transfer {
             return true;
         if (!writeAll(fd, buffer.data(), fill)) {
             fill = 0;
-            finish(true);
+            finish(Problem::LocalFile);
             return false;
         }
         received += fill;
@@ -121,9 +154,17 @@ struct HttpDownloader::Transfer {
         return true;
     }
 
+    // The first bytes of the body, for telling what came back instead of an archive.
+    void noteBodyStart(const char* data, std::size_t size) {
+        const qsizetype room = DownloadAttempt::bodyStartBytes - record.bodyStart.size();
+        if (room > 0)
+            record.bodyStart.append(data, std::min<qsizetype>(room, static_cast<qsizetype>(size)));
+    }
+
     // libcurl's write callback: body bytes in pieces of any size, reported per full buffer.
     std::size_t take(const char* data, std::size_t size) {
         lastByte = downloader.steadyNow();
+        noteBodyStart(data, size);
         if (!opened && !open())
             return 0;
         if (terminal)
@@ -142,7 +183,7 @@ struct HttpDownloader::Transfer {
                 if (!flush())
                     return 0;
                 if (received == total) {
-                    finish(false);
+                    finish(Problem::None);
                     return size;
                 }
                 downloader.report(ProgressEvent, received, total, false);
@@ -160,13 +201,14 @@ struct HttpDownloader::Transfer {
         if (!opened) {
             long response = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response);
-            if (response == 0)
+            if (response == 0) {
+                keepRecord(Problem::NoAnswer);
                 return Outcome::NotOpened;
+            }
             // A redirect that could not be followed (too many of them, a loop, a target libcurl
             // refuses) ends the run with nothing: the last answer's body is no archive.
             if (result != CURLE_OK && response >= 300 && response < 400) {
-                received = total = 0;
-                finish(true);
+                refuse(Problem::Redirect);
                 return Outcome::Reported;
             }
             if (!open())
@@ -174,7 +216,7 @@ struct HttpDownloader::Transfer {
         }
         // The data ended, stalled or broke off before the announced length.
         if (flush())
-            finish(true);
+            finish(Problem::CutOff);
         return Outcome::Reported;
     }
 
@@ -192,11 +234,60 @@ struct HttpDownloader::Transfer {
         if (transfer->downloader.m_cancelled.load())
             return 1;
         if (!transfer->terminal &&
-            transfer->downloader.steadyNow() - transfer->lastByte > transfer->downloader.m_options.stallTimeout)
+            transfer->downloader.steadyNow() - transfer->lastByte > transfer->downloader.m_options.stallTimeout) {
+            transfer->record.stalled = true;
             return 1;
+        }
         return 0;
     }
+
+    // Routes libcurl's callbacks and its error message into this transfer.
+    void attach() {
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText.data());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    }
 };
+
+namespace {
+
+// The request as the platform's HTTP layer made it: an uncached GET that follows redirects
+// (HTTP only), fails when slow, and never shares a connection.
+void setRequestOptions(CURL* e, const QString& url, const DownloadOptions& options) {
+    curl_easy_setopt(e, CURLOPT_URL, url.toUtf8().constData()); // libcurl copies the strings it is given
+    curl_easy_setopt(e, CURLOPT_USERAGENT, HttpDownloader::userAgent);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Cancelling must not wait for a name lookup still running in libcurl's resolver thread.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedLimit);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTime.count()));
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Only the last response's body reaches the file.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, maxRedirects);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+}
+
+// Through `proxy`, or with an empty proxy so that none from the environment is used.
+void setRoute(CURL* e, const QString& proxy) {
+    if (!proxy.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_PROXY, proxy.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPORT, 80L); // when the address names no port
+        curl_easy_setopt(e, CURLOPT_NOPROXY, "");    // no bypass list, not even from the environment
+    } else {
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+    }
+}
+
+} // namespace
 
 HttpDownloader::HttpDownloader(DownloadOptions options) : m_options(std::move(options)) {}
 
@@ -208,9 +299,8 @@ HttpDownloader::~HttpDownloader() {
         m_worker.join();
 }
 
-bool HttpDownloader::setCallback(ProgressCallback callback, void* userData) {
-    m_callback = callback;
-    m_userData = userData;
+bool HttpDownloader::setCallback(ProgressCallback callback) {
+    m_callback = std::move(callback);
     return true;
 }
 
@@ -220,7 +310,7 @@ bool HttpDownloader::startDownload(const QString& url, const QString& localPath)
     m_url = url;
     m_localPath = localPath;
     // Here rather than in the constructor: a reload-only run builds a downloader too, and the
-    // desktop program opens libcurl only when something is downloaded.
+    // programs open libcurl only when something is downloaded.
     initialiseCurl();
     m_multi.reset(curl_multi_init());
     if (!m_multi)
@@ -243,102 +333,93 @@ bool HttpDownloader::isIdle() const {
     return !m_running.load();
 }
 
+std::vector<DownloadAttempt> HttpDownloader::attempts() const {
+    const std::lock_guard<std::mutex> guard(m_attemptsMutex);
+    return m_attempts;
+}
+
+void HttpDownloader::keep(const DownloadAttempt& attempt) {
+    const std::lock_guard<std::mutex> guard(m_attemptsMutex);
+    m_attempts.push_back(attempt);
+}
+
 void HttpDownloader::report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                             QStringView text) {
     // Once destruction has begun the receiver may be gone: no more reports.
-    if (m_callback != nullptr && !m_cancelled.load())
-        m_callback(kind, received, total, failed, text, m_userData);
+    if (m_callback && !m_cancelled.load())
+        m_callback(kind, received, total, failed, text);
 }
 
-void HttpDownloader::run() {
+// Brings up the data connection; its status (connectedStatus allows a second proxied attempt).
+int HttpDownloader::openConnection() {
     report(StatusEvent, 0, 0, false, QStringView(openingNetworkText));
     const int connection = m_options.connectionStep ? m_options.connectionStep(m_url) : 0;
     report(StatusEvent, 0, 0, false, QStringView(connectingText));
+    return connection;
+}
 
-    const QByteArray url = m_url.toUtf8();
-    const QByteArray proxy = m_options.carrierProxy.toUtf8();
+// Drives the transfer on the multi handle until it ends or the run is cancelled; false when
+// libcurl would not take it.
+bool HttpDownloader::perform(Transfer& transfer) {
     auto* multi = static_cast<CURLM*>(m_multi.get());
-    Transfer transfer(*this);
-
-    // One attempt with a fresh root handle; `viaProxy` false sets an empty proxy so that no
-    // proxy from the environment is used.
-    const auto attempt = [&](bool viaProxy) -> Transfer::Outcome {
-        EasyHandle easy(curl_easy_init());
-        if (!easy)
-            return Transfer::Outcome::NotOpened;
-        HeaderList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
-        if (headers)
-            curl_slist_append(headers.get(), "Pragma: no-cache");
-        CURL* e = easy.get();
-        curl_easy_setopt(e, CURLOPT_URL, url.constData());
-        curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent);
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        // Cancelling must not wait for a name lookup still running in libcurl's resolver thread.
-        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, m_options.lowSpeedLimit);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.lowSpeedTime.count()));
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Redirects are followed as the platform's HTTP layer did; only the last response's body
-        // reaches the file.
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, maxRedirects);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-        if (viaProxy) {
-            curl_easy_setopt(e, CURLOPT_PROXY, proxy.constData());
-            curl_easy_setopt(e, CURLOPT_PROXYPORT, 80L); // when the address names no port
-            curl_easy_setopt(e, CURLOPT_NOPROXY, "");    // no bypass list, not even from the environment
-        } else {
-            curl_easy_setopt(e, CURLOPT_PROXY, "");
-        }
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-
-        transfer.easy = e;
-        transfer.lastByte = steadyNow();
-        transfer.result = CURLE_OK;
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-            transfer.easy = nullptr;
-            return Transfer::Outcome::NotOpened;
-        }
-        int running = 1;
-        while (running > 0) {
-            // The transfer-info callback aborts a cancelled transfer; this also covers the
-            // stages in which libcurl does not call it.
-            if (m_cancelled.load())
-                break;
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
-                break;
-            if (running > 0 && curl_multi_poll(multi, nullptr, 0, multiPollMs, nullptr) != CURLM_OK)
-                break;
-        }
-        int queued = 0;
-        while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
-            if (message->msg == CURLMSG_DONE && message->easy_handle == e)
-                transfer.result = message->data.result;
-        const Transfer::Outcome outcome = transfer.conclude();
-        curl_multi_remove_handle(multi, e);
-        transfer.easy = nullptr;
-        return outcome;
-    };
-
-    Transfer::Outcome outcome = Transfer::Outcome::NotOpened;
-    if (!proxy.isEmpty()) {
-        outcome = attempt(true);
-        if (outcome == Transfer::Outcome::NotOpened && connection == connectedStatus)
-            outcome = attempt(true);
+    if (curl_multi_add_handle(multi, transfer.easy) != CURLM_OK)
+        return false;
+    int running = 1;
+    while (running > 0) {
+        // The transfer-info callback aborts a cancelled transfer; this also covers the stages in
+        // which libcurl does not call it.
+        if (m_cancelled.load())
+            break;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, multiPollMs, nullptr) != CURLM_OK)
+            break;
     }
-    if (outcome == Transfer::Outcome::NotOpened)
-        outcome = attempt(false);
-    if (outcome == Transfer::Outcome::NotOpened)
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == transfer.easy)
+            transfer.result = message->data.result;
+    return true;
+}
+
+// One attempt with a fresh root handle, through the carrier proxy or directly.
+HttpDownloader::Outcome HttpDownloader::attempt(Transfer& transfer, bool viaProxy) {
+    EasyHandle easy(curl_easy_init());
+    if (!easy)
+        return Outcome::NotOpened;
+    HeaderList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    if (headers)
+        curl_slist_append(headers.get(), "Pragma: no-cache");
+    const QString proxy = viaProxy ? m_options.carrierProxy : QString();
+    setRequestOptions(easy.get(), m_url, m_options);
+    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+    setRoute(easy.get(), proxy);
+    transfer.begin(easy.get(), proxy);
+    transfer.attach();
+
+    Outcome outcome = Outcome::NotOpened;
+    if (perform(transfer)) {
+        outcome = transfer.conclude();
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi.get()), easy.get());
+    } else {
+        transfer.keepRecord(DownloadAttempt::Problem::NoAnswer);
+    }
+    transfer.easy = nullptr;
+    return outcome;
+}
+
+void HttpDownloader::run() {
+    const int connection = openConnection();
+    Transfer transfer(*this);
+    Outcome outcome = Outcome::NotOpened;
+    if (!m_options.carrierProxy.isEmpty()) {
+        outcome = attempt(transfer, true);
+        if (outcome == Outcome::NotOpened && connection == connectedStatus)
+            outcome = attempt(transfer, true);
+    }
+    if (outcome == Outcome::NotOpened)
+        outcome = attempt(transfer, false);
+    if (outcome == Outcome::NotOpened)
         report(ProgressEvent, 0, 0, true);
     m_running.store(false);
 }

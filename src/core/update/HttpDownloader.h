@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -8,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qarlin {
 
@@ -21,8 +24,31 @@ enum DownloadEventKind : int {
 // when the receiver returns. `text` is set in StatusEvent reports only and is valid during the
 // call. The last report of a run is a ProgressEvent with received == total and failed clear
 // (success) or with failed set; exactly one such report is made per run that is not cancelled.
-using ProgressCallback = void (*)(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                                  QStringView text, void* userData);
+using ProgressCallback = std::function<void(DownloadEventKind kind, std::uint64_t received, std::uint64_t total,
+                                            bool failed, QStringView text)>;
+
+// What one attempt of a run met: enough to tell the user why a download failed.
+struct DownloadAttempt {
+    enum class Problem {
+        None,      // the whole announced body was stored
+        NoAnswer,  // no response came back (networkError says why)
+        NoLength,  // the response announced no length
+        TooLarge,  // the response announced more than a download may store
+        LocalFile, // the local file could not be created or written
+        CutOff,    // the body ended, stalled or broke off before the announced length
+        Redirect,  // a redirect that could not be followed
+    };
+    static constexpr qsizetype bodyStartBytes = 200;
+
+    QString proxy; // empty: fetched directly
+    Problem problem = Problem::None;
+    long httpStatus = 0;         // of the last response; 0 when none came
+    std::int64_t announced = -1; // the announced length; -1 when none was read
+    std::uint64_t stored = 0;    // bytes stored in the local file
+    QByteArray bodyStart;        // the first bytes of the last response's body
+    QString networkError;        // libcurl's message; empty when it had none
+    bool stalled = false;        // given up after no byte arrived for the stall time-out
+};
 
 struct DownloadOptions {
     // The carrier's gateway proxy ("host", "host:port" or a proxy URL); port 80 when none is
@@ -46,7 +72,8 @@ struct DownloadOptions {
 };
 
 // Fetches one URL over HTTP into one local file on a worker thread of its own (libcurl), first
-// through the carrier proxy, then directly, and reports through a ProgressCallback. One
+// through the carrier proxy, then directly, reports through a ProgressCallback and keeps what each
+// attempt met (attempts()). One
 // startDownload per object. A transfer always ends: slow, oversized and endlessly redirected
 // ones fail (see DownloadOptions). Destruction cancels a running transfer and joins the worker; no
 // report is made once destruction has begun.
@@ -64,7 +91,7 @@ public:
     HttpDownloader& operator=(const HttpDownloader&) = delete;
 
     // Installs the receiver of reports; call before startDownload. Always true.
-    bool setCallback(ProgressCallback callback, void* userData);
+    bool setCallback(ProgressCallback callback);
     // False without doing anything when a text is empty, when a download was already started
     // or when the thread cannot be created.
     bool startDownload(const QString& url, const QString& localPath);
@@ -74,11 +101,20 @@ public:
 
     // The worker's result: true when all announced bytes were stored (meaningful once idle).
     bool succeeded() const { return m_succeeded.load(); }
+    // The attempts of the run in the order made (proxied ones first); each is complete before the
+    // run's terminal report.
+    std::vector<DownloadAttempt> attempts() const;
 
     struct Transfer;
 
 private:
+    enum class Outcome { NotOpened, Reported, Cancelled };
+
     void run();
+    int openConnection();
+    Outcome attempt(Transfer& transfer, bool viaProxy);
+    bool perform(Transfer& transfer);
+    void keep(const DownloadAttempt& attempt);
     std::chrono::steady_clock::time_point steadyNow() const;
     void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                 QStringView text = QStringView());
@@ -86,8 +122,9 @@ private:
     DownloadOptions m_options;
     QString m_url;
     QString m_localPath;
-    ProgressCallback m_callback = nullptr;
-    void* m_userData = nullptr;
+    ProgressCallback m_callback;
+    mutable std::mutex m_attemptsMutex;
+    std::vector<DownloadAttempt> m_attempts; // under m_attemptsMutex
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_succeeded{false};

@@ -109,7 +109,8 @@ int UpdateService::startUpdate() {
             return 2;
         }
     }
-    m_downloader.setCallback(&UpdateService::onDownloadReport, this);
+    m_downloader.setCallback([this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                                    QStringView text) { onDownloadReport(kind, received, total, failed, text); });
     return m_downloader.startDownload(m_archiveUrl, archivePath()) ? 0 : 1;
 }
 
@@ -130,27 +131,26 @@ bool UpdateService::startReload(std::function<void()> reload) {
 }
 
 void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                                     QStringView text, void* userData) {
-    auto* self = static_cast<UpdateService*>(userData);
+                                     QStringView text) {
     if (kind == StatusEvent) {
         const QString copy = text.toString();
-        self->notify([&](UpdateObserver& observer) { observer.statusText(copy); });
+        notify([&](UpdateObserver& observer) { observer.statusText(copy); });
         return;
     }
     if (failed) {
-        self->notify([](UpdateObserver& observer) { observer.downloadDone(false); });
+        notify([](UpdateObserver& observer) { observer.downloadDone(false); });
         return;
     }
     if (received <= total && total != 0) {
         const std::uint64_t percent = received * 100 / total;
         const QString status = QString::fromUtf16(progressFormat).arg(percent);
-        self->notify([&](UpdateObserver& observer) { observer.statusText(status); });
+        notify([&](UpdateObserver& observer) { observer.statusText(status); });
     }
     if (received == total) {
         // A complete download whose archive is merely not installable still succeeds; a damaged
         // archive, or one over its budget, fails the stage.
-        const bool ok = self->installArchive(self->m_downloader.localPath()) != InstallOutcome::Failed;
-        self->notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
+        const bool ok = installArchive(m_downloader.localPath()) != InstallOutcome::Failed;
+        notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
     }
 }
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qarlin {
 
@@ -95,9 +96,13 @@ public:
     QString temporaryFolder() const;
     QString archivePath() const;
 
-    // The ProgressCallback given to the downloader, with the service as user data.
-    static void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                                 QStringView text, void* userData);
+    // What the download's attempts met (see HttpDownloader::attempts); read it once the download
+    // stage has been reported over, to tell the user why it failed.
+    std::vector<DownloadAttempt> downloadAttempts() const { return m_downloader.attempts(); }
+
+    // The receiver of the downloader's reports (its ProgressCallback).
+    void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                          QStringView text);
     enum class InstallOutcome {
         Installed,    // the week is in the store now
         NotInstalled, // no archive, no week date, or the week is there and is kept

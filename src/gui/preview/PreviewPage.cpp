@@ -328,7 +328,7 @@ void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
     const EntryPtr entry = list.sharedEntryAt(row);
     if (entry == nullptr || !entry->isBookable() || entry->bookedByRule != 0)
         return;
-    const bool booked = entry->booked == 1;
+    const bool booked = entry->isBooked();
     if ((change == Booking::Book && booked) || (change == Booking::Unbook && !booked))
         return;
     entry->booked = booked ? 0 : 1;
@@ -386,7 +386,7 @@ void PreviewPage::findBooking(bool forward) {
             const int size = static_cast<int>(rows.size());
             for (int m = 0; m < size; ++m) {
                 const int i = forward ? m : size - 1 - m;
-                if ((rows[static_cast<std::size_t>(i)]->booked & 1) == 0)
+                if (!rows[static_cast<std::size_t>(i)]->isBooked())
                     continue;
                 // In the shown list itself only rows beyond the selection count.
                 if (isCurrent && day == m_currentDay && tab == WeekModel::tabIndex(day)) {

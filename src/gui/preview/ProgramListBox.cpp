@@ -209,7 +209,7 @@ QString ProgramListBox::rowText(const ProgramEntry& entry) {
         if (!part->isEmpty())
             parts.append(*part);
     // The words for the marks paintRow draws: a rule's, or a single booking's (started or not).
-    if ((entry.booked & 1) != 0)
+    if (entry.isBooked())
         parts.append(entry.bookedByRule == 1 ? u"规则预订"_s : u"已预订"_s);
     return parts.join(u' ');
 }
@@ -280,7 +280,7 @@ void ProgramListBox::paintRow(QPainter& painter, const QRect& itemRect, int row,
 
     if (const ProgramEntry* entry = entryAt(row)) {
         int x = r.left();
-        if ((entry->booked & 1) != 0) {
+        if (entry->isBooked()) {
             const QPixmap& mark = entry->bookedByRule == 1     ? m_markRule
                                   : entry->start >= m_paintNow ? m_markBooked
                                                                : m_markStarted;

@@ -252,6 +252,147 @@ TEST_F(BookedListTest, ClearEmptiesListAndView) {
     expectViewMirrorsList();
 }
 
+// The rebuild against the plain reading of the rules: every row in catalog order, every active
+// rule in list order, matchRule on each. Rows repeat titles across channels and days (what the
+// rebuild's per-title index exploits) and carry every mix of flags a stored week can hold.
+struct RuleShape {
+    const char* name;
+    RuleList rules;
+};
+
+void PrintTo(const RuleShape& shape, std::ostream* os) {
+    *os << shape.name;
+}
+
+class RebuildEqualsPlainMatching : public BookedListTest, public ::testing::WithParamInterface<RuleShape> {
+protected:
+    RebuildEqualsPlainMatching() {
+        const struct {
+            Channel& channel;
+            int day;
+            const char16_t* time;
+            const char16_t* title;
+            int booked;
+            int byRule;
+        } rows[] = {
+            {cctv1, 0, u"19:00", u"新闻联播", 1, 1},  {cctv1, 2, u"00:30", u"午夜剧场", 0, 0},
+            {cctv1, 2, u"12:00", u"新闻30分", 0, 0},  {cctv1, 2, u"19:00", u"新闻联播", 1, 1},
+            {cctv1, 2, u"23:30", u"午夜剧场", 0, 0},  {cctv1, 3, u"00:15", u"午夜剧场", 1, 0},
+            {cctv1, 3, u"19:00", u"新闻联播", 0, 0},  {cctv1, 4, u"19:00:00", u"新闻联播", 0, 0},
+            {cctv2, 2, u"19:00", u"新闻联播", 1, 0},  {cctv2, 3, u"08:00", u"朝闻天下", 1, 0},
+            {cctv2, 3, u"23:59", u"剧场", 0, 0},      {cctv2, 5, u"19:00", u"新闻联播", 0, 1},
+            {cctv10, 1, u"19:00", u"新闻调查", 1, 0}, {cctv10, 4, u"22:00", u"新闻调查", 0, 0},
+            {cctv10, 6, u"00:00", u"午夜剧场", 0, 0}, {cctv10, 6, u"12:00", u"节目预告", 0, 0},
+        };
+        for (const auto& row : rows) {
+            const EntryPtr entry =
+                addRow(row.channel, row.day, QString::fromUtf16(row.time), QString::fromUtf16(row.title), clock);
+            entry->booked = row.booked;
+            entry->bookedByRule = row.byRule;
+        }
+    }
+
+    struct Expected {
+        QStringList rows;
+        QStringList flags;
+    };
+
+    // What a rebuild with `rules` leaves, read from the rules one by one.
+    Expected plainRebuild(const RuleList& rules) const {
+        const std::int64_t now = clock.nowSecs();
+        Expected expected;
+        QStringList userRows;
+        catalog.forEachChannel([&](const Channel& channel) {
+            for (int day = 0; day < daysPerWeek; ++day)
+                for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+                    const QString where =
+                        channel.displayName + u' ' + bookedDayName(day) + u' ' + entry->timeText + u' ' + entry->title;
+                    int matches = 0;
+                    for (const BookingRule& rule : rules)
+                        if (entry->start > now && rule.use != 0 && !rule.program.isEmpty() &&
+                            matchRule(rule, *entry, channel.displayName)) {
+                            expected.rows << u"rule "_s + where;
+                            ++matches;
+                        }
+                    int booked = entry->booked;
+                    int byRule = entry->bookedByRule;
+                    if (matches > 0)
+                        booked = byRule = 1;
+                    else if (byRule == 1)
+                        booked = byRule = 0;
+                    if (entry->start > now && (booked & 1) != 0 && byRule == 0)
+                        userRows << u"user "_s + where;
+                    expected.flags << where + u' ' + QString::number(booked) + QString::number(byRule);
+                }
+        });
+        expected.rows << userRows;
+        return expected;
+    }
+
+    QStringList flags() const {
+        QStringList lines;
+        catalog.forEachChannel([&](const Channel& channel) {
+            for (int day = 0; day < daysPerWeek; ++day)
+                for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
+                    lines << channel.displayName + u' ' + bookedDayName(day) + u' ' + entry->timeText + u' ' +
+                                 entry->title + u' ' + QString::number(entry->booked) +
+                                 QString::number(entry->bookedByRule);
+        });
+        return lines;
+    }
+};
+
+TEST_P(RebuildEqualsPlainMatching, RowsAndFlags) {
+    const RuleList& rules = GetParam().rules;
+    const Expected expected = plainRebuild(rules);
+    list.rebuildBookedList(rules);
+    EXPECT_EQ(describe(list), expected.rows);
+    EXPECT_EQ(flags(), expected.flags);
+    expectViewMirrorsList();
+}
+
+TEST_P(RebuildEqualsPlainMatching, MarksAloneSetTheSameFlagsAndLeaveTheRows) {
+    const RuleList& rules = GetParam().rules;
+    const Expected expected = plainRebuild(rules);
+    list.applyRuleMarks(rules);
+    EXPECT_EQ(flags(), expected.flags);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(view.items.empty());
+}
+
+BookingRule rule(const char16_t* program, const char16_t* from = u"", const char16_t* to = u"",
+                 const char16_t* channel = u"", int use = 1) {
+    return {u"预订"_s,
+            QString::fromUtf16(program),
+            QString::fromUtf16(from),
+            QString::fromUtf16(to),
+            QString::fromUtf16(channel),
+            use};
+}
+
+// clang-format off
+const RuleShape ruleShapes[] = {
+    {"NoRules",                 {}},
+    {"OneRuleEveryChannel",     {rule(u"新闻")}},
+    {"EmptyTitlePiece",         {rule(u"")}},
+    {"SwitchedOff",             {rule(u"新闻", u"", u"", u"", 0)}},
+    {"BoundToAChannel",         {rule(u"新闻", u"", u"", u"CCTV-1")}},
+    {"ChannelPrefixIsNoChannel",{rule(u"新闻", u"", u"", u"CCTV-")}},
+    {"WindowAcrossMidnight",    {rule(u"剧场", u"23:00", u"00:30")}},
+    {"TwoWindowsEitherSideOfMidnight", {rule(u"剧场", u"00:00", u"00:30"), rule(u"剧场", u"23:30", u"23:59")}},
+    {"EqualEndsWholeDay",       {rule(u"剧场", u"12:00", u"12:00")}},
+    {"WindowComparedAsText",    {rule(u"新闻联播", u"19:00", u"19:00:00")}},
+    {"OverlappingRules",        {rule(u"新闻"), rule(u"新闻联播"), rule(u"新闻", u"", u"", u"CCTV-10")}},
+    {"SameRuleTwice",           {rule(u"新闻"), rule(u"新闻")}},
+    {"MixedActiveAndInactive",  {rule(u"联播", u"", u"", u"CCTV-2"), rule(u""), rule(u"天下", u"", u"", u"", 0),
+                                 rule(u"预告")}},
+    {"MatchesNothing",          {rule(u"没有的节目")}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(RuleShapes, RebuildEqualsPlainMatching, ::testing::ValuesIn(ruleShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BookedDayName, NamesTheSevenDays) {
     QStringList names;
     for (int day = -1; day <= 7; ++day)

@@ -7,17 +7,22 @@
 
 namespace qarlin::test {
 
+ProgressCallback ReportLog::receiver() {
+    return [this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed, QStringView text) {
+        receive(kind, received, total, failed, text);
+    };
+}
+
 void ReportLog::receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                        QStringView text, void* self) {
-    auto* log = static_cast<ReportLog*>(self);
+                        QStringView text) {
     Report report{kind, received, total, failed, text.toString()};
-    if (report.terminal() && !log->m_localPath.isEmpty()) {
-        const QFileInfo info(log->m_localPath);
+    if (report.terminal() && !m_localPath.isEmpty()) {
+        const QFileInfo info(m_localPath);
         report.fileSize = info.exists() ? info.size() : -1;
-        report.fileOpen = fileIsOpen(log->m_localPath);
+        report.fileOpen = fileIsOpen(m_localPath);
     }
-    const std::lock_guard lock(log->m_mutex);
-    log->m_reports.push_back(std::move(report));
+    const std::lock_guard lock(m_mutex);
+    m_reports.push_back(std::move(report));
 }
 
 std::vector<Report> ReportLog::reports() const {

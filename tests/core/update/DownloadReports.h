@@ -25,13 +25,14 @@ struct Report {
     bool terminal() const { return kind == ProgressEvent && (failed || received == total); }
 };
 
-// Records a downloader's reports (a ProgressCallback receiver).
+// Records a downloader's reports (receiver()).
 class ReportLog final {
 public:
     explicit ReportLog(QString localPath = QString()) : m_localPath(std::move(localPath)) {}
 
-    static void receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                        QStringView text, void* self);
+    // A ProgressCallback that records into this log.
+    ProgressCallback receiver();
+    void receive(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed, QStringView text);
 
     std::vector<Report> reports() const;
     std::vector<Report> progress() const; // the ProgressEvent reports only

@@ -44,7 +44,7 @@ DownloadRun download(const QString& url, const QString& localPath, DownloadOptio
     DownloadRun run;
     {
         HttpDownloader downloader(std::move(options));
-        downloader.setCallback(&ReportLog::receive, &log);
+        downloader.setCallback(log.receiver());
         run.started = downloader.startDownload(url, localPath);
         EXPECT_TRUE(waitUntilIdle(downloader));
         run.succeeded = downloader.succeeded();
@@ -544,7 +544,7 @@ TEST_P(Cancellation, DestructionEndsTheRunWithoutFurtherReports) {
         return std::chrono::steady_clock::now();
     };
     auto downloader = std::make_unique<HttpDownloader>(options);
-    downloader->setCallback(&ReportLog::receive, &log);
+    downloader->setCallback(log.receiver());
     ASSERT_TRUE(downloader->startDownload(server.url(), data.filePath(u"showtime.zip"_s)));
     // Wait until the run is where it should be cancelled: the request sent, the reports made.
     const auto until = std::chrono::steady_clock::now() + 10s;

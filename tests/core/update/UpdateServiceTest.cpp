@@ -409,14 +409,13 @@ TEST_F(UpdateServiceTest, DownloadReportsBecomeStatusTextsAndStageEnds) {
     };
     qsizetype seen = 0;
     for (const Step& step : steps) {
-        UpdateService::onDownloadReport(step.kind, step.received, step.total, step.failed,
-                                        step.kind == StatusEvent ? QStringView(u"正在连接服务器...") : QStringView(),
-                                        &m_service);
+        m_service.onDownloadReport(step.kind, step.received, step.total, step.failed,
+                                   step.kind == StatusEvent ? QStringView(u"正在连接服务器...") : QStringView());
         EXPECT_EQ(observer.events().mid(seen), step.events) << step.received << "/" << step.total;
         seen = observer.events().size();
     }
     m_service.setObserver(nullptr);
-    UpdateService::onDownloadReport(ProgressEvent, 0, 0, true, QStringView(), &m_service);
+    m_service.onDownloadReport(ProgressEvent, 0, 0, true, QStringView());
     EXPECT_EQ(observer.events().size(), seen) << "a detached observer hears nothing";
 }
 

@@ -40,6 +40,23 @@ TEST_F(DesktopSettingsTest, TheProgramsClockKeepsTheZoneOfTheSetting) {
     EXPECT_NE(todays[0], todays[1]);
 }
 
+// A zone the file names but that does not exist: a warning in the log and the system's zone.
+TEST_F(DesktopSettingsTest, AnUnknownZoneInTheSettingIsTheSystemsWithAWarning) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtWarningMsg)
+                warnings.append(message);
+        });
+    systemClock = true;
+    ASSERT_TRUE(settings.setTimeZone(u"Mars/Olympus_Mons"_s));
+    build();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(frame().previewPage().selectedTab(), WeekModel(SystemClock()).todayTab());
+    EXPECT_EQ(warnings.filter(u"\"Mars/Olympus_Mons\""_s).size(), 1) << warnings.join(u'\n').toStdString();
+}
+
 // A booking made in the frame is armed ReminderLeadMinutes before its start, with its start time.
 TEST_F(DesktopSettingsTest, RemindersComeTheLeadTimeBeforeTheStart) {
     ASSERT_TRUE(settings.setReminderLeadMinutes(10));

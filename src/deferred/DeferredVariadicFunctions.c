@@ -1,4 +1,4 @@
-/* libcurl's two variadic functions for the desktop program (see DeferredDownloadFunctions.cpp):
+/* libcurl's two variadic functions for both programs (see DeferredDownloadFunctions.cpp):
  * C, since C++ leaves va_start undefined after a named parameter of enumeration type. */
 #define CURL_DISABLE_TYPECHECK /* the functions themselves, not the type-checking macros */
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
-// The desktop program's libcurl and minizip are opened on first use; a library or function that
+// The programs' libcurl and minizip are opened on first use; a library or function that
 // is not there gives a null function (the caller's failure path), never a crash.
-#include "gui/app/DeferredLibrary.h"
+#include "deferred/DeferredLibrary.h"
 
 #include <curl/curl.h>
 #include <unzip.h>
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-using qarlin::gui::DeferredLibrary;
+using qarlin::DeferredLibrary;
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The libcurl and minizip functions that the downloader and the archive reader call, defined in
-// the desktop program itself: each opens its library on first use (DeferredLibrary) and calls the
-// real function, so neither library is loaded before a download starts. A function that cannot
-// be found fails the way the library reports a failure.
+// each program itself: each opens its library on first use (DeferredLibrary) and calls the real
+// function, so neither library is loaded before a download starts. A function that cannot be
+// found fails the way the library reports a failure.
 // When a new libcurl or minizip function is called, it is added here (and the install test,
-// which checks that qarlin does not need either library at start, says so).
+// which checks that neither program needs either library at start, says so).
 #define CURL_DISABLE_TYPECHECK // the functions themselves, not the type-checking macros
 #include <curl/curl.h>
 #include <unzip.h>
 
-#include "gui/app/DeferredLibrary.h"
+#include "deferred/DeferredLibrary.h"
 
 #include <type_traits>
 
-using qarlin::gui::DeferredLibrary;
+using qarlin::DeferredLibrary;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "gui/app/DeferredLibrary.h"
+#include "deferred/DeferredLibrary.h"
 
-namespace qarlin::gui {
+namespace qarlin {
 
 QFunctionPointer DeferredLibrary::resolveAddress(const char* symbol) {
     std::call_once(m_loaded, [this] {
@@ -11,4 +11,4 @@ QFunctionPointer DeferredLibrary::resolveAddress(const char* symbol) {
     return m_library.isLoaded() ? m_library.resolve(symbol) : nullptr;
 }
 
-} // namespace qarlin::gui
+} // namespace qarlin

@@ -4,12 +4,12 @@
 
 #include <mutex>
 
-namespace qarlin::gui {
+namespace qarlin {
 
 // A shared library that is opened on the first look-up of one of its functions, from any thread.
-// The desktop program reaches libcurl and minizip this way: only a download needs them, and with
-// their own dependencies they are a third of the libraries the program would load before its
-// window shows.
+// Both programs reach libcurl and minizip this way: only a download needs them, and with their
+// own dependencies they are a third of the libraries a program would load before it does
+// anything else.
 class DeferredLibrary final {
 public:
     DeferredLibrary(const char* name, int majorVersion) : m_name(name), m_majorVersion(majorVersion) {}
@@ -31,4 +31,4 @@ private:
     QLibrary m_library;
 };
 
-} // namespace qarlin::gui
+} // namespace qarlin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/update/HttpDownloader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace qarlin::cli {
+
+// Sentences that tell why an update's download failed: per attempt the address and route tried
+// and what came back (the HTTP status with the byte counts and the start of the body, or the
+// network error), and for the demo server's address how to point the setting elsewhere.
+class DownloadFailureText final {
+public:
+    static QStringList describe(const QString& url, const std::vector<DownloadAttempt>& attempts);
+    // "Tried URL directly." / "Tried URL through the proxy P."
+    static QString route(const QString& url, const DownloadAttempt& attempt);
+    // What came back to one attempt, one or two sentences.
+    static QStringList outcome(const DownloadAttempt& attempt);
+    // The body's first bytes as one printable line: controls and undecodable bytes become '.',
+    // runs of white space one blank; "…" marks a cut.
+    static QString printableStart(const QByteArray& body, std::uint64_t stored);
+    // Whether `url` is the built-in default, a loopback address: the demo schedule server's.
+    static bool isDemoServer(const QString& url);
+
+    // True when the last attempt's answer was a success (2xx) with its whole body stored.
+    static bool endedWithSuccessAnswer(const std::vector<DownloadAttempt>& attempts);
+};
+
+} // namespace qarlin::cli
