@@ -227,7 +227,10 @@ BENCHMARK_CAPTURE(FreshProcess, first_load_utf8, "load", Encoding::Utf8, false)
 BENCHMARK_CAPTURE(FreshProcess, first_read_utf8, "read", Encoding::Utf8, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(FreeListings)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Fewer rounds as the copies grow, so that each size takes about the same time.
+BENCHMARK(FreeListings)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(FreeListings)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(FreeListings)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void printMemoryPerEntry(Encoding encoding, const char* label) {
     Week& w = week(encoding);
@@ -245,9 +248,10 @@ void printMemoryPerEntry(Encoding encoding, const char* label) {
 
 // Freeing is linear when N weeks take N times as long as one (the goal allows some slack for
 // the cache misses of a heap that no longer fits the caches).
-void printFreeingRatio(const bench::RecordingReporter& reporter, int copies) {
-    const double one = reporter.seconds("FreeListings/1/iterations:3/real_time");
-    const double many = reporter.seconds("FreeListings/" + std::to_string(copies) + "/iterations:3/real_time");
+void printFreeingRatio(const bench::RecordingReporter& reporter, int copies, int rounds) {
+    const double one = reporter.seconds("FreeListings/1/iterations:30/real_time");
+    const double many = reporter.seconds("FreeListings/" + std::to_string(copies) +
+                                         "/iterations:" + std::to_string(rounds) + "/real_time");
     if (one <= 0 || many <= 0) {
         std::printf("free %dx / (%d x free 1x): not measured\n", copies, copies);
         return;
@@ -273,8 +277,8 @@ int main(int argc, char** argv) {
                         "FreshProcess/read_gb18030/manual_time", 2.0);
     reporter.printRatio("fresh process, the job alone: first load / first raw read (UTF-8)",
                         "FreshProcess/first_load_utf8/manual_time", "FreshProcess/first_read_utf8/manual_time", 2.0);
-    printFreeingRatio(reporter, 10);
-    printFreeingRatio(reporter, 100);
+    printFreeingRatio(reporter, 10, 10);
+    printFreeingRatio(reporter, 100, 3);
     printMemoryPerEntry(Encoding::Utf8, "UTF-8");
     printMemoryPerEntry(Encoding::Gb18030, "GB18030");
     benchmark::Shutdown();
