@@ -1,24 +1,10 @@
 #include "core/booking/BookingRule.h"
 
+#include "core/platform/TextScan.h"
+
 namespace qarlin {
 
-namespace {
-
-bool isTrimmed(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n';
-}
-
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmed(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
+namespace {} // namespace
 
 bool ruleAdmitsChannel(const BookingRule& rule, QStringView channelName) {
     return rule.channel.isEmpty() || rule.channel == channelName;
@@ -46,7 +32,7 @@ bool ruleWindowAdmits(const BookingRule& rule, const ProgramEntry& entry) {
 
 void storeRuleFields(BookingRule& rule, const QString& program, const QString& from, const QString& to,
                      const QString& channel) {
-    rule.program = trimBlanks(program);
+    rule.program = trimBlanks(program).toString();
     if (from == u"00:00" && to == u"23:59") {
         rule.from.clear();
         rule.to.clear();

@@ -1,7 +1,7 @@
 #include "core/booking/BookingsFile.h"
 
 #include "core/platform/ReplaceFile.h"
-#include "core/schedule/WeekTimeline.h"
+#include "core/platform/TextScan.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -146,7 +146,7 @@ bool readUserPart(const pugi::xml_node& root, const QString& weekKey, std::vecto
             const std::optional<QString> timeText = decode(time.value());
             if (!weekdayText || !timeText)
                 return false;
-            const long day = WeekTimeline::leadingNumber(*weekdayText, 0);
+            const long day = leadingNumber(*weekdayText, 0).value;
             if (day < 0 || day >= daysPerWeek)
                 continue;
             bookings.push_back({*name, static_cast<int>(day), *timeText});

@@ -1,5 +1,7 @@
 #include "core/schedule/ListingParser.h"
 
+#include "core/platform/TextScan.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -18,20 +20,6 @@ int weekdayOf(QChar c) {
         if (c == names[day])
             return day;
     return -1;
-}
-
-bool isTrimmed(QChar c) {
-    return c == u'\t' || c == u' ' || c == u'\n';
-}
-
-QStringView trimmed(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
 }
 
 bool isTimedLine(QStringView line) {
@@ -133,7 +121,7 @@ void ListingParser::timedEntry(QStringView line, ProgramEntry& entry) {
 }
 
 void ListingParser::parsePiece(QStringView piece, SectionState& state, Block& block, Sections& sections) const {
-    const QStringView line = trimmed(piece);
+    const QStringView line = trimBlanks(piece);
     if (line.isEmpty())
         return;
     const int header = headerDay(line);

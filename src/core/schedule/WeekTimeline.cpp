@@ -1,5 +1,7 @@
 #include "core/schedule/WeekTimeline.h"
 
+#include "core/platform/TextScan.h"
+
 #include <QDateTime>
 
 #include <limits>
@@ -14,10 +16,6 @@ constexpr std::int64_t calendarDayLimit = 3'000'000;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-bool isSpaceForNumber(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
 } // namespace
@@ -53,34 +51,13 @@ std::int64_t WeekTimeline::instantAfter(std::int64_t span) const {
     return date.startOfDay(m_zone).toSecsSinceEpoch() + secondOfDay;
 }
 
-long WeekTimeline::leadingNumber(QStringView text, qsizetype from) {
-    qsizetype i = from;
-    while (i < text.size() && isSpaceForNumber(text[i].unicode()))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > limit + 1)
-            value = limit + 1; // saturate; digits keep being consumed
-    }
-    if (negative)
-        return static_cast<long>(-value);
-    return static_cast<long>(value > limit ? limit : value);
-}
-
 void WeekTimeline::computeStart(ProgramEntry& entry, int dayIndex, long& latestHour) const {
     const QStringView time = entry.timeText;
     if (time.size() < 3 || (time[2] != u':' && time[2] != u';'))
         return;
-    const long hour = leadingNumber(time, 0);
-    const long minute = leadingNumber(time, 3);
-    const long second = (time.size() >= 8 && time[5] == u':') ? leadingNumber(time, 6) : 0;
+    const long hour = leadingNumber(time, 0).value;
+    const long minute = leadingNumber(time, 3).value;
+    const long second = (time.size() >= 8 && time[5] == u':') ? leadingNumber(time, 6).value : 0;
     const std::int64_t dayOffset = dayIndex + (hour < latestHour ? 1 : 0);
     const std::int64_t span =
         dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;

@@ -28,10 +28,6 @@ public:
     // Rows whose time text has no colon or semicolon third keep start 0.
     void computeStart(ProgramEntry& entry, int dayIndex, long& latestHour) const;
 
-    // The decimal number at `from`, read like wcstol: leading white space, optional sign,
-    // digits up to the first non-digit, no digits giving 0, 32-bit saturation on overflow.
-    static long leadingNumber(QStringView text, qsizetype from);
-
 private:
     QTimeZone m_zone;
     std::int64_t m_weekBase;

@@ -1,11 +1,11 @@
 #include "core/update/UpdateService.h"
 
+#include "core/platform/TextScan.h"
 #include "core/platform/TreeRemover.h"
 #include "core/schedule/ListingDecoder.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekInstaller.h"
-#include "core/schedule/WeekTimeline.h"
 #include "core/update/ArchiveReader.h"
 
 #include <QDir>
@@ -29,19 +29,6 @@ namespace {
 // A listing line is read in pieces of at most 511 characters; 4 KiB of bytes always hold them.
 constexpr qsizetype firstLineLimit = 511;
 constexpr qint64 firstLineBytes = 4096;
-
-// Where a number read like wcstol ends: `from` itself when there are no digits.
-qsizetype numberEnd(QStringView text, qsizetype from) {
-    qsizetype i = from;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    const qsizetype digits = i;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-        ++i;
-    return i == digits ? from : i;
-}
 
 // Whether year/month/day name a day of the calendar (years 1 to 9999).
 bool isCalendarDate(long year, long month, long day) {
@@ -236,19 +223,20 @@ bool UpdateService::readWeekDate(const QString& path, QString& key) {
         lineEnd = text.size();
     const QStringView line = QStringView(text).first(std::min(lineEnd, firstLineLimit));
 
-    const long readYear = WeekTimeline::leadingNumber(line, 0);
-    long year = readYear;
+    const LeadingNumber readYear = leadingNumber(line, 0);
+    long year = readYear.value;
     long month = 0;
     long day = 0;
     bool ok = false;
     if (year != 0) {
-        const qsizetype firstSlash = line.indexOf(u'/', numberEnd(line, 0));
+        const qsizetype firstSlash = line.indexOf(u'/', readYear.end);
         if (firstSlash >= 0) {
-            month = WeekTimeline::leadingNumber(line, firstSlash + 1);
-            const qsizetype secondSlash = line.indexOf(u'/', numberEnd(line, firstSlash + 1));
+            const LeadingNumber readMonth = leadingNumber(line, firstSlash + 1);
+            month = readMonth.value;
+            const qsizetype secondSlash = line.indexOf(u'/', readMonth.end);
             if (secondSlash >= 0) {
-                day = WeekTimeline::leadingNumber(line, secondSlash + 1);
-                ok = readYear > 0 && isCalendarDate(readYear < 100 ? readYear + 2000 : readYear, month, day);
+                day = leadingNumber(line, secondSlash + 1).value;
+                ok = year > 0 && isCalendarDate(year < 100 ? year + 2000 : year, month, day);
             }
         }
     }

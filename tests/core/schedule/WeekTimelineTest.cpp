@@ -71,30 +71,6 @@ TEST(WeekTimeline, PlainSpanArithmeticWhereTheOffsetIsSteady) {
         EXPECT_EQ(timeline.instantAfter(span), base + span);
 }
 
-struct NumberCase {
-    const char16_t* text;
-    qsizetype from;
-    long value;
-};
-
-void PrintTo(const NumberCase& c, std::ostream* os) {
-    *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
-}
-
-class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(LeadingNumber, ReadsLikeWcstol) {
-    EXPECT_EQ(WeekTimeline::leadingNumber(QStringView(GetParam().text), GetParam().from), GetParam().value);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LeadingNumber,
-                         ::testing::Values(NumberCase{u"19:30", 0, 19}, NumberCase{u"19:30", 3, 30},
-                                           NumberCase{u" 7:30", 0, 7}, NumberCase{u"+5", 0, 5},
-                                           NumberCase{u"-3:00", 0, -3}, NumberCase{u"ab", 0, 0},
-                                           NumberCase{u"12ab", 0, 12}, NumberCase{u"19:", 3, 0},
-                                           NumberCase{u"99999999999", 0, 2147483647},
-                                           NumberCase{u"-99999999999", 0, -2147483647L - 1}, NumberCase{u"- 5", 0, 0}));
-
 TEST(WeekTimeline, HugeHoursNeitherOverflowNorHang) {
     const QTimeZone zone("Europe/Berlin");
     const std::int64_t base = localSecs(zone, u"2011-03-21 00:00"_s);

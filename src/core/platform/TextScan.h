@@ -1,0 +1,27 @@
+#pragma once
+
+// Small scans over listing and bookings texts, shared by the parsers of every layer.
+//
+//   trimBlanks(u" 新闻 \n")            == u"新闻"
+//   leadingNumber(u"2011/4/11", 5)     == {11, 7}
+
+#include <QStringView>
+
+namespace qarlin {
+
+// `text` without the blanks a listing line or a rule's title piece may carry at either end:
+// spaces, tabs and line feeds only (a full-width space belongs to the text).
+QStringView trimBlanks(QStringView text);
+
+struct LeadingNumber {
+    long value = 0;
+    // Where the number ends; `from` itself when there are no digits.
+    qsizetype end = 0;
+};
+
+// The decimal number at `from`, read as wcstol reads one: white space, an optional sign, digits.
+// Without digits the value is 0; the value saturates at the 32-bit range, and all digits are
+// consumed.
+LeadingNumber leadingNumber(QStringView text, qsizetype from);
+
+} // namespace qarlin
