@@ -7,6 +7,7 @@
 #include "InstalledSampleWeek.h"
 
 #include "core/booking/BookedList.h"
+#include "core/booking/BookingRuleIndex.h"
 #include "core/booking/BookingsFile.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
@@ -139,16 +140,6 @@ void RebuildBookedList(benchmark::State& state, RuleWeek& w) {
     state.counters["rows"] = list.count();
 }
 
-// Title keys looked up by view: a row's title is copied only when it is first seen.
-struct TitleHash {
-    using is_transparent = void;
-    std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
-};
-struct TitleEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
-
 // The fair floor. Written out here rather than through the rebuild's own title index, so that a
 // slow index shows in the ratio instead of in both sides of it.
 int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_t now) {
@@ -157,7 +148,7 @@ int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_
         if (rule.use != 0 && !rule.program.isEmpty())
             active.push_back(&rule);
     // first and count in `matches`
-    std::unordered_map<QString, std::pair<std::uint32_t, std::uint32_t>, TitleHash, TitleEqual> byTitle;
+    std::unordered_map<QString, std::pair<std::uint32_t, std::uint32_t>, TitleViewHash, TitleViewEqual> byTitle;
     std::vector<const BookingRule*> matches;
     int found = 0;
     catalog.forEachChannel([&](const Channel& channel) {

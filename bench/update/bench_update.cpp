@@ -166,28 +166,34 @@ struct ServedArchive {
     std::string url;
 };
 
-// The whole command: qarlin-cli downloads the week's archive from a loopback server, installs
-// and reloads it, in a fresh data folder each time; against curl then unzip as processes.
-void CliUpdate(benchmark::State& state) {
+// Times `run(url, folder)` once per iteration, each time in a fresh folder, against the week's
+// archive served on loopback; a run that does not end with status 0 ends the benchmark.
+template <typename Run> void timeServedRuns(benchmark::State& state, const char* failure, Run run) {
     const ServedArchive server(weekArchive().archive);
     if (server.url.empty()) {
         state.SkipWithError("the schedule server did not start");
         return;
     }
-    const std::string& url = server.url;
-    int status = 0;
     for (auto _ : state) {
         QTemporaryDir data;
         QElapsedTimer timer;
         timer.start();
-        status = runTool({QARLIN_CLI_PATH, "--data-dir", data.path().toStdString(), "--tz", "Asia/Shanghai", "--now",
-                          "2011-04-13 19:30", "update", "--quiet", "--url", url, "--proxy", ""});
+        const int status = run(server.url, data);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         if (status != 0) {
-            state.SkipWithError("qarlin-cli update failed");
+            state.SkipWithError(failure);
             return;
         }
     }
+}
+
+// The whole command: qarlin-cli downloads the week's archive from a loopback server, installs
+// and reloads it, in a fresh data folder each time; against curl then unzip as processes.
+void CliUpdate(benchmark::State& state) {
+    timeServedRuns(state, "qarlin-cli update failed", [](const std::string& url, const QTemporaryDir& data) {
+        return runTool({QARLIN_CLI_PATH, "--data-dir", data.path().toStdString(), "--tz", "Asia/Shanghai", "--now",
+                        "2011-04-13 19:30", "update", "--quiet", "--url", url, "--proxy", ""});
+    });
 }
 
 // The part of the command that is not download and install: start, reload of the installed week
@@ -209,27 +215,12 @@ void CliReloadOnly(benchmark::State& state) {
 }
 
 void CurlThenUnzip(benchmark::State& state) {
-    const ServedArchive server(weekArchive().archive);
-    if (server.url.empty()) {
-        state.SkipWithError("the schedule server did not start");
-        return;
-    }
-    const std::string& url = server.url;
-    int status = 0;
-    for (auto _ : state) {
-        QTemporaryDir data;
+    timeServedRuns(state, "curl or unzip failed", [](const std::string& url, const QTemporaryDir& data) {
         const std::string zip = data.filePath(u"showtime.zip"_s).toStdString();
-        QElapsedTimer timer;
-        timer.start();
-        status = runTool({"curl", "-s", "--noproxy", "*", "-o", zip, url});
-        if (status == 0)
-            status = runTool({"unzip", "-q", "-o", zip, "-d", data.filePath(u"programs"_s).toStdString()});
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
-        if (status != 0) {
-            state.SkipWithError("curl or unzip failed");
-            return;
-        }
-    }
+        const int status = runTool({"curl", "-s", "--noproxy", "*", "-o", zip, url});
+        return status != 0 ? status
+                           : runTool({"unzip", "-q", "-o", zip, "-d", data.filePath(u"programs"_s).toStdString()});
+    });
 }
 
 // Waits for a downloader's terminal report; optionally samples the heap at every report.

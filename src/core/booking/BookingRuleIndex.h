@@ -22,6 +22,17 @@
 
 namespace qarlin {
 
+// Hash and equality for maps keyed by QString that are looked up by view, so a title is copied
+// only the first time it is seen.
+struct TitleViewHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TitleViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
 class BookingRuleIndex final {
 public:
     // Active rules: switched on, with a programme text (an empty one books nothing).
@@ -43,18 +54,8 @@ private:
         std::uint32_t count = 0;
     };
 
-    // Looked up by view, so a row's title is copied only the first time it is seen.
-    struct TitleHash {
-        using is_transparent = void;
-        std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
-    };
-    struct TitleEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-
     std::vector<const BookingRule*> m_active;
-    std::unordered_map<QString, Matches, TitleHash, TitleEqual> m_titles;
+    std::unordered_map<QString, Matches, TitleViewHash, TitleViewEqual> m_titles;
     std::vector<const BookingRule*> m_matches; // every title's rules, one run per title
 };
 
