@@ -40,8 +40,8 @@ grep -q "<svg" "$icon" || fail "the icon is no SVG"
 
 # The user unit runs the installed qarlin-cli (this prefix's, not the configured one) and can be
 # enabled: systemd-analyze, where there is one, reads it as systemd would.
-unit="$prefix/lib/systemd/user/qarlin-remind.service"
-[ -s "$unit" ] || fail "lib/systemd/user/qarlin-remind.service is missing"
+unit="$prefix/share/systemd/user/qarlin-remind.service"
+[ -s "$unit" ] || fail "share/systemd/user/qarlin-remind.service is missing"
 [ "$(grep -c '^ExecStart=' "$unit")" = 1 ] || fail "the unit has not exactly one ExecStart"
 grep -qx "ExecStart=$prefix/bin/qarlin-cli remind" "$unit" ||
     fail "the unit does not start $prefix/bin/qarlin-cli remind: $(grep '^ExecStart=' "$unit")"
