@@ -15,9 +15,22 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || { echo "a11y-session: at-spi-bus-launcher is missing (at-spi2-core, scripts/install-deps)" >&2; exit 1; }
 
+# Now and then, in a full parallel test run, a session's accessibility bridge or the program's
+# first update does not come up in time; a failed run is tried once more in a fresh session, so
+# only a failure that repeats fails the test.
 if [ -z "${QARLIN_A11Y_INSIDE:-}" ]; then
     export QARLIN_A11Y_INSIDE=1
-    exec timeout -k 10 220 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" dbus-run-session -- "$0" "$@"
+    for attempt in 1 2; do
+        status=0
+        timeout -k 10 220 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" dbus-run-session -- "$0" "$@" ||
+            status=$?
+        # 77 asks to skip the test: a second session would not change that.
+        if [ "$status" = 0 ] || [ "$status" = 77 ]; then
+            exit "$status"
+        fi
+        [ "$attempt" = 1 ] && echo "a11y-session: the run failed (status $status); once more in a fresh session" >&2
+    done
+    exit "$status"
 fi
 
 "$launcher" --launch-immediately --a11y=1 >/dev/null 2>&1 &

@@ -102,6 +102,15 @@ private:
     bool m_active = false;
 };
 
+// A test of events without a bridge skips; where the run asks for one (QARLIN_A11Y_BRIDGE_REQUIRED,
+// set by gui_a11y_events in its accessibility session) it fails, so that the session tries again.
+void withoutBridge() {
+    if (qEnvironmentVariableIsSet("QARLIN_A11Y_BRIDGE_REQUIRED"))
+        ADD_FAILURE() << "no accessibility bridge came up";
+    else
+        GTEST_SKIP() << "no accessibility bridge on this platform";
+}
+
 QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
@@ -207,7 +216,7 @@ TEST(CheckListAccessibility, RulesAreCheckableItemsAndEveryChangeIsRaised) {
 
     EventRecorder events;
     if (!events.active())
-        GTEST_SKIP() << "no accessibility bridge on this platform";
+        return withoutBridge();
     list.setCurrentRow(1);
     QTest::keyClick(&list, Qt::Key_Space);
     EXPECT_TRUE(checked(1)) << "Space ticked the rule";
@@ -419,7 +428,7 @@ TEST_F(FrameAccessibility, BookingsAndTheProgramsOwnMovesAreAnnounced) {
     buildStarted();
     EventRecorder events;
     if (!events.active())
-        GTEST_SKIP() << "no accessibility bridge on this platform";
+        return withoutBridge();
     PreviewPage& page = frame().previewPage();
     ProgramListBox& list = todaysList();
     list.setFocus();
