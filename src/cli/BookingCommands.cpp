@@ -55,7 +55,7 @@ ProgramEntry* findRow(Session& session, const Channel& channel, int day, const Q
     const QDate date = session.shownMonday().addDays(day);
     const RowFinder::Result found =
         RowFinder(channel.days[static_cast<std::size_t>(day)], date, session.clock().timeZone()).find(time);
-    const QString dayText = RowFormat::dayName(day) + u" ("_s + date.toString(u"yyyy-M-d"_s) + u')';
+    const QString dayText = bookedDayName(day) + u" ("_s + date.toString(u"yyyy-M-d"_s) + u')';
     status = exitFailed;
     switch (found.outcome) {
     case RowFinder::Outcome::Found:
@@ -135,7 +135,7 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
     if (found == nullptr)
         return status;
     ProgramEntry& entry = *found;
-    const QString where = channel->displayName + u' ' + RowFormat::dayName(day) + u' ' + entry.timeText;
+    const QString where = channel->displayName + u' ' + bookedDayName(day) + u' ' + entry.timeText;
     if (!entry.isBookable()) {
         session.console().error(CliText::tr("%1 is not a programme that can be booked.").arg(where));
         return exitFailed;
@@ -252,7 +252,7 @@ void printRulesAndReach(Session& session, const BookingRule& changed) {
         width = std::max(width, Console::displayWidth(row.channel->displayName));
     for (const ChannelOnDay& row : reach.first)
         session.console().line(u"  "_s + Console::padded(row.channel->displayName, width + 2) +
-                               RowFormat::dayName(row.dayIndex) + u' ' + RowFormat::text(*row.entry));
+                               bookedDayName(row.dayIndex) + u' ' + RowFormat::text(*row.entry));
     if (reach.count > static_cast<int>(reach.first.size()))
         session.console().line(u"  …"_s);
 }

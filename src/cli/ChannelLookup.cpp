@@ -1,5 +1,7 @@
 #include "cli/ChannelLookup.h"
 
+#include "core/platform/TextScan.h"
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -10,14 +12,9 @@ namespace qarlin::cli {
 
 namespace {
 
-// Compatibility forms (full-width letters and brackets) and letter case folded away.
-QString folded(QStringView text) {
-    return text.toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
-
 // Folded, and without the separators people type or leave out at will.
 QString squeezed(QStringView text) {
-    QString result = folded(text);
+    QString result = foldedText(text);
     result.removeIf([](QChar c) { return c == u'-' || c == u'_' || c.isSpace(); });
     return result;
 }
@@ -45,11 +42,11 @@ int editDistance(QStringView a, QStringView b) {
 Channel* ChannelLookup::find(QStringView typed) const {
     if (Channel* exact = m_catalog.findChannel(typed))
         return exact;
-    const QString key = folded(typed);
+    const QString key = foldedText(typed);
     Channel* found = nullptr;
     bool ambiguous = false;
     m_catalog.forEachChannel([&](Channel& channel) {
-        if (folded(channel.displayName) != key)
+        if (foldedText(channel.displayName) != key)
             return;
         if (found != nullptr && found->displayName != channel.displayName)
             ambiguous = true;

@@ -1,7 +1,7 @@
 #include "cli/DayWord.h"
 
 #include "cli/CliText.h"
-#include "cli/TextFold.h"
+#include "core/platform/TextScan.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "cli/RowFormat.h"
 
-#include "core/platform/SharedTexts.h"
+#include "core/booking/BookedProgram.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QDateTime>
@@ -18,16 +18,11 @@ void addMarks(QJsonObject& object, const ProgramEntry& entry) {
 
 } // namespace
 
-QString RowFormat::dayName(int dayIndex) {
-    return dayIndex >= 0 && dayIndex < daysPerWeek
-               ? texts::weekdayNames.at(static_cast<std::size_t>(dayIndex)).toString()
-               : QString();
-}
-
 QJsonObject RowFormat::row(const ProgramEntry& entry, int dayIndex) {
     return QJsonObject{
-        {u"day"_s, WeekModel::tabIndex(dayIndex)},      {u"time"_s, entry.timeText.toString()},         {u"title"_s, entry.title.toString()},
-        {u"start"_s, static_cast<qint64>(entry.start)}, {u"bookable"_s, entry.isBookable()},
+        {u"day"_s, WeekModel::tabIndex(dayIndex)}, {u"time"_s, entry.timeText.toString()},
+        {u"title"_s, entry.title.toString()},      {u"start"_s, static_cast<qint64>(entry.start)},
+        {u"bookable"_s, entry.isBookable()},
     };
 }
 

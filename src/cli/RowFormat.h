@@ -12,9 +12,6 @@ namespace qarlin::cli {
 // JSON a day counts 1 (Monday) to 7 (Sunday), as on the command line.
 class RowFormat final {
 public:
-    // "周一" … "周日" for dayIndex 0 … 6.
-    static QString dayName(int dayIndex);
-
     // {"day","time","title","start","bookable"}.
     static QJsonObject row(const ProgramEntry& entry, int dayIndex);
     // row() plus "booked" and "rule".

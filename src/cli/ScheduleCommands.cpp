@@ -8,6 +8,7 @@
 #include "cli/SearchCommand.h"
 #include "cli/Session.h"
 #include "cli/WeekListings.h"
+#include "core/booking/BookedProgram.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekModel.h"
@@ -92,7 +93,7 @@ int runParse(Session& session, const CommandLine& commandLine) {
             if (session.console().json())
                 rows.append(RowFormat::row(*entry, day));
             else
-                session.console().line(RowFormat::dayName(day) + u"  "_s + RowFormat::text(*entry));
+                session.console().line(bookedDayName(day) + u"  "_s + RowFormat::text(*entry));
         }
     if (session.console().json())
         session.console().document(rows);
@@ -170,7 +171,7 @@ void printListings(Session& session, const Channel& channel, const WeekListings&
         if (!session.console().json()) {
             if (day != firstDay)
                 session.console().line(QString());
-            session.console().line(channel.displayName + u"  "_s + RowFormat::dayName(day) + u"  "_s +
+            session.console().line(channel.displayName + u"  "_s + bookedDayName(day) + u"  "_s +
                                    week.monday().addDays(day).toString(u"yyyy-M-d"_s));
         }
         for (const EntryPtr& entry : list) {
@@ -264,8 +265,7 @@ void printNowText(Session& session, const std::vector<ChannelOnAir>& rows) {
     const int today = WeekModel::dayIndex(WeekModel(session.clock()).todayTab());
     // A row of another day than today carries its day: "周一 23:30".
     const auto dated = [today](const DayRow& row) -> QString {
-        return (row.dayIndex != today ? RowFormat::dayName(row.dayIndex) + u' ' : QString()) +
-               RowFormat::text(*row.entry);
+        return (row.dayIndex != today ? bookedDayName(row.dayIndex) + u' ' : QString()) + RowFormat::text(*row.entry);
     };
     int channelWidth = 0;
     int currentWidth = 0;

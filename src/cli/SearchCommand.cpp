@@ -6,8 +6,9 @@
 #include "cli/ExitCode.h"
 #include "cli/RowFormat.h"
 #include "cli/Session.h"
-#include "cli/TextFold.h"
 #include "cli/WeekListings.h"
+#include "core/booking/BookedProgram.h"
+#include "core/platform/TextScan.h"
 
 #include <QJsonArray>
 
@@ -56,7 +57,7 @@ void printHits(Session& session, const std::vector<Hit>& hits) {
         width = std::max(width, Console::displayWidth(hit.channel->displayName));
     for (const Hit& hit : hits)
         session.console().line(RowFormat::mark(*hit.entry) + Console::padded(hit.channel->displayName, width + 2) +
-                               RowFormat::dayName(hit.dayIndex) + u' ' + RowFormat::text(*hit.entry));
+                               bookedDayName(hit.dayIndex) + u' ' + RowFormat::text(*hit.entry));
 }
 
 int runSearch(Session& session, const CommandLine& commandLine) {

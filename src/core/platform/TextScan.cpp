@@ -27,6 +27,10 @@ QStringView trimBlanks(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
+QString foldedText(QStringView text) {
+    return text.toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
 LeadingNumber leadingNumber(QStringView text, qsizetype from) {
     qsizetype i = from;
     while (i < text.size() && isSpaceForNumber(text[i]))

@@ -4,7 +4,9 @@
 //
 //   trimBlanks(u" 新闻 \n")            == u"新闻"
 //   leadingNumber(u"2011/4/11", 5)     == {11, 7}
+//   foldedText(u"ＣＣＴＶ")             == u"cctv"
 
+#include <QString>
 #include <QStringView>
 
 namespace qarlin {
@@ -23,5 +25,9 @@ struct LeadingNumber {
 // Without digits the value is 0; the value saturates at the 32-bit range, and all digits are
 // consumed.
 LeadingNumber leadingNumber(QStringView text, qsizetype from);
+
+// The text with compatibility forms (full-width letters, digits and brackets) and letter case
+// folded away, so that what a user types or a guide spells matches what a listing file spells.
+QString foldedText(QStringView text);
 
 } // namespace qarlin

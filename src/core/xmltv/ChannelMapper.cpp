@@ -1,6 +1,7 @@
 #include "core/xmltv/ChannelMapper.h"
 
 #include "core/platform/Settings.h"
+#include "core/platform/TextScan.h"
 #include "core/schedule/ChannelCatalog.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ void ChannelMapper::addBuiltIn(const QString& alias, const QString& catalogName)
 }
 
 QString ChannelMapper::normalise(QStringView name) {
-    QString text = name.toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
+    QString text = foldedText(name);
     // "cctv1.cn", "hunan.tv": the domain of an id says nothing about the channel.
     const qsizetype dot = text.lastIndexOf(u'.');
     if (dot > 0 && text.size() - dot - 1 >= 2 && text.size() - dot - 1 <= 4) {
