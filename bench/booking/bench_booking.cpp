@@ -44,7 +44,7 @@ struct RuleWeek {
         firstStart = std::numeric_limits<std::int64_t>::max();
         catalog.forEachChannel([&](const Channel& channel) {
             for (const DayList& day : channel.days)
-                for (const EntryPtr& entry : day) {
+                for (const DayRow& entry : day) {
                     ++entries;
                     if (entry->start != 0)
                         firstStart = std::min(firstStart, entry->start);
@@ -153,7 +153,7 @@ int matchFloor(const ChannelCatalog& catalog, const RuleList& rules, std::int64_
     int found = 0;
     catalog.forEachChannel([&](const Channel& channel) {
         for (const DayList& day : channel.days)
-            for (const EntryPtr& entry : day) {
+            for (const DayRow& entry : day) {
                 if (entry->start <= now)
                     continue;
                 auto known = byTitle.find(QStringView(entry->title));

@@ -34,7 +34,7 @@ std::vector<std::pair<int, int>> flags(const ChannelCatalog& catalog) {
     std::vector<std::pair<int, int>> out;
     catalog.forEachChannel([&](const Channel& channel) {
         for (const DayList& day : channel.days)
-            for (const EntryPtr& entry : day)
+            for (const DayRow& entry : day)
                 out.emplace_back(entry->booked, entry->bookedByRule);
     });
     return out;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<EntryPtr> held;
     QStringList texts;
     for (const DayList& day : channel.days)
-        for (const EntryPtr& entry : day) {
+        for (const DayRow& entry : day) {
             // Every row comes from one non-blank piece of at most 511 characters.
             if (entry->title.size() + entry->timeText.size() > ListingParser::maxPieceLength)
                 std::abort();

@@ -22,7 +22,7 @@ int (*plainBooked)(Session&, const CommandLine&) = nullptr;
 
 const ProgramEntry* entryAt(const Channel& channel, std::int64_t start) {
     for (const DayList& day : channel.days)
-        for (const EntryPtr& entry : day)
+        for (const DayRow& entry : day)
             if (entry->start == start)
                 return entry.get();
     return nullptr;

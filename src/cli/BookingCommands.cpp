@@ -196,7 +196,7 @@ RuleReach reachOf(Session& session, const BookingRule& rule) {
     const std::int64_t now = session.clock().nowSecs();
     session.catalog().forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
-            for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
+            for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
                 if (entry->start > now && matchRule(rule, *entry, channel.displayName)) {
                     ++reach.count;
                     if (reach.first.size() < RuleReach::firstShown)

@@ -19,7 +19,7 @@ std::optional<QString> RowFinder::normalizedTime(QStringView typed) {
 }
 
 RowFinder::Result RowFinder::find(QStringView typed) const {
-    for (const EntryPtr& entry : m_list)
+    for (const DayRow& entry : m_list)
         if (entry->timeText == typed)
             return Result{.outcome = Outcome::Found, .entry = entry.get(), .rows = {}};
     const std::optional<QString> time = normalizedTime(typed);
@@ -27,7 +27,7 @@ RowFinder::Result RowFinder::find(QStringView typed) const {
         return Result{.outcome = Outcome::NotATime, .entry = nullptr, .rows = {}};
 
     Result result;
-    for (const EntryPtr& entry : m_list) {
+    for (const DayRow& entry : m_list) {
         const bool sameTime = entry->timeText == *time;
         const bool sameMinute = time->size() == 5 && entry->timeText.size() == 8 && entry->timeText.startsWith(*time) &&
                                 entry->timeText.at(5) == u':';
@@ -53,7 +53,7 @@ std::vector<const ProgramEntry*> RowFinder::nearestTo(const QString& time) const
     const QTime clock = QTime::fromString(time, time.size() == 5 ? u"HH:mm"_s : u"HH:mm:ss"_s);
     const std::int64_t instant = QDateTime(m_date, clock, m_zone).toSecsSinceEpoch();
     std::vector<const ProgramEntry*> timed;
-    for (const EntryPtr& entry : m_list)
+    for (const DayRow& entry : m_list)
         if (entry->start != 0 && entry->isBookable())
             timed.push_back(entry.get());
     // The rows are in day order; the first that starts after the typed time splits them.

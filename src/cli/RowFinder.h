@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schedule/DayList.h"
 #include "core/schedule/ProgramEntry.h"
 
 #include <QDate>

@@ -89,7 +89,7 @@ int runParse(Session& session, const CommandLine& commandLine) {
 
     QJsonArray rows;
     for (int day = 0; day < daysPerWeek; ++day)
-        for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+        for (const auto& entry : channel.days[static_cast<std::size_t>(day)]) {
             if (session.console().json())
                 rows.append(RowFormat::row(*entry, day));
             else
@@ -174,7 +174,7 @@ void printListings(Session& session, const Channel& channel, const WeekListings&
             session.console().line(channel.displayName + u"  "_s + bookedDayName(day) + u"  "_s +
                                    week.monday().addDays(day).toString(u"yyyy-M-d"_s));
         }
-        for (const EntryPtr& entry : list) {
+        for (const auto& entry : list) {
             if (session.console().json())
                 rows.append(RowFormat::bookedRow(*entry, day));
             else
@@ -228,7 +228,7 @@ struct OnAir {
 OnAir onAir(const Channel& channel, std::int64_t now) {
     OnAir found;
     for (int day = 0; day < daysPerWeek; ++day)
-        for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+        for (const auto& entry : channel.days[static_cast<std::size_t>(day)]) {
             if (entry->start == 0)
                 continue;
             if (entry->start <= now) {

@@ -37,7 +37,7 @@ void collectHits(const Channel& channel, const QString& needle, int day, std::ve
     for (int index = 0; index < daysPerWeek; ++index) {
         if (day >= 0 && index != day)
             continue;
-        for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(index)])
+        for (const DayRow& entry : channel.days[static_cast<std::size_t>(index)])
             if (entry->start != 0 && foldedText(entry->title).contains(needle))
                 hits.push_back(Hit{&channel, entry.get(), index});
     }

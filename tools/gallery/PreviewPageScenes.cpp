@@ -25,7 +25,7 @@ void bookSome(Channel& channel, int day, std::int64_t now) {
     DayList& rows = channel.days[static_cast<std::size_t>(day)];
     EntryPtr onTheAir;
     int later = 0;
-    for (const EntryPtr& entry : rows) {
+    for (const DayRow& entry : rows) {
         if (!entry->isBookable())
             continue;
         if (entry->start <= now) {

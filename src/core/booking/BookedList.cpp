@@ -46,7 +46,7 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
     BookingRuleIndex index(rules);
     m_catalog.forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day) {
-            for (const EntryPtr& entryPtr : channel.days[static_cast<std::size_t>(day)]) {
+            for (const DayRow& entryPtr : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entryPtr)
                     continue;
                 ProgramEntry& entry = *entryPtr;
@@ -85,7 +85,7 @@ void BookedList::userPass(std::int64_t now) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_catalog.forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
-            for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
+            for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
                 if (entry && entry->start > now && entry->isBookedByUser())
                     append(*entry, channel, day, false);
     });

@@ -84,7 +84,7 @@ using StoredBooking = BookingsFile::StoredBooking;
 // The row a stored booking belongs to: the first of its day whose time text, cut to the eight
 // characters a booking keeps, is the stored time.
 ProgramEntry* rowOf(const Channel& channel, int dayIndex, const QString& time) {
-    for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(dayIndex)])
+    for (const DayRow& entry : channel.days[static_cast<std::size_t>(dayIndex)])
         if (entry && QStringView(entry->timeText).left(8) == time)
             return entry.get();
     return nullptr;
@@ -280,7 +280,7 @@ QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatal
     catalog.forEachChannel([&](const Channel& channel) {
         auto write = channelWriter(channel.displayName);
         for (int day = 0; day < daysPerWeek; ++day) {
-            for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+            for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entry || !entry->isBookedByUser())
                     continue;
                 // The reader compares the stored time with the first 8 characters of the row's time

@@ -34,6 +34,14 @@ qsizetype find(QStringView line, QChar c, qsizetype from = 0) {
     return -1;
 }
 
+// The first tab or space of the line, or -1.
+qsizetype findBlank(QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (line[i] == u'\t' || line[i] == u' ')
+            return i;
+    return -1;
+}
+
 qsizetype skipRun(QStringView line, qsizetype from, QChar separator) {
     while (from < line.size() && line[from] == separator)
         ++from;
@@ -105,11 +113,19 @@ struct ListingParser::Block {
 };
 
 void ListingParser::timedEntry(QStringView line, ProgramEntry& entry) {
-    const QChar separator = find(line, u'\t') >= 0 ? QChar(u'\t') : QChar(u' ');
-    const qsizetype timeEnd = find(line, separator);
-    if (timeEnd < 0) { // nothing to split at: keep the whole line as the title
+    // The time ends at the first tab when the line has one, else at the first space.
+    const qsizetype firstBlank = findBlank(line);
+    if (firstBlank < 0) { // nothing to split at: keep the whole line as the title
         entry.title = EntryText(line);
         return;
+    }
+    QChar separator = line[firstBlank];
+    qsizetype timeEnd = firstBlank;
+    if (separator == u' ') {
+        if (const qsizetype tab = find(line, u'\t', firstBlank + 1); tab >= 0) {
+            separator = u'\t';
+            timeEnd = tab;
+        }
     }
     const qsizetype fieldStart = skipRun(line, timeEnd, separator);
     qsizetype titleStart = fieldStart;
@@ -124,17 +140,20 @@ void ListingParser::parsePiece(QStringView piece, SectionState& state, Block& bl
     const QStringView line = trimBlanks(piece);
     if (line.isEmpty())
         return;
-    const int header = headerDay(line);
+    const bool timed = isTimedLine(line);
+    // A colon anywhere rules a header out, so the common "HH:MM" row needs no header scan.
+    const int header = timed && line[2] == u':' ? -1 : headerDay(line);
     if (header >= 0) {
         state = SectionState{header, 0};
         sections.push_back({block.rowCount, header});
     }
     ProgramEntry& entry = block.append();
-    if (header < 0 && isTimedLine(line))
+    if (header < 0 && timed) {
         timedEntry(line, entry);
-    else
-        entry.title = EntryText(line);
-    m_timeline.computeStart(entry, state.day, state.latestHour);
+        m_timeline.computeStart(entry, state.day, state.latestHour);
+    } else {
+        entry.title = EntryText(line); // no time text: the start stays 0
+    }
 }
 
 WeekLists ListingParser::parse(QStringView source) const {
@@ -164,14 +183,18 @@ WeekLists ListingParser::parse(QStringView source) const {
         const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
         perDay[static_cast<std::size_t>(sections[i].day)] += end - sections[i].firstRow;
     }
-    for (std::size_t day = 0; day < lists.size(); ++day)
+    // Each day with rows holds the block once; its rows go in by address.
+    for (std::size_t day = 0; day < lists.size(); ++day) {
+        if (perDay[day] == 0)
+            continue;
+        lists[day] = DayList(block.cells);
         lists[day].reserve(perDay[day]);
-    // Each row's pointer shares the block's count: the aliasing constructor allocates nothing.
+    }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
         DayList& list = lists[static_cast<std::size_t>(sections[i].day)];
         for (std::size_t row = sections[i].firstRow; row < end; ++row)
-            list.emplace_back(block.cells, block.rows + row);
+            list.appendOwned(block.rows + row);
     }
     return lists;
 }

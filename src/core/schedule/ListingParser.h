@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schedule/DayList.h"
 #include "core/schedule/ProgramEntry.h"
 #include "core/schedule/WeekTimeline.h"
 
@@ -16,8 +17,9 @@ using WeekLists = std::array<DayList, daysPerWeek>;
 // Cuts the text of one listing file into rows: weekday headers, timed rows and plain rows, each
 // appended to the day list of the weekday in force, with its start computed on the timeline.
 // The rows of one file live in one shared block that also holds a copy of the file's text, which
-// their texts view: the day lists' pointers share the block's count, so a row held anywhere keeps
-// the whole block alive, and a file costs one allocation for all its rows.
+// their texts view: the day lists hold the block, and a row shared from them (an EntryPtr) shares
+// the block's count, so a row held anywhere keeps the whole block alive, and a file costs one
+// allocation for all its rows.
 class ListingParser final {
 public:
     // A line is read in pieces of at most this many characters.

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace qarlin {
 
@@ -62,9 +61,6 @@ struct ProgramEntry {
 };
 
 using EntryPtr = std::shared_ptr<ProgramEntry>;
-
-// The rows of one weekday of one channel, in file order.
-using DayList = std::vector<EntryPtr>;
 
 inline constexpr int daysPerWeek = 7;
 

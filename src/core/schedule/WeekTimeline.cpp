@@ -18,6 +18,19 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The number a time field at `from` gives: two digits and no third read at once, anything else
+// (blanks, signs, more digits) as the general scan reads it.
+long timeField(QStringView time, qsizetype from) {
+    const qsizetype size = time.size();
+    if (from + 1 < size && isDigit(time[from]) && isDigit(time[from + 1]) && (from + 2 == size || !isDigit(time[from + 2])))
+        return (time[from].unicode() - u'0') * 10 + (time[from + 1].unicode() - u'0');
+    return leadingNumber(time, from).value;
+}
+
 } // namespace
 
 WeekTimeline::WeekTimeline(QTimeZone zone, std::int64_t weekBase)
@@ -55,9 +68,9 @@ void WeekTimeline::computeStart(ProgramEntry& entry, int dayIndex, long& latestH
     const QStringView time = entry.timeText;
     if (time.size() < 3 || (time[2] != u':' && time[2] != u';'))
         return;
-    const long hour = leadingNumber(time, 0).value;
-    const long minute = leadingNumber(time, 3).value;
-    const long second = (time.size() >= 8 && time[5] == u':') ? leadingNumber(time, 6).value : 0;
+    const long hour = timeField(time, 0);
+    const long minute = timeField(time, 3);
+    const long second = (time.size() >= 8 && time[5] == u':') ? timeField(time, 6) : 0;
     const std::int64_t dayOffset = dayIndex + (hour < latestHour ? 1 : 0);
     const std::int64_t span =
         dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;

@@ -21,7 +21,7 @@ bool isProgramme(const ProgramEntry& entry) {
 
 bool hasProgrammes(const Channel& channel) {
     for (const DayList& day : channel.days)
-        for (const EntryPtr& entry : day)
+        for (const DayRow& entry : day)
             if (isProgramme(*entry))
                 return true;
     return false;

@@ -170,7 +170,8 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
                 rows.push_back(nullptr);
         }
     } else {
-        rows = channel->days[static_cast<std::size_t>(day)];
+        const DayList& rowsOfDay = channel->days[static_cast<std::size_t>(day)];
+        rows.assign(rowsOfDay.begin(), rowsOfDay.end());
     }
     int widest = 0;
     for (const EntryPtr& entry : rows)

@@ -304,7 +304,7 @@ protected:
         QStringList userRows;
         catalog.forEachChannel([&](const Channel& channel) {
             for (int day = 0; day < daysPerWeek; ++day)
-                for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+                for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)]) {
                     const QString where =
                         channel.displayName + u' ' + bookedDayName(day) + u' ' + entry->timeText + u' ' + entry->title;
                     int matches = 0;
@@ -333,7 +333,7 @@ protected:
         QStringList lines;
         catalog.forEachChannel([&](const Channel& channel) {
             for (int day = 0; day < daysPerWeek; ++day)
-                for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
+                for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
                     lines << channel.displayName + u' ' + bookedDayName(day) + u' ' + entry->timeText + u' ' +
                                  entry->title + u' ' + QString::number(entry->booked) +
                                  QString::number(entry->bookedByRule);

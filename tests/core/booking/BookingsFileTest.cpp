@@ -54,7 +54,7 @@ protected:
         QStringList out;
         catalog.forEachChannel([&](const Channel& channel) {
             for (int day = 0; day < daysPerWeek; ++day)
-                for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)])
+                for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
                     if (entry->booked)
                         out << channel.displayName + u' ' + QString::number(day) + u' ' + entry->title +
                                    (entry->bookedByRule ? u" (rule)"_s : QString());
@@ -122,7 +122,7 @@ TEST_F(BookingsFileTest, RoundTripKeepsEveryBookingAndRule) {
     Channel& loadedCctv2 = *loaded.findChannel(u"CCTV-2");
     for (const auto& [from, to] : {std::pair<Channel*, Channel*>{&cctv1, &loadedCctv1}, {&cctv2, &loadedCctv2}})
         for (int day = 0; day < daysPerWeek; ++day)
-            for (const EntryPtr& entry : from->days[static_cast<std::size_t>(day)])
+            for (const DayRow& entry : from->days[static_cast<std::size_t>(day)])
                 to->days[static_cast<std::size_t>(day)].push_back(makeEntry(entry->timeText, entry->title));
     PlainBookingPages loadedPages;
     ASSERT_TRUE(file.loadBookings(BookingsFile::UserPart | BookingsFile::RulePart, loaded, loadedPages));
@@ -134,7 +134,7 @@ TEST_F(BookingsFileTest, RoundTripKeepsEveryBookingAndRule) {
     int booked = 0;
     loaded.forEachChannel([&](const Channel& channel) {
         for (const DayList& day : channel.days)
-            for (const EntryPtr& entry : day)
+            for (const DayRow& entry : day)
                 booked += entry->booked;
     });
     EXPECT_EQ(booked, 3);

@@ -29,7 +29,7 @@ QByteArray encode(const QString& text, QStringConverter::Encoding encoding, bool
 QStringList titles(const Channel& channel) {
     QStringList result;
     for (const DayList& day : channel.days)
-        for (const EntryPtr& entry : day)
+        for (const DayRow& entry : day)
             result << entry->title;
     return result;
 }
@@ -150,7 +150,7 @@ TEST_F(ListingLoaderTest, BinaryGarbageGivesPiecesOfAtMost511) {
     loader.loadChannel(cctv1, writeListing(garbage()), store.currentWeekBase());
     EXPECT_FALSE(cctv1.days[0].empty());
     for (const DayList& day : cctv1.days)
-        for (const EntryPtr& entry : day)
+        for (const DayRow& entry : day)
             EXPECT_LE(entry->title.size() + entry->timeText.size(), ListingParser::maxPieceLength);
 }
 

@@ -17,7 +17,7 @@ constexpr std::int64_t monday2011_4_11 = 1302451200; // 2011-04-11 00:00 in Shan
 QStringList describe(const WeekLists& lists) {
     QStringList rows;
     for (int day = 0; day < daysPerWeek; ++day)
-        for (const EntryPtr& entry : lists[static_cast<std::size_t>(day)]) {
+        for (const DayRow& entry : lists[static_cast<std::size_t>(day)]) {
             const QString start =
                 entry->start == 0 ? u"-"_s
                                   : QDateTime::fromSecsSinceEpoch(entry->start, shanghai).toString(u"MM-dd HH:mm:ss"_s);

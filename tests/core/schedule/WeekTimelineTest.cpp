@@ -40,12 +40,12 @@ TEST_P(WeekTimelineAcrossZones, StartIsTheListedWallClockTime) {
     const std::int64_t base = localSecs(zone, QString::fromUtf16(GetParam().monday) + u" 00:00"_s);
     const WeekTimeline timeline(zone, base);
     const WeekLists lists = ListingParser(timeline).parse(QString::fromUtf16(GetParam().listing));
-    const EntryPtr* last = nullptr;
+    EntryPtr last;
     for (const DayList& day : lists)
         if (!day.empty())
-            last = &day.back();
+            last = day.back();
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(localText(zone, (*last)->start), QString::fromUtf16(GetParam().expectedLocalStart));
+    EXPECT_EQ(localText(zone, last->start), QString::fromUtf16(GetParam().expectedLocalStart));
 }
 
 const DstCase dstCases[] = {

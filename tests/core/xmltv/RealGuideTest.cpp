@@ -62,7 +62,7 @@ TEST(RealGuide, CatalogChannelsShowWhatTheGuideHasOnTheAir) {
         const std::int64_t at = clock.localSecs(QString::fromUtf16(expected.at));
         const ProgramEntry* onAir = nullptr;
         for (const DayList& day : catalog.findChannel(expected.channel)->days)
-            for (const EntryPtr& entry : day)
+            for (const DayRow& entry : day)
                 if (entry->start != 0 && entry->start <= at && (onAir == nullptr || entry->start >= onAir->start))
                     onAir = entry.get();
         ASSERT_NE(onAir, nullptr) << QString::fromUtf16(expected.at).toStdString();

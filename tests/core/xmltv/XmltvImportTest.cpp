@@ -85,7 +85,7 @@ TEST_F(SmallGuide, InstalledWeeksReadBackToTheGuidesStarts) {
     const Channel& cctv1 = *m_catalog.findChannel(u"CCTV-1");
     std::vector<std::pair<QString, std::int64_t>> rows;
     for (const DayList& day : cctv1.days)
-        for (const EntryPtr& entry : day)
+        for (const DayRow& entry : day)
             if (entry->isBookable())
                 rows.emplace_back(entry->title, entry->start);
     const std::vector<std::pair<QString, std::int64_t>> expected = {

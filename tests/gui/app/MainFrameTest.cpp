@@ -80,7 +80,7 @@ protected:
         ListingLoader(store, clock.timeZone()).loadAllListings(catalog);
         const Channel& channel = catalog.groups().front().channels.front();
         std::vector<StoredRow> rows;
-        for (const EntryPtr& entry : channel.days[2])
+        for (const DayRow& entry : channel.days[2])
             if (entry->isBookable() && entry->start > clock.nowSecs() && static_cast<int>(rows.size()) < count)
                 rows.push_back({channel.displayName, 2, entry->timeText.left(8).toString()});
         return rows;

@@ -36,7 +36,7 @@ protected:
         ChannelCatalog catalog;
         ListingLoader(referenceStore, clock.timeZone()).loadAllListings(catalog);
         const Channel& channel = catalog.groups().front().channels.front();
-        for (const EntryPtr& entry : channel.days[2]) {
+        for (const DayRow& entry : channel.days[2]) {
             if (entry->isBookable() && entry->start > clock.nowSecs()) {
                 writeBookings(u"<tv><user><week date=\"2011-4-11\"><channel name=\"%1\"><program weekday=\"2\" "
                               u"time=\"%2\"/></channel></week></user><fixed/></tv>"_s

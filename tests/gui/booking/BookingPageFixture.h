@@ -94,7 +94,7 @@ public:
 
     // The entry of `channel` on `day` whose title is `title`.
     EntryPtr entry(const QString& channel, int day, const QString& title) {
-        for (const EntryPtr& e : catalog.findChannel(channel)->days[static_cast<std::size_t>(day)])
+        for (const DayRow& e : catalog.findChannel(channel)->days[static_cast<std::size_t>(day)])
             if (e && e->title == title)
                 return e;
         return nullptr;

@@ -27,7 +27,7 @@ QSet<const ProgramEntry*> catalogEntries(const ChannelCatalog& catalog) {
     QSet<const ProgramEntry*> entries;
     catalog.forEachChannel([&](const Channel& channel) {
         for (const DayList& day : channel.days)
-            for (const EntryPtr& entry : day)
+            for (const DayRow& entry : day)
                 entries.insert(entry.get());
     });
     return entries;
@@ -37,7 +37,8 @@ std::vector<std::weak_ptr<ProgramEntry>> watchEntries(const ChannelCatalog& cata
     std::vector<std::weak_ptr<ProgramEntry>> watched;
     catalog.forEachChannel([&](const Channel& channel) {
         for (const DayList& day : channel.days)
-            watched.insert(watched.end(), day.begin(), day.end());
+            for (const DayRow& row : day)
+                watched.push_back(row.share());
     });
     return watched;
 }
