@@ -37,8 +37,9 @@ private:
 };
 
 // The rows of one weekday of one channel, in file order. The rows of a loaded file live in one
-// shared block: the list holds each block it draws from once and the rows by address, so making,
-// copying and freeing a list costs one reference count per block rather than one per row.
+// shared block, which also holds each day's row addresses: such a list is the block's owner once
+// and a view of its addresses, so making, copying and freeing it costs one reference count and no
+// allocation. Rows pushed one at a time (tests, rows made alone) go to a list-owned array.
 class DayList {
 public:
     class const_iterator {
@@ -88,38 +89,51 @@ public:
     using size_type = std::size_t;
 
     DayList() = default;
-    // An empty list whose rows will come from `owner`'s block (see appendOwned).
-    explicit DayList(std::shared_ptr<const void> owner) { m_owners.push_back({0, std::move(owner)}); }
+    // The `count` rows whose addresses stand at `rows`, all in `owner`'s block (which holds the
+    // addresses too).
+    DayList(std::shared_ptr<const void> owner, ProgramEntry* const* rows, std::size_t count) noexcept
+        : m_owner(std::move(owner)), m_data(rows), m_size(count) {}
+    DayList(const DayList& other);
+    DayList(DayList&& other) noexcept;
+    DayList& operator=(const DayList& other);
+    DayList& operator=(DayList&& other) noexcept;
+    ~DayList() = default;
 
-    std::size_t size() const noexcept { return m_rows.size(); }
-    bool empty() const noexcept { return m_rows.empty(); }
+    std::size_t size() const noexcept { return m_size; }
+    bool empty() const noexcept { return m_size == 0; }
     DayRow operator[](std::size_t index) const noexcept { return DayRow(*this, index); }
     DayRow front() const noexcept { return (*this)[0]; }
-    DayRow back() const noexcept { return (*this)[size() - 1]; }
+    DayRow back() const noexcept { return (*this)[m_size - 1]; }
     const_iterator begin() const noexcept { return {this, 0}; }
-    const_iterator end() const noexcept { return {this, size()}; }
+    const_iterator end() const noexcept { return {this, m_size}; }
 
-    void reserve(std::size_t rows) { m_rows.reserve(rows); }
+    void reserve(std::size_t rows);
     void clear() noexcept;
     // Appends a row that keeps its own owner (a row made alone, or one from another list).
     void push_back(const EntryPtr& row);
-    // Appends a row of the block this list was made for.
-    void appendOwned(ProgramEntry* row) { m_rows.push_back(row); }
 
 private:
     friend class DayRow;
-    // The rows from `firstRow` on, up to the next run's first, belong to `owner`.
+    // The rows from `firstRow` on, up to the next run's first, belong to `owner`; rows before the
+    // first run belong to m_owner.
     struct OwnerRun {
         std::size_t firstRow = 0;
         std::shared_ptr<const void> owner;
     };
     const std::shared_ptr<const void>& ownerOf(std::size_t index) const;
+    bool sharesOwner(const std::shared_ptr<const void>& owner) const;
+    // Moves the addresses from the block into m_own, so that the list can grow.
+    void ownAddresses();
 
-    std::vector<ProgramEntry*> m_rows;
-    std::vector<OwnerRun> m_owners;
+    std::shared_ptr<const void> m_owner;
+    std::vector<OwnerRun> m_moreOwners;
+    // The row addresses: in the owner's block, or m_own's when that is not empty.
+    ProgramEntry* const* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::vector<ProgramEntry*> m_own;
 };
 
 inline DayRow::DayRow(const DayList& list, std::size_t index) noexcept
-    : m_list(&list), m_index(index), m_row(list.m_rows[index]) {}
+    : m_list(&list), m_index(index), m_row(list.m_data[index]) {}
 
 } // namespace qarlin

@@ -73,6 +73,7 @@ namespace {
 // The cells of a block: aligned for the rows at its front.
 using BlockCell = std::uint64_t;
 static_assert(alignof(BlockCell) >= alignof(ProgramEntry));
+static_assert(sizeof(ProgramEntry) % alignof(ProgramEntry*) == 0);
 // Rows are views and numbers, so the block frees them without running anything.
 static_assert(std::is_trivially_destructible_v<ProgramEntry>);
 
@@ -85,23 +86,27 @@ std::size_t rowBound(QStringView text) {
 
 } // namespace
 
-// The storage of one file's rows, in one allocation: the row array, then a copy of the text that
-// the rows' texts view. Neither changes after parsing; only the rows' booked marks do.
+// The storage of one file's rows, in one allocation: the row array, the rows' addresses day by
+// day (what the day lists view), then a copy of the text that the rows' texts view. None of it
+// changes after parsing except the rows' booked marks.
 struct ListingParser::Block {
     std::shared_ptr<BlockCell[]> cells;
     ProgramEntry* rows = nullptr;
+    ProgramEntry** addresses = nullptr;
     std::size_t rowCount = 0;
     std::size_t rowCapacity = 0;
     QStringView text;
 
     explicit Block(QStringView source) : rowCapacity(rowBound(source)) {
         const std::size_t rowBytes = rowCapacity * sizeof(ProgramEntry);
+        const std::size_t addressBytes = rowCapacity * sizeof(ProgramEntry*);
         const std::size_t textBytes = static_cast<std::size_t>(source.size()) * sizeof(char16_t);
-        cells = std::make_shared_for_overwrite<BlockCell[]>((rowBytes + textBytes + sizeof(BlockCell) - 1) /
+        cells = std::make_shared_for_overwrite<BlockCell[]>((rowBytes + addressBytes + textBytes + sizeof(BlockCell) - 1) /
                                                             sizeof(BlockCell));
         std::byte* const bytes = reinterpret_cast<std::byte*>(cells.get());
         rows = reinterpret_cast<ProgramEntry*>(bytes);
-        char16_t* const characters = reinterpret_cast<char16_t*>(bytes + rowBytes);
+        addresses = reinterpret_cast<ProgramEntry**>(bytes + rowBytes);
+        char16_t* const characters = reinterpret_cast<char16_t*>(bytes + rowBytes + addressBytes);
         std::uninitialized_copy_n(source.utf16(), source.size(), characters);
         text = QStringView(characters, source.size());
     }
@@ -183,19 +188,20 @@ WeekLists ListingParser::parse(QStringView source) const {
         const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
         perDay[static_cast<std::size_t>(sections[i].day)] += end - sections[i].firstRow;
     }
-    // Each day with rows holds the block once; its rows go in by address.
-    for (std::size_t day = 0; day < lists.size(); ++day) {
-        if (perDay[day] == 0)
-            continue;
-        lists[day] = DayList(block.cells);
-        lists[day].reserve(perDay[day]);
-    }
+    // The addresses day by day; each day with rows holds the block once and views its part.
+    std::array<std::size_t, daysPerWeek> next{};
+    for (std::size_t day = 1; day < next.size(); ++day)
+        next[day] = next[day - 1] + perDay[day - 1];
+    const std::array<std::size_t, daysPerWeek> first = next;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
-        DayList& list = lists[static_cast<std::size_t>(sections[i].day)];
+        std::size_t& at = next[static_cast<std::size_t>(sections[i].day)];
         for (std::size_t row = sections[i].firstRow; row < end; ++row)
-            list.appendOwned(block.rows + row);
+            block.addresses[at++] = block.rows + row;
     }
+    for (std::size_t day = 0; day < lists.size(); ++day)
+        if (perDay[day] > 0)
+            lists[day] = DayList(block.cells, block.addresses + first[day], perDay[day]);
     return lists;
 }
 
