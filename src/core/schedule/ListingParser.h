@@ -48,7 +48,6 @@ private:
 
     // Appends the row of one piece, if it makes one, to the block; a header starts a section.
     void parsePiece(QStringView piece, SectionState& state, Block& block, Sections& sections) const;
-    static void timedEntry(QStringView line, ProgramEntry& entry);
 
     const WeekTimeline& m_timeline;
 };

@@ -26,7 +26,8 @@ bool isDigit(QChar c) {
 // (blanks, signs, more digits) as the general scan reads it.
 long timeField(QStringView time, qsizetype from) {
     const qsizetype size = time.size();
-    if (from + 1 < size && isDigit(time[from]) && isDigit(time[from + 1]) && (from + 2 == size || !isDigit(time[from + 2])))
+    if (from + 1 < size && isDigit(time[from]) && isDigit(time[from + 1]) &&
+        (from + 2 == size || !isDigit(time[from + 2])))
         return (time[from].unicode() - u'0') * 10 + (time[from + 1].unicode() - u'0');
     return leadingNumber(time, from).value;
 }

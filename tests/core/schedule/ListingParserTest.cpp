@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <random>
+
 using namespace qarlin;
 using namespace Qt::StringLiterals;
 
@@ -91,8 +93,38 @@ const ParseCase parseCases[] = {
      {u"0|ab:cd|乱码|04-11 00:00:00"_s, u"0|-1:05|负数|04-11 23:05:00"_s}},
 };
 
+// A tab before each line is trimmed away again, but it keeps the line off the short way that
+// plain "HH:MM title" rows take: both ways must read every line alike.
+QString withEveryLineIndented(const QString& text) {
+    QString indented = u"\t"_s + text;
+    return indented.replace(u'\n', u"\n\t"_s);
+}
+
+TEST_P(ListingParserTable, RowsAreTheSameTheGeneralWay) {
+    EXPECT_EQ(parse(withEveryLineIndented(GetParam().text)), GetParam().rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ListingParserTable, ::testing::ValuesIn(parseCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListingParser, GeneratedLinesReadTheSameBothWays) {
+    // Lines around the short way's length limit, mostly shaped like timed rows.
+    constexpr char16_t alphabet[] = u"0123456789:;\t  ab星期一二日节目\r";
+    std::mt19937 random(20110411);
+    const auto pick = [&](qsizetype size) { return QChar(alphabet[random() % size]); };
+    QString text;
+    for (int line = 0; line < 2000; ++line) {
+        if (random() % 2 == 0)
+            text += QString::number(10 + random() % 20) + u':' + QString::number(10 + random() % 50);
+        const int length = static_cast<int>(random() % 72);
+        for (int i = 0; i < length; ++i)
+            text += pick(std::size(alphabet) - 1);
+        text += u'\n';
+    }
+    const QStringList rows = parse(text);
+    EXPECT_GT(rows.size(), 1500);
+    EXPECT_EQ(parse(withEveryLineIndented(text)), rows);
+}
 
 TEST(ListingParser, LongLineIsReadInPiecesOf511) {
     const QString line = QString(600, u'甲');
