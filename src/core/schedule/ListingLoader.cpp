@@ -44,11 +44,13 @@ bool ListingLoader::readListingFile(const QString& path, QByteArray& bytes, qint
         ::close(fd);
         return false;
     }
-    // Read whole into our own buffer: the size first, then whatever the file grew by.
+    // Read whole into our own buffer: the size first, then whatever the file grew by. One byte
+    // more than the size leaves room for the read that finds the end, so a file that did not grow
+    // is read without growing the buffer.
     qint64 wanted = info.st_size;
     if (limit >= 0)
         wanted = std::min(wanted, limit);
-    bytes.resize(static_cast<qsizetype>(wanted));
+    bytes.resize(static_cast<qsizetype>(limit >= 0 && wanted >= limit ? wanted : wanted + 1));
     qint64 filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -49,10 +49,8 @@ WeekTimeline::WeekTimeline(QTimeZone zone, std::int64_t weekBase)
     }
 }
 
-std::int64_t WeekTimeline::instantAfter(std::int64_t span) const {
+std::int64_t WeekTimeline::calendarInstantAfter(std::int64_t span) const {
     const std::int64_t plain = m_weekBase + span;
-    if (plain >= m_steadyFrom && plain < m_steadyUntil)
-        return plain;
     const std::int64_t days = floorDiv(span, secondsPerDay);
     if (days > calendarDayLimit || days < -calendarDayLimit)
         return plain;

@@ -21,7 +21,10 @@ public:
     std::int64_t weekBase() const { return m_weekBase; }
 
     // The instant of the week's Monday 00:00 local time plus `span` seconds of wall-clock time.
-    std::int64_t instantAfter(std::int64_t span) const;
+    std::int64_t instantAfter(std::int64_t span) const {
+        const std::int64_t plain = m_weekBase + span;
+        return plain >= m_steadyFrom && plain < m_steadyUntil ? plain : calendarInstantAfter(span);
+    }
 
     // Sets `entry.start` from its time text for a row of the section `dayIndex`, and raises
     // `latestHour` (the largest hour seen so far in the section) when the row's hour exceeds it.
@@ -29,6 +32,9 @@ public:
     void computeStart(ProgramEntry& entry, int dayIndex, long& latestHour) const;
 
 private:
+    // instantAfter where the zone's offset may change within the span: asks the calendar.
+    std::int64_t calendarInstantAfter(std::int64_t span) const;
+
     QTimeZone m_zone;
     std::int64_t m_weekBase;
     QDate m_monday;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 using namespace qarlin;
 using qarlin::test::gb18030;
@@ -205,3 +207,29 @@ TEST_F(ListingLoaderTest, ReadingApartLeavesTheCatalogUntilTheRowsAreApplied) {
 }
 
 } // namespace
+
+TEST(ListingFileRead, GivesTheFileOrItsFirstBytesWhateverTheBufferHeldBefore) {
+    const QTemporaryDir dir;
+    struct Case {
+        qsizetype size;
+        qint64 limit;
+    };
+    const Case cases[] = {{0, -1},   {1, -1},      {4096, -1},   {70000, -1}, {5000, 0},
+                          {5000, 3}, {5000, 5000}, {5000, 5001}, {5000, 4999}};
+    QByteArray bytes(100, 'x'); // one buffer for all reads, as the loader keeps it
+    for (const Case& c : cases) {
+        QByteArray content(c.size, '\0');
+        for (qsizetype i = 0; i < c.size; ++i)
+            content[i] = static_cast<char>('a' + i % 26);
+        const QString path = dir.filePath(QString::number(c.size));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ASSERT_TRUE(ListingLoader::readListingFile(path, bytes, c.limit));
+        EXPECT_EQ(bytes, c.limit < 0 ? content : content.first(std::min<qsizetype>(c.size, c.limit)))
+            << c.size << " bytes, limit " << c.limit;
+    }
+    EXPECT_FALSE(ListingLoader::readListingFile(dir.filePath(u"missing"_s), bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+}
