@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the listing loader as a channel's file and checks the rows it makes.
 #include "core/platform/Clock.h"
+#include "core/schedule/ListingDecoder.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ListingParser.h"
 #include "core/schedule/ScheduleStore.h"
@@ -11,6 +12,40 @@
 #include <vector>
 
 using namespace qarlin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList describe(const WeekLists& lists) {
+    QStringList rows;
+    for (std::size_t day = 0; day < lists.size(); ++day)
+        for (const DayRow& row : lists[day])
+            rows << QString::number(day) + u'|' + row->timeText + u'|' + row->title + u'|' +
+                        QString::number(row->start);
+    return rows;
+}
+
+// A tab before every line is trimmed away again but keeps each line off the parser's short way
+// for plain timed rows: both ways must give the same rows. (Lines near the piece length would be
+// cut elsewhere by the extra character, so those texts are left out.)
+void compareBothWays(QStringView text, const WeekTimeline& timeline) {
+    QString indented = u"\t"_s;
+    qsizetype lineLength = 0;
+    for (QChar c : text) {
+        if (++lineLength >= ListingParser::maxPieceLength)
+            return;
+        indented += c;
+        if (c == u'\n') {
+            indented += u'\t';
+            lineLength = 0;
+        }
+    }
+    const ListingParser parser(timeline);
+    if (describe(parser.parse(text)) != describe(parser.parse(indented)))
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir dir;
@@ -24,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     file.close();
+
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    compareBothWays(ListingDecoder::decode(bytes), WeekTimeline(clock.timeZone(), store.currentWeekBase()));
 
     ChannelCatalog catalog;
     Channel& channel = *catalog.findChannel(u"CCTV-1");
