@@ -119,6 +119,11 @@ unzFile unzOpen64(const void* path) {
     return f != nullptr ? f(path) : nullptr;
 }
 
+unzFile unzOpen2_64(const void* path, zlib_filefunc64_def* functions) {
+    const auto f = real<&unzOpen2_64>(minizip(), "unzOpen2_64");
+    return f != nullptr ? f(path, functions) : nullptr;
+}
+
 int unzClose(unzFile file) {
     const auto f = real<&unzClose>(minizip(), "unzClose");
     return f != nullptr ? f(file) : UNZ_INTERNALERROR;

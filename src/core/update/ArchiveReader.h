@@ -57,6 +57,8 @@ public:
     // The budget of one open archive (a real week is 93 members and well under 1 MiB).
     static constexpr int maxMembers = 1000;
     static constexpr std::int64_t maxArchiveBytes = 64 * 1024 * 1024;
+    // Archives up to this size are read whole into memory when opened, larger ones from the file.
+    static constexpr std::int64_t maxBytesReadWhole = 64 * 1024 * 1024;
     // Size of the one output buffer members are streamed through.
     static constexpr std::size_t outputBufferSize = 16384;
 
