@@ -455,6 +455,9 @@ struct ArchiveReader::State {
     int extractions = 0;
     std::uint64_t bytesWritten = 0;
     std::vector<bool> overlapping;
+    // What the members declare to hold together; unknownSize when that could not be read whole.
+    static constexpr std::uint64_t unknownSize = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t declaredBytes = unknownSize;
     bool memberOpen = false;
     int cachedIndex = -1;
     ArchiveEntry cachedEntry;
@@ -562,12 +565,20 @@ struct ArchiveReader::State {
         };
         std::vector<Span> spans;
         spans.reserve(static_cast<std::size_t>(memberCount));
+        declaredBytes = 0;
         for (int i = 0; i < memberCount; ++i) {
-            if (seek(i) != archiveOk)
+            if (seek(i) != archiveOk) {
+                declaredBytes = unknownSize;
                 break;
+            }
             unz_file_info64 info{};
-            if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+                declaredBytes = unknownSize;
                 continue;
+            }
+            declaredBytes = info.uncompressed_size > unknownSize - declaredBytes
+                                ? unknownSize
+                                : declaredBytes + info.uncompressed_size;
             if (unzOpenCurrentFile2(archive, nullptr, nullptr, 1) != UNZ_OK)
                 continue;
             const ZPOS64_T begin = unzGetCurrentFileZStreamPos64(archive);
@@ -793,6 +804,7 @@ ArchiveResult ArchiveReader::open(const QString& path, const QByteArray& passwor
     state.password = password;
     state.extractions = 0;
     state.bytesWritten = 0;
+    state.declaredBytes = State::unknownSize;
     if (state.memberCount <= maxMembers)
         state.findOverlaps();
     else
@@ -816,6 +828,10 @@ ArchiveResult ArchiveReader::entry(int index, ArchiveEntry& entry) {
         return remember(described);
     entry = state.cachedEntry;
     return remember(archiveOk);
+}
+
+std::uint64_t ArchiveReader::declaredBytes() const {
+    return isOpen() ? m_state->declaredBytes : 0;
 }
 
 ArchiveResult ArchiveReader::setBaseFolder(const QString& folder) {

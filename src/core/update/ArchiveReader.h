@@ -72,6 +72,9 @@ public:
     ArchiveResult open(const QString& path, const QByteArray& password = QByteArray());
     // Index -1: `entry.index` receives the member count, everything else is cleared.
     ArchiveResult entry(int index, ArchiveEntry& entry);
+    // The uncompressed sizes the members declare, added up (no extraction writes more than its
+    // member declares); the largest number when they cannot all be read, 0 when not open.
+    std::uint64_t declaredBytes() const;
     // Output names are resolved under this folder; a separator is appended when missing.
     ArchiveResult setBaseFolder(const QString& folder);
     const QString& baseFolder() const { return m_baseFolder; }
