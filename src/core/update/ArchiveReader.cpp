@@ -385,10 +385,11 @@ void inflateDeflated(RawMemberStream& raw, MemberOutput& output, unsigned char* 
 // and files that cannot be read whole, are left to those functions.
 class MemoryArchive final {
 public:
-    // The file's bytes, or null when it is not a readable file of at most `largest` bytes.
+    // The file's bytes, or null when it is not a readable regular file of at most `largest`
+    // bytes (a device or a pipe has no size to read up to).
     static std::unique_ptr<MemoryArchive> read(const QString& path, qint64 largest) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > largest)
+        if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > largest)
             return nullptr;
         auto archive = std::make_unique<MemoryArchive>();
         archive->m_bytes = file.readAll();

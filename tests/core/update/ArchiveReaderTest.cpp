@@ -863,7 +863,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       const QByteArray whole = readFile(fixturePath(u"update/infozip.zip"_s));
                                       return f.write(whole.left(whole.size() / 2));
                                   }},
-                      OpenFailure{"Folder", [](const ArchiveFolder& f) { return f.root(); }}),
+                      OpenFailure{"Folder", [](const ArchiveFolder& f) { return f.root(); }},
+                      // A device with no end: read as a file, not whole.
+                      OpenFailure{"EndlessDevice", [](const ArchiveFolder&) { return u"/dev/zero"_s; }}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.label; });
 
 } // namespace
