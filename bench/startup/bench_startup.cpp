@@ -202,6 +202,21 @@ void reportLibraries() {
                 unused.isEmpty() ? "none" : qPrintable(unused.join(QStringLiteral(", "))));
 }
 
+// How much of `now` is Qt's own start, which no command can go below: a bare QCoreApplication
+// against the same C floor, and what qarlin-cli now adds to that bare start.
+void printStartFloor(const bench::RecordingReporter& reporter) {
+    const double bare = reporter.seconds("BareCoreApplication/iterations:30/manual_time");
+    const double floor = reporter.seconds("NowFloor/iterations:30/manual_time");
+    const double now = reporter.seconds("CliNow/iterations:30/manual_time");
+    if (bare <= 0 || floor <= 0 || now <= 0) {
+        std::printf("bare QCoreApplication / read(2) floor in C: not measured\n");
+        return;
+    }
+    std::printf("bare QCoreApplication / read(2) floor in C: %.3f (Qt's start alone, %.2f ms against %.2f ms); "
+                "qarlin-cli now adds %.2f ms to it, %.3f x the floor\n",
+                bare / floor, bare * 1e3, floor * 1e3, (now - bare) * 1e3, (now - bare) / floor);
+}
+
 } // namespace
 
 BENCHMARK(BareWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -225,6 +240,7 @@ int main(int argc, char** argv) {
                         "BareCoreApplication/iterations:30/manual_time", 1.3);
     reporter.printRatio("qarlin-cli now / read(2) floor in C", "CliNow/iterations:30/manual_time",
                         "NowFloor/iterations:30/manual_time", 2.5);
+    printStartFloor(reporter);
     reportLibraries();
     benchmark::Shutdown();
     return 0;

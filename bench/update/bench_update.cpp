@@ -4,7 +4,8 @@
 // the pipeline in this one, so their start-up floor (`unzip -v`, `curl --version`) is measured too
 // and taken off theirs in the ratios. Then the whole command, `qarlin-cli update` against a
 // loopback server, against `curl -o` followed by `unzip -q -o` on the same archive, both timed as
-// whole processes. Last the heap and peak RSS of 20 MB and 200 MB downloads, which should not
+// whole processes, beside the start of a bare QCoreApplication that the command pays before any
+// of its work. Last the heap and peak RSS of 20 MB and 200 MB downloads, which should not
 // grow with the body.
 #include "BenchReport.h"
 #include "LoopbackHttpServer.h"
@@ -214,6 +215,21 @@ void CliReloadOnly(benchmark::State& state) {
     }
 }
 
+// Qt's own start, which the command pays before any of its work: a bare QCoreApplication that
+// prints one line (the start-up benchmark's yardstick).
+void BareCoreApplication(benchmark::State& state) {
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const int status = runTool({QARLIN_BARE_CORE_PATH});
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        if (status != 0) {
+            state.SkipWithError("the bare QCoreApplication failed");
+            return;
+        }
+    }
+}
+
 void CurlThenUnzip(benchmark::State& state) {
     timeServedRuns(state, "curl or unzip failed", [](const std::string& url, const QTemporaryDir& data) {
         const std::string zip = data.filePath(u"showtime.zip"_s).toStdString();
@@ -308,6 +324,7 @@ BENCHMARK(CurlStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CliUpdate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(CurlThenUnzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(CliReloadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(BareCoreApplication)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 // In-process work against a tool's run less the tool's start-up floor.
 void printRatioLessFloor(const bench::RecordingReporter& reporter, const char* label, const std::string& ours,
@@ -368,6 +385,12 @@ int main(int argc, char** argv) {
         std::printf("of which the reload (update --reload-only, a process) takes %.2f ms: without it %.3f x the "
                     "tools\n",
                     reload * 1e3, (update - reload) / tools);
+    const double bare = reporter.seconds("BareCoreApplication/iterations:30/manual_time");
+    const double curlStart = reporter.seconds("CurlStartFloor/real_time");
+    if (update > 0 && bare > 0 && tools > 0 && curlStart > 0)
+        std::printf("Qt's start (a bare QCoreApplication, a process) takes %.2f ms, curl's (curl --version) %.2f ms: "
+                    "without Qt's start %.3f x the tools\n",
+                    bare * 1e3, curlStart * 1e3, (update - bare) / tools);
     printMemoryAcrossBodySizes();
     benchmark::Shutdown();
     return 0;

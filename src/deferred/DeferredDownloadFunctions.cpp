@@ -16,8 +16,10 @@ using qarlin::DeferredLibrary;
 
 namespace {
 
+// libcurl brings some thirty libraries of its own (TLS, Kerberos, LDAP, SSH …): bound among
+// themselves first, they open in about 5 ms instead of 6.5 in a program that has Qt loaded.
 DeferredLibrary& curl() {
-    static DeferredLibrary library("curl", 4);
+    static DeferredLibrary library("curl", 4, DeferredLibrary::Binding::OwnDependenciesFirst);
     return library;
 }
 
@@ -117,6 +119,11 @@ CURLMcode curl_multi_wakeup(CURLM* multi) {
 unzFile unzOpen64(const void* path) {
     const auto f = real<&unzOpen64>(minizip(), "unzOpen64");
     return f != nullptr ? f(path) : nullptr;
+}
+
+unzFile unzOpen2_64(const void* path, zlib_filefunc64_def* functions) {
+    const auto f = real<&unzOpen2_64>(minizip(), "unzOpen2_64");
+    return f != nullptr ? f(path, functions) : nullptr;
 }
 
 int unzClose(unzFile file) {

@@ -233,7 +233,8 @@ TEST_F(CliBookings, WritingWaitsForTheDesktopProgramReadingDoesNot) {
     desktop.unlock();
     EXPECT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
     EXPECT_EQ(saved().programs, QStringList{u"CCTV-1 0 19:00"_s});
-    // The writer let go of the lock when it ended.
+    // The writer let go of the lock when it ended, its name taken out of the lock file first.
+    EXPECT_EQ(qarlin::test::readFile(InstanceLock::lockFilePath(data.path())), QByteArray());
     EXPECT_TRUE(desktop.tryLock());
 }
 

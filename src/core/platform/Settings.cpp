@@ -1,5 +1,6 @@
 #include "core/platform/Settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -7,6 +8,45 @@
 using namespace Qt::StringLiterals;
 
 namespace qarlin {
+
+namespace {
+
+// Whether the system's zone table (zone.tab, where Qt's own list of zones comes from) has a row for
+// `id`: tab-separated country code, coordinates, zone name and an optional comment.
+bool isInZoneTable(QByteArrayView id) {
+    QFile table(u"/usr/share/zoneinfo/zone.tab"_s);
+    if (!table.exists())
+        table.setFileName(u"/usr/lib/zoneinfo/zone.tab"_s);
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = table.readAll();
+    for (QByteArrayView rest(text); !rest.isEmpty();) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = rest.first(end < 0 ? rest.size() : end).trimmed();
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (line.isEmpty() || line.front() == '#')
+            continue;
+        const qsizetype afterCountry = line.indexOf('\t');
+        const qsizetype afterPosition = afterCountry <= 0 ? -1 : line.indexOf('\t', afterCountry + 1);
+        if (afterPosition < 0)
+            continue;
+        const QByteArrayView name = line.sliced(afterPosition + 1);
+        const qsizetype afterName = name.indexOf('\t');
+        if ((afterName < 0 ? name : name.first(afterName)) == id)
+            return true;
+    }
+    return false;
+}
+
+// QTimeZone::isTimeZoneIdAvailable, without its cost where the answer is yes: Qt builds its whole
+// list of zones for it, looking up each row's country (about half a millisecond, at every start
+// that names a zone). "UTC" and the rows of the zone table are on that list; any other name is
+// left to Qt.
+bool isAvailableZone(const QByteArray& id) {
+    return id == "UTC" || isInZoneTable(id) || QTimeZone::isTimeZoneIdAvailable(id);
+}
+
+} // namespace
 
 QString Settings::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Qarlin/Qarlin.conf"_s;
@@ -47,7 +87,7 @@ std::optional<QTimeZone> Settings::knownTimeZone(const QString& name) {
     // Only IANA names: QTimeZone also takes its own "UTC+08:00" offsets, which know no
     // daylight-saving rules and are not what the setting promises (IANA spells no name so).
     const QByteArray id = name.trimmed().toUtf8();
-    if (id.isEmpty() || id.startsWith("UTC+") || id.startsWith("UTC-") || !QTimeZone::isTimeZoneIdAvailable(id))
+    if (id.isEmpty() || id.startsWith("UTC+") || id.startsWith("UTC-") || !isAvailableZone(id))
         return std::nullopt;
     QTimeZone zone(id);
     if (!zone.isValid())

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -376,6 +379,70 @@ void inflateDeflated(RawMemberStream& raw, MemberOutput& output, unsigned char* 
     inflateEnd(&stream);
 }
 
+// The archive's bytes, read whole with one read, as the file minizip reads: its own file
+// functions go through stdio, which seeks and reads again for every header it visits (some
+// 1 800 system calls for a week's archive). Archives beyond ArchiveReader::maxBytesReadWhole,
+// and files that cannot be read whole, are left to those functions.
+class MemoryArchive final {
+public:
+    // The file's bytes, or null when it is not a readable regular file of at most `largest`
+    // bytes (a device or a pipe has no size to read up to).
+    static std::unique_ptr<MemoryArchive> read(const QString& path, qint64 largest) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > largest)
+            return nullptr;
+        auto archive = std::make_unique<MemoryArchive>();
+        archive->m_bytes = file.readAll();
+        if (archive->m_bytes.size() != file.size() || file.error() != QFileDevice::NoError)
+            return nullptr;
+        return archive;
+    }
+
+    // minizip's file functions over the bytes; the stream is this object, which outlives it.
+    zlib_filefunc64_def functions() {
+        zlib_filefunc64_def table{};
+        table.zopen64_file = [](voidpf self, const void*, int) -> voidpf { return self; };
+        table.zread_file = [](voidpf, voidpf self, void* buffer, uLong size) -> uLong {
+            return static_cast<MemoryArchive*>(self)->take(buffer, size);
+        };
+        table.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+        table.ztell64_file = [](voidpf, voidpf self) -> ZPOS64_T { return static_cast<MemoryArchive*>(self)->m_at; };
+        table.zseek64_file = [](voidpf, voidpf self, ZPOS64_T offset, int origin) -> long {
+            return static_cast<MemoryArchive*>(self)->seek(offset, origin);
+        };
+        table.zclose_file = [](voidpf, voidpf) -> int { return 0; };
+        table.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+        table.opaque = this;
+        return table;
+    }
+
+private:
+    uLong take(void* buffer, uLong size) {
+        const auto length = static_cast<ZPOS64_T>(m_bytes.size());
+        const ZPOS64_T count = m_at >= length ? 0 : std::min<ZPOS64_T>(size, length - m_at);
+        if (count > 0)
+            std::memcpy(buffer, m_bytes.constData() + m_at, static_cast<std::size_t>(count));
+        m_at += count;
+        return static_cast<uLong>(count);
+    }
+
+    // As fseek: any position from the start on, also past the end (reads there give nothing).
+    long seek(ZPOS64_T offset, int origin) {
+        const ZPOS64_T from = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
+                              : origin == ZLIB_FILEFUNC_SEEK_CUR ? m_at
+                                                                 : static_cast<ZPOS64_T>(m_bytes.size());
+        if (origin != ZLIB_FILEFUNC_SEEK_SET && origin != ZLIB_FILEFUNC_SEEK_CUR && origin != ZLIB_FILEFUNC_SEEK_END)
+            return -1;
+        if (offset > std::numeric_limits<ZPOS64_T>::max() - from)
+            return -1;
+        m_at = from + offset;
+        return 0;
+    }
+
+    QByteArray m_bytes;
+    ZPOS64_T m_at = 0;
+};
+
 } // namespace
 
 struct ArchiveReader::State {
@@ -389,12 +456,16 @@ struct ArchiveReader::State {
     int extractions = 0;
     std::uint64_t bytesWritten = 0;
     std::vector<bool> overlapping;
+    // What the members declare to hold together; unknownSize when that could not be read whole.
+    static constexpr std::uint64_t unknownSize = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t declaredBytes = unknownSize;
     bool memberOpen = false;
     int cachedIndex = -1;
     ArchiveEntry cachedEntry;
     MemberInfo cachedInfo;
     std::vector<unsigned char> outputBuffer; // allocated on the first extraction
     std::vector<unsigned char> inputBuffer;
+    std::unique_ptr<MemoryArchive> bytes; // what minizip reads, when the archive is read whole
 
     void closeMember() {
         if (memberOpen)
@@ -495,12 +566,20 @@ struct ArchiveReader::State {
         };
         std::vector<Span> spans;
         spans.reserve(static_cast<std::size_t>(memberCount));
+        declaredBytes = 0;
         for (int i = 0; i < memberCount; ++i) {
-            if (seek(i) != archiveOk)
+            if (seek(i) != archiveOk) {
+                declaredBytes = unknownSize;
                 break;
+            }
             unz_file_info64 info{};
-            if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+                declaredBytes = unknownSize;
                 continue;
+            }
+            declaredBytes = info.uncompressed_size > unknownSize - declaredBytes
+                                ? unknownSize
+                                : declaredBytes + info.uncompressed_size;
             if (unzOpenCurrentFile2(archive, nullptr, nullptr, 1) != UNZ_OK)
                 continue;
             const ZPOS64_T begin = unzGetCurrentFileZStreamPos64(archive);
@@ -589,8 +668,14 @@ namespace {
 // Opens (creating when missing) each folder of `folders` below `base`, never following a
 // symbolic link. An invalid descriptor when a step fails.
 Descriptor openFolderChain(const QString& base, const QStringList& folders) {
-    QDir().mkpath(base);
-    Descriptor current(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The base folder is there for every member after the first: opened straight away, and made
+    // only when that fails.
+    const QByteArray basePath = QFile::encodeName(base);
+    Descriptor current(::open(basePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!current.valid()) {
+        QDir().mkpath(base);
+        current = Descriptor(::open(basePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
     for (const QString& folder : folders) {
         if (!current.valid())
             break;
@@ -698,7 +783,12 @@ ArchiveResult ArchiveReader::open(const QString& path, const QByteArray& passwor
         return remember(archiveAlreadyOpen);
     if (path.isEmpty())
         return remember(archiveNoFile);
-    unzFile archive = unzOpen64(QFile::encodeName(path).constData());
+    std::unique_ptr<MemoryArchive> bytes = MemoryArchive::read(path, maxBytesReadWhole);
+    zlib_filefunc64_def functions{};
+    if (bytes != nullptr)
+        functions = bytes->functions();
+    const QByteArray name = QFile::encodeName(path);
+    unzFile archive = bytes != nullptr ? unzOpen2_64(name.constData(), &functions) : unzOpen64(name.constData());
     if (archive == nullptr)
         return remember(archiveNoFile);
     unz_global_info64 global{};
@@ -708,12 +798,14 @@ ArchiveResult ArchiveReader::open(const QString& path, const QByteArray& passwor
     }
     State& state = *m_state;
     state.archive = archive;
+    state.bytes = std::move(bytes);
     state.memberCount = static_cast<int>(std::min<ZPOS64_T>(global.number_entry, INT_MAX));
     state.currentIndex = -1;
     state.cachedIndex = -1;
     state.password = password;
     state.extractions = 0;
     state.bytesWritten = 0;
+    state.declaredBytes = State::unknownSize;
     if (state.memberCount <= maxMembers)
         state.findOverlaps();
     else
@@ -737,6 +829,10 @@ ArchiveResult ArchiveReader::entry(int index, ArchiveEntry& entry) {
         return remember(described);
     entry = state.cachedEntry;
     return remember(archiveOk);
+}
+
+std::uint64_t ArchiveReader::declaredBytes() const {
+    return isOpen() ? m_state->declaredBytes : 0;
 }
 
 ArchiveResult ArchiveReader::setBaseFolder(const QString& folder) {
@@ -788,6 +884,7 @@ ArchiveResult ArchiveReader::close() {
     state.closeMember();
     unzClose(state.archive);
     state.archive = nullptr;
+    state.bytes.reset();
     state.memberCount = 0;
     state.currentIndex = -1;
     state.cachedIndex = -1;

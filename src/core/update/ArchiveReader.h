@@ -57,6 +57,8 @@ public:
     // The budget of one open archive (a real week is 93 members and well under 1 MiB).
     static constexpr int maxMembers = 1000;
     static constexpr std::int64_t maxArchiveBytes = 64 * 1024 * 1024;
+    // Archives up to this size are read whole into memory when opened, larger ones from the file.
+    static constexpr std::int64_t maxBytesReadWhole = 64 * 1024 * 1024;
     // Size of the one output buffer members are streamed through.
     static constexpr std::size_t outputBufferSize = 16384;
 
@@ -70,6 +72,9 @@ public:
     ArchiveResult open(const QString& path, const QByteArray& password = QByteArray());
     // Index -1: `entry.index` receives the member count, everything else is cleared.
     ArchiveResult entry(int index, ArchiveEntry& entry);
+    // The uncompressed sizes the members declare, added up (no extraction writes more than its
+    // member declares); the largest number when they cannot all be read, 0 when not open.
+    std::uint64_t declaredBytes() const;
     // Output names are resolved under this folder; a separator is appended when missing.
     ArchiveResult setBaseFolder(const QString& folder);
     const QString& baseFolder() const { return m_baseFolder; }

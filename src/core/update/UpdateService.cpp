@@ -7,6 +7,7 @@
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekInstaller.h"
 #include "core/update/ArchiveReader.h"
+#include "core/update/MemberExtraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,24 +171,8 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& ar
     if (extraction.isEmpty())
         return InstallOutcome::Failed;
 
-    ArchiveEntry entry;
-    archive.entry(-1, entry);
-    const int count = entry.index;
     archive.setBaseFolder(extraction);
-    // Every wanted member has to come out whole; the first one that does not ends the run.
-    bool complete = count <= ArchiveReader::maxMembers;
-    for (int i = 0; complete && i < count; ++i) {
-        if (archive.entry(i, entry) != archiveOk) {
-            complete = false;
-            break;
-        }
-        // Members inside a folder land under their bare names; top-level members and folders
-        // ("dir/", "dir/.", "dir/..") are skipped.
-        const qsizetype slash = entry.name.lastIndexOf(u'/');
-        const QString bare = slash < 0 ? QString() : entry.name.sliced(slash + 1);
-        if (!bare.isEmpty() && bare != u"." && bare != u"..")
-            complete = archive.extract(i, bare) == archiveOk;
-    }
+    const bool complete = MemberExtraction(archive, archivePath, m_store.clock().timeZone()).extractAll();
     archive.close();
     QFile::remove(archivePath);
     if (!complete) {

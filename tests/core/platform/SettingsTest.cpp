@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -100,6 +101,31 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeZoneSetting,
                                            ZoneCase{"OffsetIsNoIanaName", u"UTC+08:00", {}, true},
                                            ZoneCase{"WrongCase", u"asia/shanghai", {}, true}),
                          [](const ::testing::TestParamInfo<ZoneCase>& info) { return info.param.label; });
+
+// The zone check reads the zone table itself where Qt would build its whole list of zones; the
+// answers stay Qt's: for every zone Qt lists, every file of the zone database (links and the
+// posix/ and right/ trees, which Qt reads but does not list), the table's other columns and names
+// that are no zone at all.
+TEST(Settings, KnowsTheZonesQtListsAndNoOthers) {
+    QList<QByteArray> names = QTimeZone::availableTimeZoneIds();
+    const QString database = u"/usr/share/zoneinfo/"_s;
+    QDirIterator files(database, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        names.append(files.next().sliced(database.size()).toUtf8());
+    names.append({"", " ", "Asia", "Asia/", "CN", "+3114+12128", "Beijing Time", "#", "UTC", " UTC ", "utc",
+                  "Asia/Shanghai\tX", "Asia/Shanghai/", "Etc/GMT+8", "UTC+08:00"});
+    ASSERT_GT(names.size(), 400);
+    for (const QByteArray& name : names) {
+        const QByteArray id = name.trimmed();
+        const bool qtSays = !id.isEmpty() && !id.startsWith("UTC+") && !id.startsWith("UTC-") &&
+                            QTimeZone::isTimeZoneIdAvailable(id) && QTimeZone(id).isValid();
+        const std::optional<QTimeZone> zone = Settings::knownTimeZone(QString::fromUtf8(name));
+        ASSERT_EQ(zone.has_value(), qtSays) << name.constData();
+        if (zone) {
+            EXPECT_EQ(zone->id(), id);
+        }
+    }
+}
 
 struct LeadCase {
     const char* label;

@@ -796,6 +796,42 @@ TEST_F(ArchiveOperations, OutputNamesAreCleanedAndResolvedUnderTheBase) {
     EXPECT_EQ(m_folder.strayEntries(), QStringList());
 }
 
+// Archives up to a limit are read whole into memory, larger ones from the file: both read the
+// same. The larger one is the same archive behind a hole (as a self-extracting archive carries its
+// program before the archive), so its offsets are shifted too.
+TEST(ArchiveReader, AnArchiveBeyondTheInMemoryLimitReadsTheSame) {
+    const ArchiveFolder folder;
+    std::vector<CraftedMember> members{craftedMember("showtime/01.txt", QByteArray(5000, 'a') + "end"),
+                                       craftedMember("showtime/02.txt", "second")};
+    members.back().method = 0;
+    const QByteArray zip = craftZip(members);
+    const QString small = folder.write(zip, u"small.zip"_s);
+    const QString large = folder.root() + u"/archives/large.zip"_s;
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ArchiveReader::maxBytesReadWhole + 1));
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write(zip), zip.size());
+    }
+    for (const QString& path : {small, large}) {
+        const QString base = folder.basePath(QFileInfo(path).baseName());
+        ArchiveReader reader(shanghai);
+        ASSERT_EQ(reader.open(path), archiveOk) << path.toStdString();
+        ArchiveEntry entry;
+        ASSERT_EQ(reader.entry(-1, entry), archiveOk);
+        EXPECT_EQ(entry.index, 2);
+        ASSERT_EQ(reader.entry(1, entry), archiveOk);
+        EXPECT_EQ(entry.name, u"showtime/02.txt"_s);
+        ASSERT_EQ(reader.setBaseFolder(base), archiveOk);
+        EXPECT_EQ(reader.extract(0, u"01.txt"_s), archiveOk);
+        EXPECT_EQ(reader.extract(1, u"02.txt"_s), archiveOk);
+        EXPECT_EQ(reader.close(), archiveOk);
+        EXPECT_EQ(readFile(base + u"/01.txt"_s), QByteArray(5000, 'a') + "end");
+        EXPECT_EQ(readFile(base + u"/02.txt"_s), "second");
+    }
+}
+
 struct OpenFailure {
     const char* label;
     std::function<QString(const ArchiveFolder&)> path;
@@ -827,7 +863,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       const QByteArray whole = readFile(fixturePath(u"update/infozip.zip"_s));
                                       return f.write(whole.left(whole.size() / 2));
                                   }},
-                      OpenFailure{"Folder", [](const ArchiveFolder& f) { return f.root(); }}),
+                      OpenFailure{"Folder", [](const ArchiveFolder& f) { return f.root(); }},
+                      // A device with no end: read as a file, not whole.
+                      OpenFailure{"EndlessDevice", [](const ArchiveFolder&) { return u"/dev/zero"_s; }}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.label; });
 
 } // namespace
