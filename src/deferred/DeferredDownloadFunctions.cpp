@@ -16,10 +16,8 @@ using qarlin::DeferredLibrary;
 
 namespace {
 
-// libcurl brings some thirty libraries of its own (TLS, Kerberos, LDAP, SSH …): bound among
-// themselves first, they open in about 5 ms instead of 6.5 in a program that has Qt loaded.
 DeferredLibrary& curl() {
-    static DeferredLibrary library("curl", 4, DeferredLibrary::Binding::OwnDependenciesFirst);
+    static DeferredLibrary library("curl", 4);
     return library;
 }
 

@@ -12,14 +12,7 @@ namespace qarlin {
 // anything else.
 class DeferredLibrary final {
 public:
-    // How the library's own references are bound: as usual, the program's libraries first, or
-    // its own dependencies first (RTLD_DEEPBIND), which spares looking through everything the
-    // program has loaded for each of them. The latter suits a library with a large tree of
-    // dependencies of its own and nothing the program means to override in them.
-    enum class Binding { Usual, OwnDependenciesFirst };
-
-    DeferredLibrary(const char* name, int majorVersion, Binding binding = Binding::Usual)
-        : m_name(name), m_majorVersion(majorVersion), m_binding(binding) {}
+    DeferredLibrary(const char* name, int majorVersion) : m_name(name), m_majorVersion(majorVersion) {}
     DeferredLibrary(const DeferredLibrary&) = delete;
     DeferredLibrary& operator=(const DeferredLibrary&) = delete;
 
@@ -34,7 +27,6 @@ private:
 
     const char* m_name;
     int m_majorVersion;
-    Binding m_binding;
     std::once_flag m_loaded;
     QLibrary m_library;
 };

@@ -22,16 +22,6 @@ TEST(DeferredLibrary, ResolvesAFunctionOfALibraryOpenedOnFirstUse) {
     EXPECT_EQ(zlib.resolve<Version>("noSuchFunctionInZlib"), nullptr);
 }
 
-// Bound among its own dependencies first, a library still gives its functions, and they work.
-TEST(DeferredLibrary, ALibraryBoundToItsOwnDependenciesFirstResolvesTheSame) {
-    DeferredLibrary zlib("z", 1, DeferredLibrary::Binding::OwnDependenciesFirst);
-    using Crc = unsigned long(unsigned long, const unsigned char*, unsigned);
-    Crc* crc = zlib.resolve<Crc>("crc32");
-    ASSERT_NE(crc, nullptr);
-    const unsigned char text[] = "123456789";
-    EXPECT_EQ(crc(0, text, 9), 0xCBF43926UL);
-}
-
 TEST(DeferredLibrary, AMissingLibraryGivesNoFunctions) {
     DeferredLibrary missing("qarlin-no-such-library", 7);
     EXPECT_EQ(missing.resolve<void()>("anything"), nullptr);
