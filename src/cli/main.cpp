@@ -60,17 +60,10 @@ int main(int argc, char** argv) {
 
     console.setJson(commandLine.json());
     QString error;
-    std::unique_ptr<Session> session = Session::fromCommandLine(commandLine, console, &error);
+    const std::unique_ptr<Session> session = Session::fromCommandLine(commandLine, console, &error);
     if (!session) {
         console.error(error);
         return console.finish(exitUsage);
     }
-    const int status = console.finish(commandLine.command()->run(*session, commandLine));
-    // The process ends here. The loaded week and the booked list are tens of thousands of small
-    // heap blocks that the system takes back at once, so they are not freed one by one: the lock
-    // is let go as the session's end would, the rest stays reachable (no leak to a checker).
-    session->unlockWriting();
-    static const Session* const keptToTheEnd = session.release();
-    static_cast<void>(keptToTheEnd);
-    return status;
+    return console.finish(commandLine.command()->run(*session, commandLine));
 }
