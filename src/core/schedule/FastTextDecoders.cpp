@@ -1,0 +1,185 @@
+#include "core/schedule/FastTextDecoders.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qarlin::fastdecode {
+
+namespace {
+
+#include "core/schedule/Gb18030Tables.inc"
+
+using Byte = unsigned char;
+
+constexpr int gb18030TrailCount = 0xFE - 0x40 + 1;
+constexpr int gb18030FourByteBmpCount = static_cast<int>(sizeof gb18030FourByteBmp / sizeof gb18030FourByteBmp[0]);
+// The four-byte sequences from 90 30 81 30 on are U+10000.. in order.
+constexpr int gb18030SupplementaryBase = (0x90 - 0x81) * 12600;
+
+// Copies the ASCII bytes from `p` on to `out` until a byte >= 0x80 (or, in line mode, a line
+// feed, which is left in place) or `end`. Sixteen bytes at a time where SSE2 is there.
+template <bool lineMode> inline void copyAscii(const Byte*& p, const Byte* end, char16_t*& out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if constexpr (lineMode)
+            stops |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        // Widened whole: the units past the stop are overwritten by whatever comes next.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (stops == 0) {
+            p += 16;
+            out += 16;
+            continue;
+        }
+        const int ascii = __builtin_ctz(stops);
+        p += ascii;
+        out += ascii;
+        return;
+    }
+#endif
+    while (p != end && *p < 0x80 && (!lineMode || *p != '\n'))
+        *out++ = *p++;
+}
+
+inline bool isContinuation(unsigned byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+inline void writeSurrogates(char32_t codePoint, char16_t*& out) {
+    out[0] = static_cast<char16_t>(0xD7C0 + (codePoint >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF));
+    out += 2;
+}
+
+template <bool lineMode> Result utf8(const Byte* p, const Byte* end, char16_t* out) {
+    const auto result = [&](Outcome outcome) { return Result{outcome, reinterpret_cast<const char*>(p), out}; };
+    for (;;) {
+        copyAscii<lineMode>(p, end, out);
+        if (p == end)
+            return result(Outcome::Done);
+        unsigned lead = *p;
+        if (lead < 0x80) { // the line feed that ends the line
+            *out++ = u'\n';
+            ++p;
+            return result(Outcome::Done);
+        }
+        // A run of multi-byte sequences, as CJK text comes.
+        do {
+            const std::ptrdiff_t left = end - p;
+            if (lead >= 0xE0 && lead < 0xF0) {
+                if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
+                    return result(Outcome::Invalid);
+                const unsigned unit = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+                if (unit < 0x800 || (unit & 0xF800) == 0xD800) // overlong, or a surrogate
+                    return result(Outcome::Invalid);
+                if (unit == 0xFEFF)
+                    return result(Outcome::Unusual);
+                *out++ = static_cast<char16_t>(unit);
+                p += 3;
+            } else if (lead >= 0xC2 && lead < 0xE0) {
+                if (left < 2 || !isContinuation(p[1]))
+                    return result(Outcome::Invalid);
+                *out++ = static_cast<char16_t>((lead & 0x1F) << 6 | (p[1] & 0x3Fu));
+                p += 2;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
+                    return result(Outcome::Invalid);
+                const char32_t codePoint =
+                    (lead & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+                if (codePoint < 0x10000 || codePoint > 0x10FFFF)
+                    return result(Outcome::Invalid);
+                writeSurrogates(codePoint, out);
+                p += 4;
+            } else { // a stray continuation byte, C0, C1 or F5..FF
+                return result(Outcome::Invalid);
+            }
+            if (p == end)
+                return result(Outcome::Done);
+            lead = *p;
+        } while (lead >= 0x80);
+    }
+}
+
+inline bool isFourByteDigit(unsigned byte) {
+    return byte >= 0x30 && byte <= 0x39;
+}
+
+template <bool lineMode> Result gb18030(const Byte* p, const Byte* end, char16_t* out) {
+    const auto result = [&](Outcome outcome) { return Result{outcome, reinterpret_cast<const char*>(p), out}; };
+    for (;;) {
+        copyAscii<lineMode>(p, end, out);
+        if (p == end)
+            return result(Outcome::Done);
+        unsigned lead = *p;
+        if (lead < 0x80) {
+            *out++ = u'\n';
+            ++p;
+            return result(Outcome::Done);
+        }
+        do {
+            if (!gb18030TablesFilled || lead == 0x80 || lead == 0xFF || end - p < 2)
+                return result(Outcome::Unusual);
+            const unsigned second = p[1];
+            if (second >= 0x40) {
+                const char16_t unit =
+                    second == 0xFF ? 0 : gb18030TwoByte[(lead - 0x81) * gb18030TrailCount + second - 0x40];
+                if (unit == 0)
+                    return result(Outcome::Unusual);
+                *out++ = unit;
+                p += 2;
+            } else if (isFourByteDigit(second)) {
+                if (end - p < 4 || p[2] < 0x81 || p[2] == 0xFF || !isFourByteDigit(p[3]))
+                    return result(Outcome::Unusual);
+                const int index =
+                    ((static_cast<int>(lead - 0x81) * 10 + static_cast<int>(second - 0x30)) * 126 + (p[2] - 0x81)) *
+                        10 +
+                    (p[3] - 0x30);
+                if (index < gb18030FourByteBmpCount) {
+                    const char16_t unit = gb18030FourByteBmp[index];
+                    if (unit == 0)
+                        return result(Outcome::Unusual);
+                    *out++ = unit;
+                } else {
+                    const int offset = index - gb18030SupplementaryBase;
+                    if (offset < 0 || offset > 0x10FFFF - 0x10000)
+                        return result(Outcome::Unusual);
+                    writeSurrogates(static_cast<char32_t>(0x10000 + offset), out);
+                }
+                p += 4;
+            } else {
+                return result(Outcome::Unusual);
+            }
+            if (p == end)
+                return result(Outcome::Done);
+            lead = *p;
+        } while (lead >= 0x80);
+    }
+}
+
+const Byte* bytes(const char* p) {
+    return reinterpret_cast<const Byte*>(p);
+}
+
+} // namespace
+
+Result decodeUtf8(const char* in, const char* end, char16_t* out, Stop stop) {
+    return stop == Stop::AtEnd ? utf8<false>(bytes(in), bytes(end), out) : utf8<true>(bytes(in), bytes(end), out);
+}
+
+Result decodeGb18030(const char* in, const char* end, char16_t* out, Stop stop) {
+    return stop == Stop::AtEnd ? gb18030<false>(bytes(in), bytes(end), out) : gb18030<true>(bytes(in), bytes(end), out);
+}
+
+bool gb18030Available() {
+    return gb18030TablesFilled;
+}
+
+} // namespace qarlin::fastdecode
