@@ -7,6 +7,12 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__)
+#define QARLIN_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QARLIN_ALWAYS_INLINE inline
+#endif
+
 namespace qarlin::fastdecode {
 
 namespace {
@@ -22,7 +28,7 @@ constexpr int gb18030SupplementaryBase = (0x90 - 0x81) * 12600;
 
 // Copies the ASCII bytes from `p` on to `out` until a byte >= 0x80 (or, in line mode, a line
 // feed, which is left in place) or `end`. Sixteen bytes at a time where SSE2 is there.
-template <bool lineMode> inline void copyAscii(const Byte*& p, const Byte* end, char16_t*& out) {
+template <bool lineMode> inline void copyAscii(const Byte*& p, const Byte* end, char16_t*& out, unsigned& nuls) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -31,6 +37,7 @@ template <bool lineMode> inline void copyAscii(const Byte*& p, const Byte* end, 
         unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes));
         if constexpr (lineMode)
             stops |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        nuls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
         // Widened whole: the units past the stop are overwritten by whatever comes next.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
@@ -45,8 +52,10 @@ template <bool lineMode> inline void copyAscii(const Byte*& p, const Byte* end, 
         return;
     }
 #endif
-    while (p != end && *p < 0x80 && (!lineMode || *p != '\n'))
+    while (p != end && *p < 0x80 && (!lineMode || *p != '\n')) {
+        nuls |= *p == 0;
         *out++ = *p++;
+    }
 }
 
 inline bool isContinuation(unsigned byte) {
@@ -59,10 +68,13 @@ inline void writeSurrogates(char32_t codePoint, char16_t*& out) {
     out += 2;
 }
 
-template <bool lineMode> Result utf8(const Byte* p, const Byte* end, char16_t* out) {
-    const auto result = [&](Outcome outcome) { return Result{outcome, reinterpret_cast<const char*>(p), out}; };
+template <bool lineMode> QARLIN_ALWAYS_INLINE Result utf8(const Byte* p, const Byte* end, char16_t* out) {
+    unsigned nuls = 0;
+    const auto result = [&](Outcome outcome) {
+        return Result{outcome, reinterpret_cast<const char*>(p), out, nuls != 0};
+    };
     for (;;) {
-        copyAscii<lineMode>(p, end, out);
+        copyAscii<lineMode>(p, end, out, nuls);
         if (p == end)
             return result(Outcome::Done);
         unsigned lead = *p;
@@ -112,10 +124,13 @@ inline bool isFourByteDigit(unsigned byte) {
     return byte >= 0x30 && byte <= 0x39;
 }
 
-template <bool lineMode> Result gb18030(const Byte* p, const Byte* end, char16_t* out) {
-    const auto result = [&](Outcome outcome) { return Result{outcome, reinterpret_cast<const char*>(p), out}; };
+template <bool lineMode> QARLIN_ALWAYS_INLINE Result gb18030(const Byte* p, const Byte* end, char16_t* out) {
+    unsigned nuls = 0;
+    const auto result = [&](Outcome outcome) {
+        return Result{outcome, reinterpret_cast<const char*>(p), out, nuls != 0};
+    };
     for (;;) {
-        copyAscii<lineMode>(p, end, out);
+        copyAscii<lineMode>(p, end, out, nuls);
         if (p == end)
             return result(Outcome::Done);
         unsigned lead = *p;
@@ -176,6 +191,75 @@ Result decodeUtf8(const char* in, const char* end, char16_t* out, Stop stop) {
 
 Result decodeGb18030(const char* in, const char* end, char16_t* out, Stop stop) {
     return stop == Stop::AtEnd ? gb18030<false>(bytes(in), bytes(end), out) : gb18030<true>(bytes(in), bytes(end), out);
+}
+
+// Whether the line starting at `p` is surely not UTF-8, judged by its first sixteen bytes: in
+// valid UTF-8 exactly the bytes that the lead bytes before them ask for are continuation bytes.
+// False says nothing (too few bytes, or nothing wrong among them).
+inline bool surelyNotUtf8(const Byte* p, const Byte* end) {
+#if defined(__SSE2__)
+    if (end - p < 16)
+        return false;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const unsigned high = mask(bytes);
+    if (high == 0)
+        return false;
+    // As signed bytes, 0xC0.. is > -65, 0xE0.. > -33, 0xF0.. > -17; ASCII is masked out by `high`.
+    const unsigned lead2 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65))) & high;
+    const unsigned lead3 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33))) & high;
+    const unsigned lead4 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17))) & high;
+    const unsigned continuation = high & ~lead2;
+    const unsigned expected = lead2 << 1 | lead3 << 2 | lead4 << 3;
+    // Up to and including the line feed, which must not be asked for either.
+    const unsigned lineFeeds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    const unsigned line = lineFeeds == 0 ? 0xFFFFu : (lineFeeds ^ (lineFeeds - 1));
+    return ((continuation ^ expected) & line) != 0;
+#else
+    (void)p;
+    (void)end;
+    return false;
+#endif
+}
+
+Result decodeLines(const char* in, const char* end, char16_t* out) {
+    const Byte* p = bytes(in);
+    const Byte* const last = bytes(end);
+    bool sawNul = false;
+    while (p != last) {
+        if (surelyNotUtf8(p, last)) {
+            const Result gbLine = gb18030<true>(p, last, out);
+            sawNul |= gbLine.sawNul;
+            if (gbLine.outcome == Outcome::Done) {
+                p = bytes(gbLine.stop);
+                out = gbLine.out;
+                continue;
+            }
+            return Result{Outcome::Unusual, reinterpret_cast<const char*>(p), out, sawNul};
+        }
+        const Result utf8Line = utf8<true>(p, last, out);
+        sawNul |= utf8Line.sawNul;
+        if (utf8Line.outcome == Outcome::Done) {
+            p = bytes(utf8Line.stop);
+            out = utf8Line.out;
+            continue;
+        }
+        if (utf8Line.outcome == Outcome::Invalid) {
+            // A GB18030 line usually fails as UTF-8 at its first byte past ASCII: an ASCII start
+            // (as many units as bytes) reads the same in both, so GB18030 goes on from there.
+            const bool asciiStart = utf8Line.out - out == bytes(utf8Line.stop) - p;
+            const Result gbLine =
+                asciiStart ? gb18030<true>(bytes(utf8Line.stop), last, utf8Line.out) : gb18030<true>(p, last, out);
+            sawNul |= gbLine.sawNul;
+            if (gbLine.outcome == Outcome::Done) {
+                p = bytes(gbLine.stop);
+                out = gbLine.out;
+                continue;
+            }
+        }
+        return Result{Outcome::Unusual, reinterpret_cast<const char*>(p), out, sawNul};
+    }
+    return Result{Outcome::Done, end, out, sawNul};
 }
 
 bool gb18030Available() {

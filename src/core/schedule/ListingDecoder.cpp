@@ -3,7 +3,6 @@
 #include "core/schedule/FastTextDecoders.h"
 #include "core/schedule/QtListingDecoder.h"
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -49,42 +48,37 @@ private:
 
 // A file without a mark that is not all UTF-8, from `lineStart` (the start of its first line
 // that is not) on: each line UTF-8 when valid, else GB18030, each line that either fast decoder
-// leaves alone decoded by Qt's converters, as a whole.
-void decodeLines(const char* lineStart, const char* end, char16_t* out, OutputBuffer& buffer) {
+// leaves alone decoded by Qt's converters, as a whole. Returns whether a NUL may have come.
+bool decodeLines(const char* lineStart, const char* end, char16_t* out, OutputBuffer& buffer) {
     std::optional<QtLineDecoder> qtLines; // opening Qt's GB18030 converter costs: only when needed
     QString lineText;
-    while (lineStart != end) {
-        const fastdecode::Result utf8 = fastdecode::decodeUtf8(lineStart, end, out, Stop::AfterLineFeed);
-        if (utf8.outcome == Outcome::Done) {
-            lineStart = utf8.stop;
-            out = utf8.out;
-            continue;
-        }
-        const char* stop = utf8.stop;
-        if (utf8.outcome == Outcome::Invalid) {
-            const fastdecode::Result gb = fastdecode::decodeGb18030(lineStart, end, out, Stop::AfterLineFeed);
-            if (gb.outcome == Outcome::Done) {
-                lineStart = gb.stop;
-                out = gb.out;
-                continue;
-            }
-            stop = std::max(stop, gb.stop);
-        }
-        const void* lineFeed = std::memchr(stop, '\n', static_cast<std::size_t>(end - stop));
+    bool sawNul = false;
+    for (;;) {
+        const fastdecode::Result fast = fastdecode::decodeLines(lineStart, end, out);
+        sawNul |= fast.sawNul;
+        out = fast.out;
+        if (fast.outcome == Outcome::Done)
+            break;
+        lineStart = fast.stop;
+        const void* lineFeed = std::memchr(lineStart, '\n', static_cast<std::size_t>(end - lineStart));
         const char* lineEnd = lineFeed ? static_cast<const char*>(lineFeed) + 1 : end;
         if (!qtLines)
             qtLines.emplace();
         qtLines->decode(QByteArrayView(lineStart, lineEnd - lineStart), lineText);
+        sawNul |= lineText.contains(QChar(u'\0'));
         out = buffer.append(out, lineText, end - lineEnd);
         lineStart = lineEnd;
     }
     buffer.finish(out);
+    return sawNul;
 }
 
-// The fast path: false when the file is left to Qt's converters as a whole.
-bool decodeFast(QByteArrayView bytes, QString& text) {
+enum class FastPath { Declined, NoNul, MaybeNul };
+
+// The fast path; Declined leaves the file to Qt's converters as a whole.
+FastPath decodeFast(QByteArrayView bytes, QString& text) {
     if (startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2))
-        return false; // UTF-16: rare enough for Qt's converter
+        return FastPath::Declined; // UTF-16: rare enough for Qt's converter
     const bool utf8Mark = startsWith(bytes, "\xEF\xBB\xBF", 3);
     const QByteArrayView body = utf8Mark ? bytes.sliced(3) : bytes;
     OutputBuffer buffer(text, body.size());
@@ -92,12 +86,12 @@ bool decodeFast(QByteArrayView bytes, QString& text) {
     const fastdecode::Result whole = fastdecode::decodeUtf8(body.data(), end, buffer.begin(), Stop::AtEnd);
     if (whole.outcome == Outcome::Done) {
         buffer.finish(whole.out);
-        return true;
+        return whole.sawNul ? FastPath::MaybeNul : FastPath::NoNul;
     }
     // A marked file is UTF-8 whatever it holds; an unmarked one goes line by line, and without
     // a GB18030 converter Qt keeps the UTF-8 reading of the whole file.
     if (utf8Mark || whole.outcome == Outcome::Unusual || !fastdecode::gb18030Available())
-        return false;
+        return FastPath::Declined;
     // The lines before the failing one are decoded: each maps its line feed to one unit, so the
     // last line feed written marks where they end.
     const char* lineStart = body.data();
@@ -112,8 +106,8 @@ bool decodeFast(QByteArrayView bytes, QString& text) {
             out = q;
             break;
         }
-    decodeLines(lineStart, end, out, buffer);
-    return true;
+    const bool sawNul = decodeLines(lineStart, end, out, buffer) || whole.sawNul;
+    return sawNul ? FastPath::MaybeNul : FastPath::NoNul;
 }
 
 } // namespace
@@ -125,12 +119,16 @@ QString ListingDecoder::decode(QByteArrayView bytes) {
 }
 
 void ListingDecoder::decode(QByteArrayView bytes, QString& text) {
-    if (!decodeFast(bytes, text)) {
+    switch (decodeFast(bytes, text)) {
+    case FastPath::Declined:
         QtListingDecoder::decode(bytes, text);
-        return;
-    }
-    if (text.contains(QChar(u'\0')))
+        break;
+    case FastPath::MaybeNul:
         text.remove(QChar(u'\0'));
+        break;
+    case FastPath::NoNul:
+        break;
+    }
 }
 
 } // namespace qarlin
