@@ -21,7 +21,6 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr int gb18030TrailCount = 0xFE - 0x40 + 1;
 constexpr int gb18030FourByteBmpCount = static_cast<int>(sizeof gb18030FourByteBmp / sizeof gb18030FourByteBmp[0]);
 // The four-byte sequences from 90 30 81 30 on are U+10000.. in order.
 constexpr int gb18030SupplementaryBase = (0x90 - 0x81) * 12600;
@@ -140,17 +139,14 @@ template <bool lineMode> QARLIN_ALWAYS_INLINE Result gb18030(const Byte* p, cons
             return result(Outcome::Done);
         }
         do {
-            if (!gb18030TablesFilled || lead == 0x80 || lead == 0xFF || end - p < 2)
+            if (end - p < 2)
                 return result(Outcome::Unusual);
             const unsigned second = p[1];
-            if (second >= 0x40) {
-                const char16_t unit =
-                    second == 0xFF ? 0 : gb18030TwoByte[(lead - 0x81) * gb18030TrailCount + second - 0x40];
-                if (unit == 0)
-                    return result(Outcome::Unusual);
+            // Zero for anything but a two-byte sequence with a table entry.
+            if (const char16_t unit = gb18030TwoByte[lead << 8 | second]; unit != 0) {
                 *out++ = unit;
                 p += 2;
-            } else if (isFourByteDigit(second)) {
+            } else if (gb18030TablesFilled && lead >= 0x81 && lead <= 0xFE && isFourByteDigit(second)) {
                 if (end - p < 4 || p[2] < 0x81 || p[2] == 0xFF || !isFourByteDigit(p[3]))
                     return result(Outcome::Unusual);
                 const int index =
