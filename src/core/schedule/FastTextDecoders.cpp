@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QARLIN_UTF8_WINDOWS 1
+#include <tmmintrin.h>
+#endif
 
 #if defined(__GNUC__)
 #define QARLIN_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -67,12 +71,137 @@ inline void writeSurrogates(char32_t codePoint, char16_t*& out) {
     out += 2;
 }
 
+#if defined(QARLIN_UTF8_WINDOWS)
+// Sixteen UTF-16 units, eight of them picked out of the lanes that a byte's bits name, moved to
+// the front: the shuffles for every byte, and how many lanes each picks.
+struct LanePicks {
+    alignas(16) unsigned char shuffle[256][16];
+    unsigned char count[256];
+};
+
+constexpr LanePicks makeLanePicks() {
+    LanePicks picks{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int count = 0;
+        for (int lane = 0; lane < 8; ++lane)
+            if (mask & (1 << lane)) {
+                picks.shuffle[mask][2 * count] = static_cast<unsigned char>(2 * lane);
+                picks.shuffle[mask][2 * count + 1] = static_cast<unsigned char>(2 * lane + 1);
+                ++count;
+            }
+        for (int rest = 2 * count; rest < 16; ++rest)
+            picks.shuffle[mask][rest] = 0x80; // a zero unit
+        picks.count[mask] = static_cast<unsigned char>(count);
+    }
+    return picks;
+}
+
+constexpr LanePicks lanePicks = makeLanePicks();
+
+// The unit that each byte of a window would start if it began a sequence of one, two or three
+// bytes: `x0`, `x1` and `x2` hold each byte and the two after it, one per 16-bit lane.
+__attribute__((target("ssse3"))) inline __m128i startedUnits(__m128i x0, __m128i x1, __m128i x2) {
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i second = _mm_and_si128(x1, low6);
+    const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x0, _mm_set1_epi16(0x1F)), 6), second);
+    // A 16-bit shift by 12 keeps exactly the four payload bits of a three-byte lead.
+    const __m128i three =
+        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(x0, 12), _mm_slli_epi16(second, 6)), _mm_and_si128(x2, low6));
+    const __m128i leadsTwo = _mm_cmpgt_epi16(x0, _mm_set1_epi16(0xBF));
+    const __m128i leadsThree = _mm_cmpgt_epi16(x0, _mm_set1_epi16(0xDF));
+    const __m128i oneOrTwo = _mm_xor_si128(x0, _mm_and_si128(_mm_xor_si128(x0, two), leadsTwo));
+    return _mm_xor_si128(oneOrTwo, _mm_and_si128(_mm_xor_si128(oneOrTwo, three), leadsThree));
+}
+
+// Mixed ASCII and CJK text, sixteen bytes at a time and without a branch per character: each
+// byte's would-be unit is computed in parallel and the units of the sequences starting in the
+// first fourteen bytes (those end inside the window) are packed out. A window is taken only when
+// it is well-formed and holds no lead that needs a closer look (C0, C1, E0, ED, F0..: overlongs,
+// surrogates, four-byte sequences) nor U+FEFF; the one-by-one path takes over at such a window.
+// `p` is always at the start of a sequence.
+__attribute__((target("ssse3"))) void decodeUtf8Windows(const Byte*& from, const Byte* end, char16_t*& to,
+                                                        unsigned& nuls) {
+    // Locals, not the references: the vector stores may alias anything, so the compiler would
+    // reload and store the pointers around each of them.
+    const Byte* p = from;
+    char16_t* out = to;
+    unsigned nul = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    constexpr unsigned taken = 0x3FFF; // sequences starting at bytes 0..13
+    while (end - p >= 32) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned high = mask(bytes);
+        nul |= mask(_mm_cmpeq_epi8(bytes, zero));
+        if (high == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            p += 16;
+            out += 16;
+            continue;
+        }
+        // As signed bytes, 0xC0.. is > -65, 0xE0.. > -33, 0xF0.. > -17; ASCII is masked out by `high`.
+        const unsigned lead2 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65))) & high;
+        const unsigned lead3 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33))) & high;
+        const unsigned lead4 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17))) & high;
+        const unsigned continuation = high & ~lead2;
+        const unsigned asked = (lead2 << 1 | lead3 << 2) & 0xFFFF;
+        const __m128i c0c1 = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                            _mm_set1_epi8(static_cast<char>(0xC0)));
+        const __m128i e0ed = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xED))));
+        const unsigned closer = lead4 | mask(_mm_or_si128(c0c1, e0ed));
+        if (continuation != asked || (closer & taken) != 0)
+            break;
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i afterNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+        const __m128i low = startedUnits(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi8(next, zero),
+                                         _mm_unpacklo_epi8(afterNext, zero));
+        const __m128i highUnits = startedUnits(_mm_unpackhi_epi8(bytes, zero), _mm_unpackhi_epi8(next, zero),
+                                               _mm_unpackhi_epi8(afterNext, zero));
+        // Only a three-byte lead can start U+FEFF, which goes one by one (Qt drops it at a line's start).
+        const __m128i bom = _mm_set1_epi16(static_cast<short>(0xFEFF));
+        if (mask(_mm_or_si128(_mm_cmpeq_epi16(low, bom), _mm_cmpeq_epi16(highUnits, bom))) != 0)
+            break;
+        const unsigned starts = ~continuation & taken;
+        const unsigned lowStarts = starts & 0xFF;
+        const unsigned highStarts = starts >> 8;
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out),
+            _mm_shuffle_epi8(low, _mm_load_si128(reinterpret_cast<const __m128i*>(lanePicks.shuffle[lowStarts]))));
+        out += lanePicks.count[lowStarts];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_shuffle_epi8(highUnits, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                         lanePicks.shuffle[highStarts]))));
+        out += lanePicks.count[highStarts];
+        // On to the first sequence from byte 14 on: past the continuation bytes of earlier ones.
+        const unsigned tail = continuation >> 14;
+        p += 14 + (tail & 1) + (tail & (tail >> 1) & 1);
+    }
+    from = p;
+    to = out;
+    nuls |= nul;
+}
+
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 template <bool lineMode> QARLIN_ALWAYS_INLINE Result utf8(const Byte* p, const Byte* end, char16_t* out) {
     unsigned nuls = 0;
     const auto result = [&](Outcome outcome) {
         return Result{outcome, reinterpret_cast<const char*>(p), out, nuls != 0};
     };
+#if defined(QARLIN_UTF8_WINDOWS)
+    const bool windows = !lineMode && hasSsse3();
+#endif
     for (;;) {
+#if defined(QARLIN_UTF8_WINDOWS)
+        if (windows && end - p >= 32)
+            decodeUtf8Windows(p, end, out, nuls);
+#endif
         copyAscii<lineMode>(p, end, out, nuls);
         if (p == end)
             return result(Outcome::Done);

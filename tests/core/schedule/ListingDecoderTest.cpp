@@ -156,6 +156,49 @@ TEST(ListingDecoder, RandomFilesGiveTheTextOfQtsConverters) {
     }
 }
 
+// Long text goes sixteen bytes at a time: every kind of lead byte with second and third bytes
+// at the edges of their ranges, at every offset into such a block and amid CJK text.
+TEST(ListingDecoder, OddSequencesInsideLongTextGiveTheTextOfQtsConverters) {
+    const QByteArray before = utf8(u"19:00\t新闻联播 "_s);
+    const QByteArray after = utf8(u" 朝闻天下\n07:30 電影：英雄，记住乡愁\n"_s);
+    const int seconds[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBB, 0xBF, 0xC0};
+    const int thirds[] = {0x41, 0x80, 0xBF};
+    QString text;
+    for (int lead = 0x80; lead < 0x100; ++lead)
+        for (int second : seconds)
+            for (int third : thirds)
+                for (int offset = 0; offset < 32; ++offset) {
+                    // The fourth byte ends a four-byte sequence at even offsets, is ASCII at odd ones.
+                    const char odd[] = {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                        static_cast<char>(offset % 2 ? 0x41 : 0x80)};
+                    const QByteArray bytes = QByteArray(offset, 'a') + before + QByteArray(odd, 4) + after;
+                    ListingDecoder::decode(bytes, text);
+                    ASSERT_EQ(text, reference(bytes)) << qPrintable(hex(bytes));
+                }
+}
+
+// Valid UTF-8 is never sent to Qt's converter for want of speed: the fast decoder takes all of
+// it, whatever the mix of sequence lengths and wherever the blocks fall.
+TEST(FastUtf8Decoder, TakesEveryValidText) {
+    const QString pieces[] = {u"19:00"_s,    u"\t"_s,        u"\n"_s,
+                              u"新闻联播"_s, u"é"_s,         u"ß×"_s,
+                              u"😀"_s,        u"：，"_s,      u"\u0800\uD7FF\uE000\uFFFD\uFFFF"_s,
+                              u" "_s,        u"\U0010FFFF"_s};
+    QRandomGenerator random(20110412);
+    std::vector<char16_t> out;
+    for (int file = 0; file < 2000; ++file) {
+        QString text;
+        for (int i = static_cast<int>(random.bounded(60)); i > 0; --i)
+            text += pieces[random.bounded(static_cast<int>(std::size(pieces)))];
+        const QByteArray bytes = utf8(text);
+        out.assign(static_cast<std::size_t>(bytes.size()) + 16, 0);
+        const fastdecode::Result fast =
+            fastdecode::decodeUtf8(bytes.data(), bytes.data() + bytes.size(), out.data(), fastdecode::Stop::AtEnd);
+        ASSERT_EQ(fast.outcome, fastdecode::Outcome::Done) << qPrintable(hex(bytes));
+        ASSERT_EQ(QStringView(out.data(), fast.out - out.data()), text) << qPrintable(hex(bytes));
+    }
+}
+
 TEST(ListingDecoder, ReusesTheCallersBufferAndLeavesItsCopiesAlone) {
     QString text;
     ListingDecoder::decode(utf8(cjkListing.repeated(4)), text);
