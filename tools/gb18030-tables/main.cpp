@@ -1,8 +1,8 @@
 // qarlin-gb18030-tables OUTPUT: writes the two-byte table (by first byte * 256 + second byte, so
-// that one look-up also rejects what is no two-byte sequence) and the four-byte BMP table of GB18030 as
-// C++ arrays, each entry the one UTF-16 unit that Qt's converter makes of that sequence alone, or
-// 0 where it makes anything else (an error, nothing, two units, U+FEFF, U+FFFD). A 0 sends the line to
-// Qt's converter at run time, so an odd entry costs speed, never a different result.
+// that one look-up also rejects what is no two-byte sequence) and the four-byte BMP table of
+// GB18030 as C++ arrays, each entry the one UTF-16 unit that Qt's converter makes of that sequence alone,
+// or 0 where it makes anything else (an error, nothing, two units, ASCII, U+FEFF, U+FFFD). A 0 sends the line to Qt's
+// converter at run time, so an odd entry costs speed, never a different result.
 #include <QFile>
 #include <QStringDecoder>
 
@@ -22,7 +22,7 @@ char16_t singleUnit(QByteArrayView bytes) {
     if (decoder.hasError() || text.size() != 1)
         return 0;
     const char16_t unit = text.front().unicode();
-    if (unit == 0xFEFF || unit == 0xFFFD || (unit >= 0xD800 && unit <= 0xDFFF))
+    if (unit < 0x80 || unit == 0xFEFF || unit == 0xFFFD || (unit >= 0xD800 && unit <= 0xDFFF))
         return 0;
     return unit;
 }

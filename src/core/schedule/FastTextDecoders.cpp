@@ -347,11 +347,73 @@ inline bool surelyNotUtf8(const Byte* p, const Byte* end) {
 #endif
 }
 
+// From the start of a line `p` on: where the run of lines that each surely are not UTF-8 ends
+// (the start of the first line that may be, or that the scan did not finish), sixteen bytes at a
+// time. A line surely is not UTF-8 when some byte in it is a continuation byte that no lead asks
+// for, or is asked for and is none. An ask that would reach past a line feed is dropped: the
+// line feed, asked for, already marks the lead's own line.
+inline const Byte* endOfSurelyNotUtf8Lines(const Byte* p, const Byte* end) {
+#if defined(__SSE2__)
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const Byte* lineStart = p;
+    bool lineHasError = false;
+    unsigned carried = 0; // asks of this block's leads for the first bytes of the next block
+    for (const Byte* q = p; end - q >= 16; q += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const unsigned high = mask(bytes);
+        const unsigned lineFeeds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        const unsigned lead2 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65))) & high;
+        const unsigned lead3 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33))) & high;
+        const unsigned lead4 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17))) & high;
+        const unsigned continuation = high & ~lead2;
+        const unsigned lineFeedNext = lineFeeds >> 1;      // the byte after is a line feed
+        const unsigned lineFeedAfterNext = lineFeeds >> 2; // the byte after that is
+        // Asks carried into bytes 1 and 2 went past a line feed at byte 0 or 1.
+        carried &= ~((lineFeeds & 1) * 6 | (lineFeeds & 2) * 2);
+        const unsigned asked =
+            lead2 << 1 | (lead3 & ~lineFeedNext) << 2 | (lead4 & ~lineFeedNext & ~lineFeedAfterNext) << 3 | carried;
+        carried = asked >> 16;
+        unsigned errors = (continuation ^ asked) & 0xFFFF;
+        for (unsigned rest = lineFeeds; rest != 0; rest &= rest - 1) {
+            const unsigned upToLineFeed = (2u << __builtin_ctz(rest)) - 1;
+            if (!lineHasError && (errors & upToLineFeed) == 0)
+                return lineStart;
+            lineHasError = false;
+            errors &= ~upToLineFeed;
+            lineStart = q + __builtin_ctz(rest) + 1;
+        }
+        lineHasError |= errors != 0;
+    }
+    return lineStart;
+#else
+    (void)end;
+    return p;
+#endif
+}
+
 Result decodeLines(const char* in, const char* end, char16_t* out) {
     const Byte* p = bytes(in);
     const Byte* const last = bytes(end);
     bool sawNul = false;
     while (p != last) {
+        if (const Byte* const runEnd = endOfSurelyNotUtf8Lines(p, last); runEnd != p) {
+            const Result gbLines = gb18030<false>(p, runEnd, out);
+            sawNul |= gbLines.sawNul;
+            if (gbLines.outcome == Outcome::Done) {
+                p = runEnd;
+                out = gbLines.out;
+                continue;
+            }
+            // Back to the start of the line it stopped in, and to where that line's text goes:
+            // each line feed is one unit, and no GB18030 sequence makes one.
+            const Byte* lineStart = bytes(gbLines.stop);
+            while (lineStart != p && lineStart[-1] != '\n')
+                --lineStart;
+            char16_t* lineOut = gbLines.out;
+            while (lineOut != out && lineOut[-1] != u'\n')
+                --lineOut;
+            return Result{Outcome::Unusual, reinterpret_cast<const char*>(lineStart), lineOut, sawNul};
+        }
         if (surelyNotUtf8(p, last)) {
             const Result gbLine = gb18030<true>(p, last, out);
             sawNul |= gbLine.sawNul;
