@@ -8,7 +8,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QARLIN_UTF8_WINDOWS 1
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #if defined(__GNUC__)
@@ -183,9 +183,90 @@ __attribute__((target("ssse3"))) void decodeUtf8Windows(const Byte*& from, const
     nuls |= nul;
 }
 
-bool hasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+// The same with AVX2: thirty-two bytes a window, the sequences starting in the first thirty taken.
+__attribute__((target("avx2"))) inline __m256i startedUnits(__m256i x0, __m256i x1, __m256i x2) {
+    const __m256i low6 = _mm256_set1_epi16(0x3F);
+    const __m256i second = _mm256_and_si256(x1, low6);
+    const __m256i two = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(x0, _mm256_set1_epi16(0x1F)), 6), second);
+    const __m256i three = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(x0, 12), _mm256_slli_epi16(second, 6)),
+                                          _mm256_and_si256(x2, low6));
+    const __m256i leadsTwo = _mm256_cmpgt_epi16(x0, _mm256_set1_epi16(0xBF));
+    const __m256i leadsThree = _mm256_cmpgt_epi16(x0, _mm256_set1_epi16(0xDF));
+    const __m256i oneOrTwo = _mm256_xor_si256(x0, _mm256_and_si256(_mm256_xor_si256(x0, two), leadsTwo));
+    return _mm256_xor_si256(oneOrTwo, _mm256_and_si256(_mm256_xor_si256(oneOrTwo, three), leadsThree));
+}
+
+__attribute__((target("avx2"))) inline unsigned mask(__m256i bytes) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+}
+
+__attribute__((target("avx2"))) inline __m256i widened(const Byte* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Packs the units of the lanes named by the eight bits of `starts` to `out`.
+__attribute__((target("avx2"))) inline void packStarts(__m128i units, unsigned starts, char16_t*& out) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_shuffle_epi8(units, _mm_load_si128(reinterpret_cast<const __m128i*>(lanePicks.shuffle[starts]))));
+    out += lanePicks.count[starts];
+}
+
+__attribute__((target("avx2"))) void decodeUtf8Windows32(const Byte*& from, const Byte* end, char16_t*& to,
+                                                         unsigned& nuls) {
+    const Byte* p = from; // locals, as in the SSSE3 version
+    char16_t* out = to;
+    unsigned nul = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    constexpr unsigned taken = 0x3FFFFFFF; // sequences starting at bytes 0..29
+    while (end - p >= 64) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const unsigned high = mask(bytes);
+        nul |= mask(_mm256_cmpeq_epi8(bytes, zero));
+        if (high == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), widened(p));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), widened(p + 16));
+            p += 32;
+            out += 32;
+            continue;
+        }
+        const unsigned lead2 = mask(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-65))) & high;
+        const unsigned lead3 = mask(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-33))) & high;
+        const unsigned lead4 = mask(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-17))) & high;
+        const unsigned continuation = high & ~lead2;
+        const unsigned asked = lead2 << 1 | lead3 << 2;
+        const __m256i c0c1 = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                               _mm256_set1_epi8(static_cast<char>(0xC0)));
+        const __m256i e0ed = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xED))));
+        const unsigned closer = lead4 | mask(_mm256_or_si256(c0c1, e0ed));
+        if (continuation != asked || (closer & taken) != 0)
+            break;
+        const __m256i first = startedUnits(widened(p), widened(p + 1), widened(p + 2));
+        const __m256i second = startedUnits(widened(p + 16), widened(p + 17), widened(p + 18));
+        const __m256i bom = _mm256_set1_epi16(static_cast<short>(0xFEFF));
+        if (mask(_mm256_or_si256(_mm256_cmpeq_epi16(first, bom), _mm256_cmpeq_epi16(second, bom))) != 0)
+            break;
+        const unsigned starts = ~continuation & taken;
+        packStarts(_mm256_castsi256_si128(first), starts & 0xFF, out);
+        packStarts(_mm256_extracti128_si256(first, 1), starts >> 8 & 0xFF, out);
+        packStarts(_mm256_castsi256_si128(second), starts >> 16 & 0xFF, out);
+        packStarts(_mm256_extracti128_si256(second, 1), starts >> 24, out);
+        const unsigned tail = continuation >> 30;
+        p += 30 + (tail & 1) + (tail & (tail >> 1) & 1);
+    }
+    from = p;
+    to = out;
+    nuls |= nul;
+}
+
+enum class Windows { None, Ssse3, Avx2 };
+
+Windows windowKind() {
+    static const Windows kind = __builtin_cpu_supports("avx2")    ? Windows::Avx2
+                                : __builtin_cpu_supports("ssse3") ? Windows::Ssse3
+                                                                  : Windows::None;
+    return kind;
 }
 #endif
 
@@ -195,11 +276,13 @@ template <bool lineMode> QARLIN_ALWAYS_INLINE Result utf8(const Byte* p, const B
         return Result{outcome, reinterpret_cast<const char*>(p), out, nuls != 0};
     };
 #if defined(QARLIN_UTF8_WINDOWS)
-    const bool windows = !lineMode && hasSsse3();
+    const Windows windows = lineMode ? Windows::None : windowKind();
 #endif
     for (;;) {
 #if defined(QARLIN_UTF8_WINDOWS)
-        if (windows && end - p >= 32)
+        if (windows == Windows::Avx2 && end - p >= 64)
+            decodeUtf8Windows32(p, end, out, nuls);
+        if (windows != Windows::None && end - p >= 32)
             decodeUtf8Windows(p, end, out, nuls);
 #endif
         copyAscii<lineMode>(p, end, out, nuls);

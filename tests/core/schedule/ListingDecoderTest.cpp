@@ -156,8 +156,8 @@ TEST(ListingDecoder, RandomFilesGiveTheTextOfQtsConverters) {
     }
 }
 
-// Long text goes sixteen bytes at a time: every kind of lead byte with second and third bytes
-// at the edges of their ranges, at every offset into such a block and amid CJK text.
+// Long text goes sixteen or thirty-two bytes at a time: every kind of lead byte with second and
+// third bytes at the edges of their ranges, at every offset into such a block and amid CJK text.
 TEST(ListingDecoder, OddSequencesInsideLongTextGiveTheTextOfQtsConverters) {
     const QByteArray before = utf8(u"19:00\t新闻联播 "_s);
     const QByteArray after = utf8(u" 朝闻天下\n07:30 電影：英雄，记住乡愁\n"_s);
@@ -167,7 +167,7 @@ TEST(ListingDecoder, OddSequencesInsideLongTextGiveTheTextOfQtsConverters) {
     for (int lead = 0x80; lead < 0x100; ++lead)
         for (int second : seconds)
             for (int third : thirds)
-                for (int offset = 0; offset < 32; ++offset) {
+                for (int offset = 0; offset < 64; ++offset) {
                     // The fourth byte ends a four-byte sequence at even offsets, is ASCII at odd ones.
                     const char odd[] = {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
                                         static_cast<char>(offset % 2 ? 0x41 : 0x80)};
