@@ -474,12 +474,58 @@ inline const Byte* endOfSurelyNotUtf8Lines(const Byte* p, const Byte* end) {
 #endif
 }
 
+#if defined(QARLIN_UTF8_WINDOWS)
+// The same with AVX2, thirty-two bytes a time, and which lines that end in a block have an error
+// told without a branch per line: an error inside a line starts a carry that runs through the
+// line's other bytes and stops at its line feed, setting that bit; one from an earlier block
+// comes in at bit 0 and one still running goes out at bit 32.
+__attribute__((target("avx2"))) const Byte* endOfSurelyNotUtf8Lines32(const Byte* p, const Byte* end) {
+    const auto bits = [](__m256i m) -> std::uint64_t { return static_cast<std::uint32_t>(mask(m)); };
+    const Byte* lineStart = p;
+    std::uint64_t lineHasError = 0;
+    std::uint64_t carried = 0;
+    for (const Byte* q = p; end - q >= 32; q += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const std::uint64_t high = bits(bytes);
+        const std::uint64_t lineFeeds = bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')));
+        const std::uint64_t lead2 = bits(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-65))) & high;
+        const std::uint64_t lead3 = bits(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-33))) & high;
+        const std::uint64_t lead4 = bits(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-17))) & high;
+        const std::uint64_t continuation = high & ~lead2;
+        const std::uint64_t lineFeedNext = lineFeeds >> 1;
+        const std::uint64_t lineFeedAfterNext = lineFeeds >> 2;
+        carried &= ~((lineFeeds & 1) * 6 | (lineFeeds & 2) * 2);
+        const std::uint64_t asked =
+            lead2 << 1 | (lead3 & ~lineFeedNext) << 2 | (lead4 & ~lineFeedNext & ~lineFeedAfterNext) << 3 | carried;
+        carried = asked >> 32;
+        const std::uint64_t errors = (continuation ^ asked) & 0xFFFFFFFFu;
+        const std::uint64_t insideLines = ~lineFeeds & 0xFFFFFFFFu;
+        const std::uint64_t sum = insideLines + (errors & insideLines) + lineHasError;
+        const std::uint64_t marked = (sum | errors) & lineFeeds;
+        if (marked != lineFeeds) { // a line without an error ends here: the run ends at its start
+            const std::uint64_t before = lineFeeds & ((std::uint64_t{1} << __builtin_ctzll(lineFeeds & ~marked)) - 1);
+            return before == 0 ? lineStart : q + (64 - __builtin_clzll(before));
+        }
+        if (lineFeeds != 0)
+            lineStart = q + (64 - __builtin_clzll(lineFeeds));
+        lineHasError = sum >> 32;
+    }
+    return lineStart;
+}
+#endif
+
 Result decodeLines(const char* in, const char* end, char16_t* out) {
     const Byte* p = bytes(in);
     const Byte* const last = bytes(end);
     bool sawNul = false;
     while (p != last) {
-        if (const Byte* const runEnd = endOfSurelyNotUtf8Lines(p, last); runEnd != p) {
+#if defined(QARLIN_UTF8_WINDOWS)
+        const Byte* const runEnd =
+            windowKind() == Windows::Avx2 ? endOfSurelyNotUtf8Lines32(p, last) : endOfSurelyNotUtf8Lines(p, last);
+#else
+        const Byte* const runEnd = endOfSurelyNotUtf8Lines(p, last);
+#endif
+        if (runEnd != p) {
             const Result gbLines = gb18030<false>(p, runEnd, out);
             sawNul |= gbLines.sawNul;
             if (gbLines.outcome == Outcome::Done) {

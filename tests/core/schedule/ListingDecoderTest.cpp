@@ -177,7 +177,7 @@ TEST(ListingDecoder, OddSequencesInsideLongTextGiveTheTextOfQtsConverters) {
                 }
 }
 
-// GB18030 lines are told from UTF-8 ones sixteen bytes at a time: a lead byte at the end of a
+// GB18030 lines are told from UTF-8 ones sixteen or thirty-two bytes at a time: a lead byte at the end of a
 // line asks for bytes of the next one, which must not spoil that line's own reading, wherever
 // the line feed falls in a block.
 TEST(ListingDecoder, LeadBytesAtLineEndsLeaveTheNextLineAlone) {
@@ -185,11 +185,14 @@ TEST(ListingDecoder, LeadBytesAtLineEndsLeaveTheNextLineAlone) {
     // Broken ends, and GB18030 characters whose second byte is a UTF-8 lead.
     const QByteArray ends[] = {"\xC3", "\xE4",     "\xE4\xB8", "\xF0",     "\xF0\x9F",    "\xF0\x9F\x98",
                                "\x81", "\xB0\xC3", "\xB0\xE4", "\xB0\xF0", "\xB0\xF0\x31"};
-    const QByteArray nextLines[] = {utf8(u"朝闻天下\n"_s), "\x80\x80 x\n", utf8(u"a朝\n"_s), "\n" + utf8(u"朝\n"_s)};
+    // Valid UTF-8 lines; the last ones read as GB18030 without an error too.
+    const QByteArray nextLines[] = {utf8(u"朝闻天下\n"_s),  "\x80\x80 x\n",        utf8(u"a朝\n"_s),
+                                    "\n" + utf8(u"朝\n"_s), utf8(u"ab\u00E9\n"_s), utf8(u"a\u00E9\n"_s),
+                                    utf8(u"\u00E9\n"_s)};
     QString text;
     for (const QByteArray& lineEnd : ends)
         for (const QByteArray& nextLine : nextLines)
-            for (int offset = 0; offset < 32; ++offset) {
+            for (int offset = 0; offset < 64; ++offset) {
                 const QByteArray bytes = gbLines + QByteArray(offset, 'a') + gb18030(u"新闻"_s) + lineEnd + "\n" +
                                          nextLine + gbLines.repeated(3);
                 ListingDecoder::decode(bytes, text);
