@@ -479,8 +479,11 @@ inline const Byte* endOfSurelyNotUtf8Lines(const Byte* p, const Byte* end) {
 // told without a branch per line: an error inside a line starts a carry that runs through the
 // line's other bytes and stops at its line feed, setting that bit; one from an earlier block
 // comes in at bit 0 and one still running goes out at bit 32.
+__attribute__((target("avx2"))) inline std::uint64_t bits(__m256i bytes) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+}
+
 __attribute__((target("avx2"))) const Byte* endOfSurelyNotUtf8Lines32(const Byte* p, const Byte* end) {
-    const auto bits = [](__m256i m) -> std::uint64_t { return static_cast<std::uint32_t>(mask(m)); };
     const Byte* lineStart = p;
     std::uint64_t lineHasError = 0;
     std::uint64_t carried = 0;
