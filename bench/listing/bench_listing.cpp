@@ -271,6 +271,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("load / raw read (UTF-8)", "LoadAllListings/utf8", "ReadAllBytes/utf8", 2.0);
     reporter.printRatio("load / raw read (GB18030)", "LoadAllListings/gb18030", "ReadAllBytes/gb18030", 2.0);
+    reporter.printRatio("read + decode / raw read (UTF-8)", "DecodeAllListings/utf8", "ReadAllBytes/utf8", 1.5);
+    reporter.printRatio("read + decode / raw read (GB18030)", "DecodeAllListings/gb18030", "ReadAllBytes/gb18030", 1.5);
     reporter.printRatio("fresh process, whole: load / raw read (UTF-8)", "FreshProcess/load_utf8/manual_time",
                         "FreshProcess/read_utf8/manual_time", 2.0);
     reporter.printRatio("fresh process, whole: load / raw read (GB18030)", "FreshProcess/load_gb18030/manual_time",
