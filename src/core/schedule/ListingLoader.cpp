@@ -32,7 +32,7 @@ std::optional<WeekLists> ListingLoader::readChannel(const QString& path, const L
 }
 
 bool ListingLoader::readListingFile(const QString& path, QByteArray& bytes, qint64 limit) {
-    bytes.clear();
+    bytes.resize(0); // emptied, but its buffer kept for the next file of a load
     if (path.isEmpty())
         return false;
     // Non-blocking, so that opening a FIFO does not wait for a writer; the type decides next.
