@@ -38,10 +38,8 @@ public:
             m_progress->show(text);
     }
     void downloadDone(bool ok) override { settle(m_download, ok); }
-    void reloadDone(bool ok) override { settle(m_reload, ok); }
 
     bool waitForDownload() { return waitFor(m_download); }
-    bool waitForReload() { return waitFor(m_reload); }
 
 private:
     void settle(std::optional<bool>& stage, bool ok) {
@@ -61,7 +59,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<bool> m_download;
-    std::optional<bool> m_reload;
 };
 
 // What the command line asks of one update.
@@ -127,8 +124,7 @@ public:
         m_observer.statusText(QString::fromUtf16(UpdateService::waitingText));
         if (m_request.download && !downloadAndInstall())
             return failed();
-        if (!reload())
-            return failed();
+        reload();
         // As after the desktop program's wait dialog: the bookings of the week on the new listings.
         m_session.loadBookingsAndListings(/*reload=*/false);
         reportLoaded(addedWeeks(before));
@@ -148,12 +144,12 @@ private:
         return ok;
     }
 
-    bool reload() {
+    // Nothing waits on a response here, so the week loads on this thread rather than on the
+    // service's reload worker: no thread to start, and the rows land in this thread's heap.
+    void reload() {
         m_observer.statusText(QString::fromUtf16(UpdateService::reloadingText));
-        Session& session = m_session;
-        const bool ok = m_service.startReload([&session] { session.loadListings(); }) && m_observer.waitForReload();
+        m_session.loadListings();
         m_progress.finish();
-        return ok;
     }
 
     // The designed failure message, then why the download came to nothing.
