@@ -9,7 +9,7 @@ namespace qarlin {
 static_assert(texts::weekdayNames.size() == daysPerWeek);
 
 EntryPtr BookedProgram::toEntry() const {
-    return makeEntry(timeText, title, channelLabel, start, booked, bookedByRule);
+    return makeEntry(timeText.toString(), title.toString(), channelLabel.toString(), start, booked, bookedByRule);
 }
 
 QString bookedDayName(int dayIndex) {
@@ -23,6 +23,12 @@ QString bookedDayName(int dayIndex) {
     if (dayIndex < 0 || dayIndex >= daysPerWeek)
         return {};
     return names[static_cast<std::size_t>(dayIndex)];
+}
+
+QStringView bookedDayNameView(int dayIndex) {
+    if (dayIndex < 0 || dayIndex >= daysPerWeek)
+        return {};
+    return texts::weekdayNames[static_cast<std::size_t>(dayIndex)];
 }
 
 } // namespace qarlin

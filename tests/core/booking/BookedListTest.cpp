@@ -55,7 +55,7 @@ protected:
         list.withRows([&](const BookedRows& rows) {
             ASSERT_EQ(view.items.size(), rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i)
-                EXPECT_EQ(view.items[i], rows[i].get()) << "item " << i;
+                EXPECT_EQ(view.items[i], rows[i]) << "item " << i;
         });
         EXPECT_TRUE(view.redraw);
     }
@@ -99,7 +99,7 @@ TEST_P(RulePassFlags, SetsAndReleasesFlagsAsTheTableSays) {
 
     EXPECT_EQ(entry->booked, row.expectBooked);
     EXPECT_EQ(entry->bookedByRule, row.expectByRule);
-    const std::vector<BookedProgram> rows = list.snapshot();
+    const BookedSnapshot rows = list.snapshot();
     if (row.expectRow) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].bookedByRule != 0, QStringView(row.expectRow) == u"rule");
@@ -154,7 +154,7 @@ TEST_F(BookedListTest, RuleRowsComeFirstInCatalogAndRuleOrderThenUserRows) {
     expectViewMirrorsList();
 
     // Rows are copies: a reload that drops the listing's rows leaves them whole.
-    const std::vector<BookedProgram> rows = list.snapshot();
+    const BookedSnapshot rows = list.snapshot();
     cctv1.days = {};
     EXPECT_EQ(rows[2].title, u"新闻联播"_s);
     EXPECT_EQ(list.snapshot()[2].title, u"新闻联播"_s);
