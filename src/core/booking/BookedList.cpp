@@ -36,21 +36,8 @@ QString BookedList::countText(int count) {
 
 const BookedProgram& BookedList::makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex, bool byRule,
                                          QStringView title, QStringView channelLabel) {
-    BookedProgram& row = store.makeRow();
-    row.timeText = EntryText(store.texts().add(bookedDayNameView(dayIndex), u' ', entry.timeText));
-    row.title = EntryText(title);
-    row.channelLabel = EntryText(channelLabel);
-    row.start = entry.start;
-    row.booked = byRule ? 1 : entry.booked;
-    row.bookedByRule = byRule ? 1 : 0;
-    row.id = m_nextId++;
-    return row;
-}
-
-void BookedList::append(const BookedProgram& row) {
-    m_rows.push_back(&row);
-    if (m_view)
-        m_view->appendRow(row);
+    return store.makeRow({EntryText(store.dayTimeText(dayIndex, entry.timeText)), EntryText(title),
+                          EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0, entry.start, m_nextId++});
 }
 
 void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows) {
@@ -84,23 +71,26 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<c
                     const BookedProgram& first =
                         makeRow(m_ruleRows, *entry, day, true, found.title, ruleLabel.in(m_ruleRows.texts()));
                     append(first);
+                    BookedProgram next = first;
                     for (int i = 1; i < matches; ++i) {
-                        BookedProgram& row = m_ruleRows.makeRow();
-                        row = first;
-                        row.id = m_nextId++;
-                        append(row);
+                        next.id = m_nextId++;
+                        append(m_ruleRows.makeRow(next));
                     }
                 }
                 if (matches > 0) {
-                    entry->booked = 1;
-                    entry->bookedByRule = 1;
+                    // Written only when they change: a rebuild after a rebuild leaves the listing
+                    // untouched.
+                    if (entry->booked != 1 || entry->bookedByRule != 1) {
+                        entry->booked = 1;
+                        entry->bookedByRule = 1;
+                    }
                 } else if (entry->bookedByRule == 1) {
                     entry->booked = 0;
                     entry->bookedByRule = 0;
-                }
-                // The user pass reads only flags this step has just settled: it is done in the same
-                // walk and its rows are appended after every rule row.
-                if (userRows && future && entry->isBookedByUser()) {
+                } else if (userRows && future && entry->isBookedByUser()) {
+                    // The user pass reads only flags this step has settled (a rule booking is never
+                    // a user row): it is done in the same walk and its rows are appended after
+                    // every rule row.
                     BookedTexts& texts = m_userRows.texts();
                     userRows->push_back(
                         &makeRow(m_userRows, *entry, day, false, texts.add(entry->title), userLabel.in(texts)));

@@ -107,7 +107,11 @@ private:
     const BookedProgram& makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex, bool byRule,
                                  QStringView title, QStringView channelLabel);
     // Appends a row made in one of the stores to the list (and the view).
-    void append(const BookedProgram& row);
+    void append(const BookedProgram& row) {
+        m_rows.push_back(&row);
+        if (m_view)
+            m_view->appendRow(row);
+    }
 
     ChannelCatalog& m_catalog;
     const Clock& m_clock;

@@ -13,6 +13,7 @@
 #include <QHashFunctions>
 #include <QStringView>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,24 +36,50 @@ public:
     BookedTexts& operator=(const BookedTexts&) = delete;
 
     // A copy of `text` that stays where it is until clear() or the end of the store.
-    QStringView add(QStringView text);
+    QStringView add(QStringView text) {
+        if (text.isEmpty())
+            return {};
+        char16_t* room = take(text.size());
+        copy(room, text);
+        return {room, text.size()};
+    }
     // A copy of `first`, `separator` and `second` in a row.
-    QStringView add(QStringView first, QChar separator, QStringView second);
+    QStringView add(QStringView first, QChar separator, QStringView second) {
+        const qsizetype size = first.size() + 1 + second.size();
+        char16_t* room = take(size);
+        copy(room, first);
+        room[first.size()] = separator.unicode();
+        copy(room + first.size() + 1, second);
+        return {room, size};
+    }
 
     // Forgets every text; views of them dangle from here on. The blocks are kept for reuse.
     void clear();
 
 private:
+    static void copy(char16_t* to, QStringView text) {
+        std::memcpy(to, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+    }
     // Room for `size` characters that stays put.
-    char16_t* take(qsizetype size);
+    char16_t* take(qsizetype size) {
+        if (m_room < size) [[unlikely]]
+            nextBlock(size);
+        char16_t* room = m_free;
+        m_free += size;
+        m_room -= size;
+        return room;
+    }
+    // Moves on to a block with room for `size` characters.
+    void nextBlock(qsizetype size);
 
     struct Block {
         std::unique_ptr<char16_t[]> chars;
         qsizetype size = 0;
     };
     std::vector<Block> m_blocks;
-    std::size_t m_current = 0; // the block being filled; blocks after it are spare
-    qsizetype m_used = 0;      // characters used in the current block
+    std::size_t m_current = 0; // the block being filled, when m_free is set; blocks after it are spare
+    char16_t* m_free = nullptr;
+    qsizetype m_room = 0; // characters left at m_free
 };
 
 } // namespace qarlin
