@@ -34,10 +34,11 @@ QString BookedList::countText(int count) {
     return u"(共" + QString::number(count) + u"个节目)";
 }
 
-const BookedProgram& BookedList::makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex, bool byRule,
-                                         QStringView title, QStringView channelLabel) {
-    return store.makeRow({EntryText(store.dayTimeText(dayIndex, entry.timeText)), EntryText(title),
-                          EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0, entry.start, m_nextId++});
+inline const BookedProgram& BookedList::makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex,
+                                                bool byRule, QStringView title, QStringView channelLabel) {
+    return store.makeRow({EntryText(store.texts().add(bookedDayNameView(dayIndex), u' ', entry.timeText)),
+                          EntryText(title), EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0,
+                          entry.start, m_nextId++});
 }
 
 void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows) {
@@ -205,11 +206,27 @@ int BookedList::count() const {
 
 BookedSnapshot BookedList::snapshot() const {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    std::vector<BookedProgram> copy;
-    copy.reserve(m_rows.size());
-    for (const BookedProgram* row : m_rows)
-        copy.push_back(*row);
-    return BookedSnapshot(std::move(copy), m_ruleRows.sharedTexts(), m_userRows.sharedTexts());
+    BookedSnapshot copy;
+    copy.m_rows.reserve(m_rows.size());
+    BookedTexts& texts = *copy.m_texts;
+    // Rows in a row often share texts (the rule rows of one entry share all three): a text the
+    // row before viewed is copied once.
+    BookedProgram before;
+    BookedProgram copied;
+    const auto copyText = [&](EntryText text, EntryText previous, EntryText previousCopy) {
+        return text.data() == previous.data() && text.size() == previous.size() ? previousCopy
+                                                                                : EntryText(texts.add(text));
+    };
+    for (const BookedProgram* row : m_rows) {
+        BookedProgram next = *row;
+        next.timeText = copyText(row->timeText, before.timeText, copied.timeText);
+        next.title = copyText(row->title, before.title, copied.title);
+        next.channelLabel = copyText(row->channelLabel, before.channelLabel, copied.channelLabel);
+        before = *row;
+        copied = next;
+        copy.m_rows.push_back(next);
+    }
+    return copy;
 }
 
 } // namespace qarlin

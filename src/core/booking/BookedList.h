@@ -38,14 +38,10 @@ namespace qarlin {
 // The list's rows in order; each points into one of the list's row stores.
 using BookedRows = std::vector<const BookedProgram*>;
 
-// Copies of the booked rows at one moment, with the texts they view: the rows stay valid for as
-// long as the snapshot, whatever the list does meanwhile.
+// Copies of the booked rows at one moment with copies of their texts: valid for as long as the
+// snapshot, whatever the list does meanwhile, and read without the booked-list lock.
 class BookedSnapshot final {
 public:
-    BookedSnapshot(std::vector<BookedProgram> rows, std::shared_ptr<const BookedTexts> ruleTexts,
-                   std::shared_ptr<const BookedTexts> userTexts)
-        : m_rows(std::move(rows)), m_ruleTexts(std::move(ruleTexts)), m_userTexts(std::move(userTexts)) {}
-
     auto begin() const { return m_rows.begin(); }
     auto end() const { return m_rows.end(); }
     std::size_t size() const { return m_rows.size(); }
@@ -53,9 +49,9 @@ public:
     const BookedProgram& operator[](std::size_t index) const { return m_rows[index]; }
 
 private:
+    friend class BookedList;
     std::vector<BookedProgram> m_rows;
-    std::shared_ptr<const BookedTexts> m_ruleTexts;
-    std::shared_ptr<const BookedTexts> m_userTexts;
+    std::unique_ptr<BookedTexts> m_texts = std::make_unique<BookedTexts>();
 };
 
 class BookedList final {

@@ -25,10 +25,4 @@ QString bookedDayName(int dayIndex) {
     return names[static_cast<std::size_t>(dayIndex)];
 }
 
-QStringView bookedDayNameView(int dayIndex) {
-    if (dayIndex < 0 || dayIndex >= daysPerWeek)
-        return {};
-    return texts::weekdayNames[static_cast<std::size_t>(dayIndex)];
-}
-
 } // namespace qarlin

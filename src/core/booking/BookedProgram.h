@@ -12,6 +12,7 @@
 // gets: the reminder service tells rows apart by id, never by address. List controls that draw
 // entries draw a row through `toEntry`.
 
+#include "core/platform/SharedTexts.h"
 #include "core/schedule/ProgramEntry.h"
 
 #include <QString>
@@ -37,6 +38,10 @@ struct BookedProgram {
 
 // "周一" … "周日" for day index 0 … 6; empty outside.
 QString bookedDayName(int dayIndex);
-QStringView bookedDayNameView(int dayIndex);
+inline QStringView bookedDayNameView(int dayIndex) {
+    if (dayIndex < 0 || dayIndex >= daysPerWeek)
+        return {};
+    return texts::weekdayNames[static_cast<std::size_t>(dayIndex)];
+}
 
 } // namespace qarlin

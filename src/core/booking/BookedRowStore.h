@@ -1,9 +1,7 @@
 #pragma once
 
 // BookedRowStore: booked-list rows at addresses that stay put, made in blocks of many rows, and
-// the texts they view; a row's day-and-time text ("周一 19:00") is shared by every row of that day
-// and time. Rows and texts are forgotten together by clear(); a snapshot that shares
-// the texts keeps them (clear() then starts a new text store instead of reusing this one).
+// the texts they view. Rows and texts are forgotten together by clear().
 //
 //   BookedProgram& row = store.makeRow({.title = EntryText(store.texts().add(entry.title))});
 //
@@ -19,7 +17,7 @@ namespace qarlin {
 
 class BookedRowStore final {
 public:
-    BookedRowStore();
+    BookedRowStore() = default;
     BookedRowStore(const BookedRowStore&) = delete;
     BookedRowStore& operator=(const BookedRowStore&) = delete;
 
@@ -30,11 +28,7 @@ public:
         *m_next = value;
         return *m_next++;
     }
-    BookedTexts& texts() { return *m_texts; }
-    // The store's copy of bookedDayName(dayIndex) + ' ' + time.
-    QStringView dayTimeText(int dayIndex, QStringView time);
-    // The texts, for a snapshot that must keep the characters its rows view.
-    std::shared_ptr<const BookedTexts> sharedTexts() const { return m_texts; }
+    BookedTexts& texts() { return m_texts; }
 
     // Forgets every row and text; rows and views of them dangle from here on. The blocks are kept
     // for reuse.
@@ -47,10 +41,7 @@ private:
     std::size_t m_current = 0; // the block being filled, when m_next is set
     BookedProgram* m_next = nullptr;
     BookedProgram* m_end = nullptr;
-    std::shared_ptr<BookedTexts> m_texts;
-    // The day-and-time texts made so far for "HH:MM" times, by day and minute of the day (null
-    // for none yet); made on first use.
-    std::vector<const char16_t*> m_dayTimes;
+    BookedTexts m_texts;
 };
 
 } // namespace qarlin
