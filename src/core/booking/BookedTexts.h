@@ -58,7 +58,9 @@ public:
 
 private:
     static void copy(char16_t* to, QStringView text) {
-        std::memcpy(to, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+        // An empty view may have no characters at all, which memcpy must not be given.
+        if (!text.isEmpty())
+            std::memcpy(to, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
     }
     // Room for `size` characters that stays put.
     char16_t* take(qsizetype size) {
