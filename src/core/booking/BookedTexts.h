@@ -58,9 +58,14 @@ public:
 
 private:
     static void copy(char16_t* to, QStringView text) {
-        // An empty view may have no characters at all, which memcpy must not be given.
-        if (!text.isEmpty())
-            std::memcpy(to, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+        const char16_t* from = text.utf16();
+        qsizetype size = text.size();
+        // Most texts are a few characters (a day name, a time): four at a time by fixed-size
+        // copies rather than a call. An empty view may have no characters at all.
+        for (; size >= 4; size -= 4, from += 4, to += 4)
+            std::memcpy(to, from, 4 * sizeof(char16_t));
+        for (; size > 0; --size)
+            *to++ = *from++;
     }
     // Room for `size` characters that stays put.
     char16_t* take(qsizetype size) {
