@@ -317,9 +317,16 @@ TEST_F(ReminderServiceTest, RowsReadWhileTheListIsRebuiltStayWhole) {
     EXPECT_EQ(broken, 0);
 
     rebuildAndWake(rules);
-    const std::vector<RecordingScheduler::Armed> armed = scheduler.armed();
-    ASSERT_FALSE(armed.empty());
-    EXPECT_EQ(armed.back().text, news);
+    // A cycle woken inside the loop may have ended just after this rebuild; the one it woke next
+    // arms the earliest row of the last rebuild.
+    const auto lastArmed = [&] {
+        const std::vector<RecordingScheduler::Armed> armed = scheduler.armed();
+        return armed.empty() ? QString() : armed.back().text;
+    };
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (lastArmed() != news && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(lastArmed(), news);
 }
 
 // With a lead time the notification is due that much before the start and says when the
