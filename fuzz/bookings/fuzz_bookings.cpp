@@ -1,8 +1,11 @@
 // Loads arbitrary bytes as the bookings file, saves what was loaded (with the bookings no row
 // stands for), loads that again into fresh listings, and checks that both loads agree on every
-// flag, every rule and every kept booking.
+// flag, every rule and every kept booking. Then builds the booked list from what was loaded and
+// checks it against a plain rule-by-rule reading, through a refresh and a second rebuild.
+#include "core/booking/BookedList.h"
 #include "core/booking/BookingsFile.h"
 #include "core/booking/PlainBookingPages.h"
+#include "core/platform/Clock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +43,57 @@ std::vector<std::pair<int, int>> flags(const ChannelCatalog& catalog) {
     return out;
 }
 
+// One line per booked row: kind, channel, day and time, title.
+QStringList describe(const BookedList& list) {
+    QStringList lines;
+    for (const BookedProgram& row : list.snapshot())
+        lines << (row.bookedByRule ? u"rule "_s : u"user "_s) + row.channelLabel + u' ' + row.timeText + u' ' +
+                     row.title;
+    return lines;
+}
+
+// The booked list over `catalog` read plainly: in catalog order a rule row per active rule that
+// matches a future entry, then every future user booking.
+QStringList plainBookedRows(const ChannelCatalog& catalog, const RuleList& rules, std::int64_t now) {
+    QStringList ruleRows;
+    QStringList userRows;
+    catalog.forEachChannel([&](const Channel& channel) {
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const EntryPtr& entry : channel.days[static_cast<std::size_t>(day)]) {
+                if (entry->start <= now)
+                    continue;
+                const QString line =
+                    channel.displayName + u' ' + bookedDayName(day) + u' ' + entry->timeText + u' ' + entry->title;
+                int matches = 0;
+                for (const BookingRule& rule : rules)
+                    if (rule.use != 0 && !rule.program.isEmpty() && matchRule(rule, *entry, channel.displayName))
+                        ++matches;
+                for (int i = 0; i < matches; ++i)
+                    ruleRows << u"rule "_s + line;
+                if (matches == 0 && entry->isBookedByUser())
+                    userRows << u"user "_s + line;
+            }
+    });
+    return ruleRows + userRows;
+}
+
+void checkBookedList(ChannelCatalog& catalog, const RuleList& rules) {
+    // Wednesday's rows start at this instant: Monday to Wednesday are past, the rest to come.
+    const std::int64_t now = 1302519600 + 2 * 86400;
+    const FixedClock clock(QTimeZone("Asia/Shanghai"), now * 1000);
+    BookedList list(catalog, clock);
+    list.rebuildBookedList(rules);
+    const QStringList expected = plainBookedRows(catalog, rules, now);
+    if (describe(list) != expected || list.count() != expected.size())
+        std::abort();
+    list.refreshUserRows();
+    if (describe(list) != expected)
+        std::abort();
+    list.rebuildBookedList(rules);
+    if (describe(list) != expected)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,5 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const BookingsFile::StoredBooking& booking : kept)
         if (std::find(keptAgain.begin(), keptAgain.end(), booking) == keptAgain.end())
             std::abort();
+
+    checkBookedList(second, secondPages.getRules());
     return 0;
 }

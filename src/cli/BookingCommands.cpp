@@ -449,14 +449,14 @@ int runRules(Session& session, const CommandLine& commandLine) {
 
 int runBooked(Session& session, const CommandLine&) {
     session.loadBookingsAndListings();
-    const std::vector<BookedProgram> rows = session.bookedList().snapshot();
+    const BookedSnapshot rows = session.bookedList().snapshot();
     const int count = session.bookedList().count();
     if (session.console().json()) {
         QJsonArray array;
         for (const BookedProgram& row : rows)
-            array.append(QJsonObject{{u"channel"_s, row.channelLabel},
-                                     {u"time"_s, row.timeText},
-                                     {u"title"_s, row.title},
+            array.append(QJsonObject{{u"channel"_s, row.channelLabel.toString()},
+                                     {u"time"_s, row.timeText.toString()},
+                                     {u"title"_s, row.title.toString()},
                                      {u"start"_s, static_cast<qint64>(row.start)},
                                      {u"rule"_s, row.bookedByRule != 0}});
         session.console().document(QJsonObject{{u"count"_s, count}, {u"rows"_s, array}});

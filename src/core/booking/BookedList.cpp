@@ -6,76 +6,96 @@
 
 namespace qarlin {
 
+namespace {
+
+// A channel's label copied into a store on its first row of a pass, and shared by the rest.
+class ChannelLabel final {
+public:
+    explicit ChannelLabel(const Channel& channel) : m_channel(channel) {}
+    QStringView in(BookedTexts& texts) {
+        if (!m_copied) {
+            m_label = texts.add(m_channel.displayName);
+            m_copied = true;
+        }
+        return m_label;
+    }
+
+private:
+    const Channel& m_channel;
+    QStringView m_label;
+    bool m_copied = false;
+};
+
+} // namespace
+
 BookedList::BookedList(ChannelCatalog& catalog, const Clock& clock) : m_catalog(catalog), m_clock(clock) {}
 
 QString BookedList::countText(int count) {
     return u"(共" + QString::number(count) + u"个节目)";
 }
 
-void BookedList::append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule,
-                        const QString* title) {
-    auto row = std::make_unique<BookedProgram>();
-    row->timeText = bookedDayName(dayIndex) + u' ' + entry.timeText;
-    row->title = title ? *title : QString(entry.title);
-    row->channelLabel = channel.displayName;
-    row->start = entry.start;
-    row->booked = byRule ? 1 : entry.booked;
-    row->bookedByRule = byRule ? 1 : 0;
-    row->id = m_nextId++;
-    m_rows.push_back(std::move(row));
-    if (m_view)
-        m_view->appendRow(*m_rows.back());
+inline const BookedProgram& BookedList::makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex,
+                                                bool byRule, QStringView title, QStringView channelLabel) {
+    return store.makeRow({EntryText(store.texts().add(bookedDayNameView(dayIndex), u' ', entry.timeText)),
+                          EntryText(title), EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0,
+                          entry.start, m_nextId++});
 }
 
-void BookedList::appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count,
-                                const QString& title) {
-    append(entry, channel, dayIndex, true, &title);
-    // Every matching rule gets its row; the rows of one entry differ only in their ids, so the
-    // others share the first one's texts instead of building them again.
-    for (int i = 1; i < count; ++i) {
-        auto row = std::make_unique<BookedProgram>(*m_rows.back());
-        row->id = m_nextId++;
-        m_rows.push_back(std::move(row));
-        if (m_view)
-            m_view->appendRow(*m_rows.back());
-    }
-}
-
-void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows) {
+void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    BookingRuleIndex index(rules);
+    // Without rows to make, the titles only need to last the pass.
+    BookedTexts passTitles;
+    BookingRuleIndex index(rules, userRows ? m_ruleRows.texts() : passTitles);
     m_catalog.forEachChannel([&](const Channel& channel) {
+        ChannelLabel ruleLabel(channel);
+        ChannelLabel userLabel(channel);
         for (int day = 0; day < daysPerWeek; ++day) {
-            for (const DayRow& entryPtr : channel.days[static_cast<std::size_t>(day)]) {
-                if (!entryPtr)
+            for (const auto& entry : channel.days[static_cast<std::size_t>(day)]) {
+                if (!entry)
                     continue;
-                ProgramEntry& entry = *entryPtr;
-                const bool future = entry.start > now;
+                const bool future = entry->start > now;
                 int matches = 0;
                 BookingRuleIndex::TitleRules found;
                 if (future && index.hasActiveRules()) {
-                    found = index.rulesForTitle(entry.title);
+                    found = index.rulesForTitle(entry->title);
                     for (const BookingRule* rule : found.rules) {
-                        if (!ruleWindowAndChannelAdmit(*rule, entry, channel.displayName))
+                        if (!ruleWindowAndChannelAdmit(*rule, *entry, channel.displayName))
                             continue;
                         ++matches;
-                        if (!rows)
+                        if (!userRows)
                             break;
                     }
                 }
-                if (rows && matches > 0)
-                    appendRuleRows(entry, channel, day, matches, *found.title);
-                if (matches > 0) {
-                    entry.booked = 1;
-                    entry.bookedByRule = 1;
-                } else if (entry.bookedByRule == 1) {
-                    entry.booked = 0;
-                    entry.bookedByRule = 0;
+                if (userRows && matches > 0) {
+                    // Every matching rule gets its row; the rows of one entry differ only in their
+                    // ids, so the others share the first one's texts.
+                    const BookedProgram& first =
+                        makeRow(m_ruleRows, *entry, day, true, found.title, ruleLabel.in(m_ruleRows.texts()));
+                    append(first);
+                    BookedProgram next = first;
+                    for (int i = 1; i < matches; ++i) {
+                        next.id = m_nextId++;
+                        append(m_ruleRows.makeRow(next));
+                    }
                 }
-                // The user pass reads only flags this step has just settled: it is done in the same
-                // walk and its rows are appended after every rule row.
-                if (rows && future && entry.isBookedByUser())
-                    rows->push_back({&entry, &channel, day});
+                if (matches > 0) {
+                    // Written only when they change: a rebuild after a rebuild leaves the listing
+                    // untouched.
+                    if (entry->booked != 1 || entry->bookedByRule != 1) {
+                        entry->booked = 1;
+                        entry->bookedByRule = 1;
+                    }
+                } else if (entry->bookedByRule == 1) {
+                    entry->booked = 0;
+                    entry->bookedByRule = 0;
+                } else if (userRows && future && entry->isBookedByUser()) {
+                    // The user pass reads only flags this step has settled (a rule booking is never
+                    // a user row): it is done in the same walk and its rows are appended after
+                    // every rule row.
+                    BookedTexts& texts = m_userRows.texts();
+                    userRows->push_back(
+                        &makeRow(m_userRows, *entry, day, false, texts.add(entry->title), userLabel.in(texts)));
+                }
             }
         }
     });
@@ -83,11 +103,13 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<U
 
 void BookedList::userPass(std::int64_t now) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    BookedTexts& texts = m_userRows.texts();
     m_catalog.forEachChannel([&](const Channel& channel) {
+        ChannelLabel label(channel);
         for (int day = 0; day < daysPerWeek; ++day)
-            for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
+            for (const auto& entry : channel.days[static_cast<std::size_t>(day)])
                 if (entry && entry->start > now && entry->isBookedByUser())
-                    append(*entry, channel, day, false);
+                    append(makeRow(m_userRows, *entry, day, false, texts.add(entry->title), label.in(texts)));
     });
 }
 
@@ -103,15 +125,17 @@ void BookedList::rebuildBookedList(const RuleList& rules) {
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_rows.clear();
+        m_ruleRows.clear();
+        m_userRows.clear();
     }
     int rows = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         const std::int64_t now = m_clock.nowSecs();
-        std::vector<UserCandidate> userRows;
+        std::vector<const BookedProgram*> userRows;
         rulePass(rules, now, &userRows);
-        for (const UserCandidate& candidate : userRows)
-            append(*candidate.entry, *candidate.channel, candidate.day, false);
+        for (const BookedProgram* row : userRows)
+            append(*row);
         if (m_view)
             m_view->rowsAdded();
         rows = static_cast<int>(m_rows.size());
@@ -128,7 +152,7 @@ void BookedList::refreshUserRows() {
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         const auto firstUser =
-            std::find_if(m_rows.begin(), m_rows.end(), [](const auto& row) { return row->bookedByRule == 0; });
+            std::find_if(m_rows.begin(), m_rows.end(), [](const BookedProgram* row) { return row->bookedByRule == 0; });
         if (firstUser != m_rows.end()) {
             const int index = static_cast<int>(firstUser - m_rows.begin());
             const int removed = static_cast<int>(m_rows.end() - firstUser);
@@ -136,6 +160,9 @@ void BookedList::refreshUserRows() {
                 m_view->removeRows(index, removed);
             m_rows.erase(firstUser, m_rows.end());
         }
+        // Every user row has left the list (they all follow the rule rows), so their store starts
+        // afresh.
+        m_userRows.clear();
         userPass(m_clock.nowSecs());
         if (m_view)
             m_view->rowsAdded();
@@ -147,20 +174,19 @@ void BookedList::refreshUserRows() {
 void BookedList::purgePastRows() {
     const std::int64_t now = m_clock.nowSecs();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    int kept = 0;
-    BookedRows rows;
-    rows.reserve(m_rows.size());
-    for (auto& row : m_rows) {
+    // The rows that stay keep their addresses; a removed row's place is reused only after the
+    // next rebuild (or, for a user row, the next refresh).
+    std::size_t kept = 0;
+    for (const BookedProgram* row : m_rows) {
         if (row->start < now) {
             // Items before this one that stay have already moved up: the view index is `kept`.
             if (m_view)
-                m_view->removeRowAt(kept);
+                m_view->removeRowAt(static_cast<int>(kept));
         } else {
-            rows.push_back(std::move(row));
-            ++kept;
+            m_rows[kept++] = row;
         }
     }
-    m_rows.swap(rows);
+    m_rows.resize(kept);
 }
 
 void BookedList::clearBookedList() {
@@ -169,6 +195,8 @@ void BookedList::clearBookedList() {
     if (m_view)
         m_view->resetRows();
     m_rows.clear();
+    m_ruleRows.clear();
+    m_userRows.clear();
 }
 
 int BookedList::count() const {
@@ -176,12 +204,28 @@ int BookedList::count() const {
     return static_cast<int>(m_rows.size());
 }
 
-std::vector<BookedProgram> BookedList::snapshot() const {
+BookedSnapshot BookedList::snapshot() const {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    std::vector<BookedProgram> copy;
-    copy.reserve(m_rows.size());
-    for (const auto& row : m_rows)
-        copy.push_back(*row);
+    BookedSnapshot copy;
+    copy.m_rows.reserve(m_rows.size());
+    BookedTexts& texts = *copy.m_texts;
+    // Rows in a row often share texts (the rule rows of one entry share all three): a text the
+    // row before viewed is copied once.
+    BookedProgram before;
+    BookedProgram copied;
+    const auto copyText = [&](EntryText text, EntryText previous, EntryText previousCopy) {
+        return text.data() == previous.data() && text.size() == previous.size() ? previousCopy
+                                                                                : EntryText(texts.add(text));
+    };
+    for (const BookedProgram* row : m_rows) {
+        BookedProgram next = *row;
+        next.timeText = copyText(row->timeText, before.timeText, copied.timeText);
+        next.title = copyText(row->title, before.title, copied.title);
+        next.channelLabel = copyText(row->channelLabel, before.channelLabel, copied.channelLabel);
+        before = *row;
+        copied = next;
+        copy.m_rows.push_back(next);
+    }
     return copy;
 }
 

@@ -9,13 +9,19 @@
 //   list.refreshUserRows();              // after hand bookings changed: user rows only
 //   list.purgePastRows();                // on the reminder service's request
 //   list.withRows([](const BookedRows& rows) { ... });   // read under the booked-list lock
+//   for (const BookedProgram& row : list.snapshot()) ...   // copies that outlive changes
 //
 // All changing calls run on one thread (the GUI thread); other threads only read, through
 // withRows or snapshot. The lock is recursive: a pass may run inside a caller that holds it.
 // Callers wake the reminder service after rebuildBookedList and refreshUserRows.
+//
+// The rows live in two row stores of the list, rule rows and user rows, each with the texts its
+// rows view: a row stays at its address until it is removed (purgePastRows, refreshUserRows for
+// user rows) or the list is rebuilt or cleared.
 
 #include "core/booking/BookedListView.h"
 #include "core/booking/BookedProgram.h"
+#include "core/booking/BookedRowStore.h"
 #include "core/booking/BookingRule.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ChannelCatalog.h"
@@ -29,7 +35,24 @@
 
 namespace qarlin {
 
-using BookedRows = std::vector<std::unique_ptr<BookedProgram>>;
+// The list's rows in order; each points into one of the list's row stores.
+using BookedRows = std::vector<const BookedProgram*>;
+
+// Copies of the booked rows at one moment with copies of their texts: valid for as long as the
+// snapshot, whatever the list does meanwhile, and read without the booked-list lock.
+class BookedSnapshot final {
+public:
+    auto begin() const { return m_rows.begin(); }
+    auto end() const { return m_rows.end(); }
+    std::size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    const BookedProgram& operator[](std::size_t index) const { return m_rows[index]; }
+
+private:
+    friend class BookedList;
+    std::vector<BookedProgram> m_rows;
+    std::unique_ptr<BookedTexts> m_texts = std::make_unique<BookedTexts>();
+};
 
 class BookedList final {
 public:
@@ -58,7 +81,7 @@ public:
     int count() const;
     // The clock the list reads "now" from (views that draw started rows use it too).
     const Clock& clock() const { return m_clock; }
-    std::vector<BookedProgram> snapshot() const;
+    BookedSnapshot snapshot() const;
 
     // Runs `read(rows)` under the booked-list lock and returns its result.
     template <typename Read> decltype(auto) withRows(Read&& read) const {
@@ -71,26 +94,27 @@ public:
     static QString countText(int count);
 
 private:
-    struct UserCandidate {
-        const ProgramEntry* entry;
-        const Channel* channel;
-        int day;
-    };
-    // The rule pass: settles the rule flags of every entry; with `rows`, appends a rule row per
-    // matching rule and collects what the user pass would append, in its order.
-    void rulePass(const RuleList& rules, std::int64_t now, std::vector<UserCandidate>* rows);
+    // The rule pass: settles the rule flags of every entry; with `userRows`, appends a rule row per
+    // matching rule and makes the rows the user pass would append, in its order, into `userRows`.
+    void rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows);
     void userPass(std::int64_t now);
-    // `title`, when given, is the entry's title as a string the new row may share.
-    void append(const ProgramEntry& entry, const Channel& channel, int dayIndex, bool byRule,
-                const QString* title = nullptr);
-    // `count` rule rows for one entry (one per matching rule), in a row.
-    void appendRuleRows(const ProgramEntry& entry, const Channel& channel, int dayIndex, int count,
-                        const QString& title);
+    // A new row in `store` for `entry` (not in the list yet); `title` and `channelLabel` are
+    // already texts of `store`.
+    const BookedProgram& makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex, bool byRule,
+                                 QStringView title, QStringView channelLabel);
+    // Appends a row made in one of the stores to the list (and the view).
+    void append(const BookedProgram& row) {
+        m_rows.push_back(&row);
+        if (m_view)
+            m_view->appendRow(row);
+    }
 
     ChannelCatalog& m_catalog;
     const Clock& m_clock;
     BookedListView* m_view = nullptr;
     mutable std::recursive_mutex m_lock;
+    BookedRowStore m_ruleRows;
+    BookedRowStore m_userRows;
     BookedRows m_rows;
     std::uint64_t m_nextId = 1;
 };

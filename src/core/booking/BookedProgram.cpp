@@ -9,7 +9,7 @@ namespace qarlin {
 static_assert(texts::weekdayNames.size() == daysPerWeek);
 
 EntryPtr BookedProgram::toEntry() const {
-    return makeEntry(timeText, title, channelLabel, start, booked, bookedByRule);
+    return makeEntry(timeText.toString(), title.toString(), channelLabel.toString(), start, booked, bookedByRule);
 }
 
 QString bookedDayName(int dayIndex) {

@@ -1,14 +1,18 @@
 #pragma once
 
-// BookedProgram: one row of the booked list, an independent copy of a listing entry.
+// BookedProgram: one row of the booked list, a copy of a listing entry's fields.
 //
 //   row.timeText == u"周一 19:00"; row.channelLabel == u"CCTV-1"; row.bookedByRule == 1
 //
-// It owns its texts, so it outlives the listing it was copied from (the reminder thread reads
-// rows while the GUI reloads listings). It carries an entry's fields, plus an id that no other
-// row of the program's run ever gets: the reminder service tells rows apart by id, never by
-// address. List controls that draw entries draw a row through `toEntry`.
+// Its texts are views of characters the booked list owns (BookedTexts), never of the listing it
+// was copied from, so it outlives the listing (the reminder thread reads rows while the GUI
+// reloads listings). A row the list holds stays valid until the list removes it; a row of a
+// BookedSnapshot as long as the snapshot. A QString taken from a text copies it and may outlive
+// both. Besides an entry's fields it carries an id that no other row of the program's run ever
+// gets: the reminder service tells rows apart by id, never by address. List controls that draw
+// entries draw a row through `toEntry`.
 
+#include "core/platform/SharedTexts.h"
 #include "core/schedule/ProgramEntry.h"
 
 #include <QString>
@@ -18,9 +22,9 @@
 namespace qarlin {
 
 struct BookedProgram {
-    QString timeText;
-    QString title;
-    QString channelLabel;
+    EntryText timeText;
+    EntryText title;
+    EntryText channelLabel;
     std::int32_t booked = 0;
     std::int32_t bookedByRule = 0;
     std::int64_t start = 0;
@@ -28,11 +32,16 @@ struct BookedProgram {
 
     bool isBookedFrom(std::int64_t nowSecs) const { return qarlin::isBookedFrom(*this, nowSecs); }
 
-    // An entry of its own with the row's texts and marks.
+    // An entry of its own with copies of the row's texts, and its marks.
     EntryPtr toEntry() const;
 };
 
 // "周一" … "周日" for day index 0 … 6; empty outside.
 QString bookedDayName(int dayIndex);
+inline QStringView bookedDayNameView(int dayIndex) {
+    if (dayIndex < 0 || dayIndex >= daysPerWeek)
+        return {};
+    return texts::weekdayNames[static_cast<std::size_t>(dayIndex)];
+}
 
 } // namespace qarlin

@@ -2,7 +2,7 @@
 
 namespace qarlin {
 
-BookingRuleIndex::BookingRuleIndex(const RuleList& rules) {
+BookingRuleIndex::BookingRuleIndex(const RuleList& rules, BookedTexts& titles) : m_texts(titles) {
     for (const BookingRule& rule : rules)
         if (rule.use != 0 && !rule.program.isEmpty())
             m_active.push_back(&rule);
@@ -19,9 +19,9 @@ BookingRuleIndex::TitleRules BookingRuleIndex::rulesForTitle(QStringView title) 
                 m_matches.push_back(rule);
                 ++matches.count;
             }
-        found = m_titles.emplace(title.toString(), matches).first;
+        found = m_titles.emplace(m_texts.add(title), matches).first;
     }
-    return {&found->first,
+    return {found->first,
             std::span<const BookingRule* const>(m_matches).subspan(found->second.first, found->second.count)};
 }
 

@@ -5,14 +5,13 @@
 // over the rows tests each title against the rules once and only the time window and channel
 // conditions per row.
 //
-//   BookingRuleIndex index(rules);       // built for one pass; the rules must outlive it
+//   BookingRuleIndex index(rules, texts); // built for one pass; the rules and texts must outlive it
 //   for (const BookingRule* rule : index.rulesForTitle(entry.title).rules)
 //       if (ruleAdmitsChannel(*rule, channel.displayName) && ruleWindowAdmits(*rule, entry)) ...
 
+#include "core/booking/BookedTexts.h"
 #include "core/booking/BookingRule.h"
 
-#include <QHashFunctions>
-#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -22,26 +21,16 @@
 
 namespace qarlin {
 
-// Hash and equality for maps keyed by QString that are looked up by view, so a title is copied
-// only the first time it is seen.
-struct TitleViewHash {
-    using is_transparent = void;
-    std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
-};
-struct TitleViewEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
-
 class BookingRuleIndex final {
 public:
-    // Active rules: switched on, with a programme text (an empty one books nothing).
-    explicit BookingRuleIndex(const RuleList& rules);
+    // Active rules: switched on, with a programme text (an empty one books nothing). Each distinct
+    // title is copied once, into `titles`.
+    BookingRuleIndex(const RuleList& rules, BookedTexts& titles);
 
     bool hasActiveRules() const { return !m_active.empty(); }
 
     struct TitleRules {
-        const QString* title = nullptr; // the index's copy of the title, while the index lives
+        QStringView title; // the copy of the title in the index's texts
         std::span<const BookingRule* const> rules;
     };
     // The active rules whose programme text `title` contains, in list order (valid until the
@@ -55,7 +44,9 @@ private:
     };
 
     std::vector<const BookingRule*> m_active;
-    std::unordered_map<QString, Matches, TitleViewHash, TitleViewEqual> m_titles;
+    BookedTexts& m_texts;
+    // Keyed by the copies in m_texts.
+    std::unordered_map<QStringView, Matches, TitleViewHash, TitleViewEqual> m_titles;
     std::vector<const BookingRule*> m_matches; // every title's rules, one run per title
 };
 

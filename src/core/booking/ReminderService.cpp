@@ -88,13 +88,13 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
     std::optional<Choice> choice = m_list.withRows([&](const BookedRows& rows) -> std::optional<Choice> {
         // Forget rows that left the list; ids are never reused, so what stays cannot match a new row.
         std::erase_if(m_remindedIds, [&](std::uint64_t id) {
-            return std::none_of(rows.begin(), rows.end(), [id](const auto& row) { return row->id == id; });
+            return std::none_of(rows.begin(), rows.end(), [id](const BookedProgram* row) { return row->id == id; });
         });
         const std::int64_t now = m_clock.nowSecs();
         const int leadMinutes = m_leadMinutes.load();
         std::uint64_t lookAhead = lookAheadSecs;
         const BookedProgram* chosen = nullptr;
-        for (const auto& row : rows) {
+        for (const BookedProgram* row : rows) {
             if (!row->isBookedFrom(now))
                 continue;
             // start >= now, so the distance fits an unsigned count even at the ends of the range.
@@ -103,7 +103,7 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
                 std::find(m_remindedIds.begin(), m_remindedIds.end(), row->id) != m_remindedIds.end())
                 continue;
             lookAhead = distance;
-            chosen = row.get();
+            chosen = row;
         }
         if (!chosen)
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace qarlin;
@@ -55,7 +56,7 @@ protected:
         list.withRows([&](const BookedRows& rows) {
             ASSERT_EQ(view.items.size(), rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i)
-                EXPECT_EQ(view.items[i], rows[i].get()) << "item " << i;
+                EXPECT_EQ(view.items[i], rows[i]) << "item " << i;
         });
         EXPECT_TRUE(view.redraw);
     }
@@ -99,7 +100,7 @@ TEST_P(RulePassFlags, SetsAndReleasesFlagsAsTheTableSays) {
 
     EXPECT_EQ(entry->booked, row.expectBooked);
     EXPECT_EQ(entry->bookedByRule, row.expectByRule);
-    const std::vector<BookedProgram> rows = list.snapshot();
+    const BookedSnapshot rows = list.snapshot();
     if (row.expectRow) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].bookedByRule != 0, QStringView(row.expectRow) == u"rule");
@@ -154,7 +155,7 @@ TEST_F(BookedListTest, RuleRowsComeFirstInCatalogAndRuleOrderThenUserRows) {
     expectViewMirrorsList();
 
     // Rows are copies: a reload that drops the listing's rows leaves them whole.
-    const std::vector<BookedProgram> rows = list.snapshot();
+    const BookedSnapshot rows = list.snapshot();
     cctv1.days = {};
     EXPECT_EQ(rows[2].title, u"新闻联播"_s);
     EXPECT_EQ(list.snapshot()[2].title, u"新闻联播"_s);
@@ -250,6 +251,63 @@ TEST_F(BookedListTest, ClearEmptiesListAndView) {
     list.clearBookedList();
     EXPECT_EQ(list.count(), 0);
     expectViewMirrorsList();
+}
+
+// The rows a list holds view texts of the list's own: the listing they came from can go and the
+// channel can be renamed (ASan sees a row that still pointed into either).
+TEST_F(BookedListTest, RowsKeepTheirTextsWhenTheListingGoes) {
+    addRow(cctv1, 3, u"19:00"_s, u"新闻联播"_s, clock);
+    addRow(cctv2, 3, u"20:00"_s, u"电影"_s, clock)->booked = 1;
+    list.rebuildBookedList({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+
+    for (Channel* channel : {&cctv1, &cctv2})
+        for (DayList& day : channel->days)
+            day.clear();
+    cctv1.displayName = u"改名"_s;
+    cctv2.displayName = u"改名"_s;
+
+    EXPECT_EQ(describe(list), (QStringList{u"rule CCTV-1 周四 19:00 新闻联播"_s, u"user CCTV-2 周四 20:00 电影"_s}));
+}
+
+// More rows than one block holds: rows a view was given stay at their places and keep their texts
+// while others are purged and the user rows replaced, and a snapshot keeps its texts through a
+// rebuild and a clear.
+TEST_F(BookedListTest, HeldRowsStayWholeThroughPurgeRefreshAndRebuild) {
+    addRow(cctv1, 2, u"13:00"_s, u"新闻30分"_s, clock);
+    addRow(cctv1, 2, u"19:00"_s, u"新闻联播"_s, clock);
+    addRow(cctv2, 3, u"20:00"_s, u"电影"_s, clock)->booked = 1;
+    const RuleList rules(1500, {u"预订1"_s, u"新闻"_s, {}, {}, {}, 1});
+    list.rebuildBookedList(rules);
+    ASSERT_EQ(list.count(), 3001);
+    const std::vector<const BookedProgram*> evening(view.items.begin() + 1500, view.items.begin() + 3000);
+
+    clock.setLocal(u"2011-04-13 14:00"_s);
+    list.purgePastRows();
+    addRow(cctv2, 4, u"21:00"_s, u"体育"_s, clock)->booked = 1;
+    list.refreshUserRows();
+
+    ASSERT_EQ(list.count(), 1502);
+    expectViewMirrorsList();
+    EXPECT_TRUE(std::equal(evening.begin(), evening.end(), view.items.begin()));
+    for (const BookedProgram* row : evening) {
+        EXPECT_EQ(row->channelLabel, u"CCTV-1"_s);
+        EXPECT_EQ(row->timeText, u"周三 19:00"_s);
+        EXPECT_EQ(row->title, u"新闻联播"_s);
+    }
+    const BookedSnapshot before = list.snapshot();
+    EXPECT_EQ(before[1500].title, u"电影"_s);
+    EXPECT_EQ(before[1501].timeText, u"周五 21:00"_s);
+
+    list.rebuildBookedList({});
+    list.clearBookedList();
+    list.rebuildBookedList({{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}});
+
+    ASSERT_EQ(before.size(), 1502u);
+    EXPECT_EQ(before[0].title, u"新闻联播"_s);
+    EXPECT_EQ(before[1499].timeText, u"周三 19:00"_s);
+    EXPECT_EQ(before[1500].title, u"电影"_s);
+    EXPECT_EQ(before[1501].channelLabel, u"CCTV-2"_s);
+    EXPECT_EQ(before[1501].title, u"体育"_s);
 }
 
 // The rebuild against the plain reading of the rules: every row in catalog order, every active

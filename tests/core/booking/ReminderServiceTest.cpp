@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -280,6 +281,52 @@ TEST_F(ReminderServiceTest, StopWithdrawsTheArmedNotificationAndClearsTheList) {
     // Stopping again, or without a thread, only clears.
     reminders.stopReminders();
     EXPECT_EQ(scheduler.withdrawn().size(), 1u);
+}
+
+// The reminder thread reads rows under the lock while this thread rebuilds and refreshes the list
+// again and again, and a third thread reads snapshots outside the lock meanwhile: every text read
+// is whole, and the reminder ends on the row the last rebuild made.
+TEST_F(ReminderServiceTest, RowsReadWhileTheListIsRebuiltStayWhole) {
+    addRow(cctv1, 0, u"19:00"_s, u"新闻联播"_s, clock);
+    book(cctv2, 0, u"20:00"_s, u"经济半小时"_s);
+    start();
+    const QString news = u"CCTV-1 周一 19:00 新闻联播"_s;
+    const QString economy = u"CCTV-2 周一 20:00 经济半小时"_s;
+    std::atomic<bool> done{false};
+    std::atomic<int> snapshots{0};
+    std::atomic<int> broken{0};
+    std::thread reader([&] {
+        while (!done || snapshots == 0) {
+            const BookedSnapshot rows = list.snapshot();
+            for (const BookedProgram& row : rows) {
+                const QString text = ReminderService::reminderText(row);
+                if (text != news && text != economy)
+                    ++broken;
+            }
+            ++snapshots;
+        }
+    });
+    const RuleList rules{{u"预订1"_s, u"新闻"_s, {}, {}, {}, 1}};
+    for (int round = 0; round < 300; ++round) {
+        list.rebuildBookedList(round % 2 == 0 ? rules : RuleList{});
+        list.refreshUserRows();
+        reminders.wakeReminders();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(broken, 0);
+
+    rebuildAndWake(rules);
+    // A cycle woken inside the loop may have ended just after this rebuild; the one it woke next
+    // arms the earliest row of the last rebuild.
+    const auto lastArmed = [&] {
+        const std::vector<RecordingScheduler::Armed> armed = scheduler.armed();
+        return armed.empty() ? QString() : armed.back().text;
+    };
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (lastArmed() != news && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(lastArmed(), news);
 }
 
 // With a lead time the notification is due that much before the start and says when the
