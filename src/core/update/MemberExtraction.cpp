@@ -74,12 +74,12 @@ bool MemberExtraction::extractAll() {
 
     // One reader per share, each opened on the same file and base folder; the given reader takes
     // the first share on this thread, and any share that gets no thread of its own after it.
-    const std::size_t readers = maxReaders;
+    constexpr auto readers = static_cast<std::size_t>(maxReaders);
     std::vector<std::thread> threads;
     std::vector<std::size_t> leftOver;
     for (std::size_t share = 1; share < readers; ++share) {
         try {
-            threads.emplace_back([this, &wanted, &failed, share, readers] {
+            threads.emplace_back([this, &wanted, &failed, share] {
                 ArchiveReader reader(m_zone);
                 if (reader.open(m_path) != archiveOk || reader.setBaseFolder(m_archive.baseFolder()) != archiveOk) {
                     failed.store(true);
