@@ -41,12 +41,6 @@ DayList& DayList::operator=(DayList&& other) noexcept {
     return *this;
 }
 
-void DayList::reserve(std::size_t rows) {
-    ownAddresses();
-    m_own.reserve(rows);
-    m_data = m_own.data();
-}
-
 void DayList::clear() noexcept {
     m_owner.reset();
     m_moreOwners.clear();

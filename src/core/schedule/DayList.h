@@ -107,7 +107,6 @@ public:
     const_iterator begin() const noexcept { return {this, 0}; }
     const_iterator end() const noexcept { return {this, m_size}; }
 
-    void reserve(std::size_t rows);
     void clear() noexcept;
     // Appends a row that keeps its own owner (a row made alone, or one from another list).
     void push_back(const EntryPtr& row);
