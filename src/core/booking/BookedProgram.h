@@ -21,16 +21,9 @@
 
 namespace qarlin {
 
-struct BookedProgram {
-    EntryText timeText;
-    EntryText title;
-    EntryText channelLabel;
-    std::int32_t booked = 0;
-    std::int32_t bookedByRule = 0;
-    std::int64_t start = 0;
+// An entry's fields (texts as views of the list's characters, marks, start) and the row's id.
+struct BookedProgram : ProgramEntry {
     std::uint64_t id = 0;
-
-    bool isBookedFrom(std::int64_t nowSecs) const { return qarlin::isBookedFrom(*this, nowSecs); }
 
     // An entry of its own with copies of the row's texts, and its marks.
     EntryPtr toEntry() const;
