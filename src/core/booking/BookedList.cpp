@@ -36,9 +36,10 @@ QString BookedList::countText(int count) {
 
 inline const BookedProgram& BookedList::makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex,
                                                 bool byRule, QStringView title, QStringView channelLabel) {
-    return store.makeRow({EntryText(store.texts().add(bookedDayNameView(dayIndex), u' ', entry.timeText)),
-                          EntryText(title), EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0,
-                          entry.start, m_nextId++});
+    return store.makeRow(
+        {{EntryText(store.texts().add(bookedDayNameView(dayIndex), u' ', entry.timeText)), EntryText(title),
+          EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0, entry.start},
+         m_nextId++});
 }
 
 void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows) {

@@ -3,7 +3,7 @@
 // BookedRowStore: booked-list rows at addresses that stay put, made in blocks of many rows, and
 // the texts they view. Rows and texts are forgotten together by clear().
 //
-//   BookedProgram& row = store.makeRow({.title = EntryText(store.texts().add(entry.title))});
+//   BookedProgram& row = store.makeRow({{.title = EntryText(store.texts().add(entry.title))}});
 //
 // Used by one thread at a time (the booked list's, under its lock).
 
