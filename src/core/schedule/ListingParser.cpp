@@ -296,20 +296,20 @@ WeekLists ListingParser::parse(QStringView source) const {
         lineStart = next;
     }
 
+    const auto sectionEnd = [&](std::size_t i) {
+        return i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
+    };
     std::array<std::size_t, daysPerWeek> perDay{};
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
-        perDay[static_cast<std::size_t>(sections[i].day)] += end - sections[i].firstRow;
-    }
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        perDay[static_cast<std::size_t>(sections[i].day)] += sectionEnd(i) - sections[i].firstRow;
     // The addresses day by day; each day with rows holds the block once and views its part.
     std::array<std::size_t, daysPerWeek> next{};
     for (std::size_t day = 1; day < next.size(); ++day)
         next[day] = next[day - 1] + perDay[day - 1];
     const std::array<std::size_t, daysPerWeek> first = next;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const std::size_t end = i + 1 < sections.size() ? sections[i + 1].firstRow : block.rowCount;
         std::size_t& at = next[static_cast<std::size_t>(sections[i].day)];
-        for (std::size_t row = sections[i].firstRow; row < end; ++row)
+        for (std::size_t row = sections[i].firstRow; row < sectionEnd(i); ++row)
             block.addresses[at++] = block.rows + row;
     }
     for (std::size_t day = 0; day < lists.size(); ++day)
