@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/schedule/RowArena.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,9 +67,10 @@ private:
     std::map<std::string, bool> m_fromMedian;
 };
 
-// Bytes currently allocated from the heap (glibc), for memory-per-item figures.
+// Bytes currently allocated from the heap (glibc) and mapped for listing rows, for
+// memory-per-item figures.
 inline std::size_t heapInUse() {
-    return mallinfo2().uordblks;
+    return mallinfo2().uordblks + RowArena::mappedBytes();
 }
 
 } // namespace qarlin::bench

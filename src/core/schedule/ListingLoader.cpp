@@ -28,7 +28,7 @@ std::optional<WeekLists> ListingLoader::readChannel(const QString& path, const L
     if (!readListingFile(path, buffers.bytes))
         return std::nullopt;
     ListingDecoder::decode(buffers.bytes, buffers.text);
-    return parser.parse(buffers.text);
+    return parser.parse(buffers.text, buffers.rows);
 }
 
 bool ListingLoader::readListingFile(const QString& path, QByteArray& bytes, qint64 limit) {
@@ -93,7 +93,9 @@ ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& c
     }
     const WeekTimeline timeline(m_zone, weekBase);
     const ListingParser parser(timeline);
+    RowArena arena;
     Buffers buffers;
+    buffers.rows = &arena;
     LoadedWeek week;
     week.weekUsed = used;
     week.channels.reserve(static_cast<std::size_t>(catalog.channelCount()));

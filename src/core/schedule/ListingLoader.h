@@ -50,10 +50,11 @@ public:
     static bool readListingFile(const QString& path, QByteArray& bytes, qint64 limit = -1);
 
 private:
-    // Storage reused from file to file.
+    // Storage reused from file to file; the blocks of a whole week's load come from one arena.
     struct Buffers {
         QByteArray bytes;
         QString text;
+        RowArena* rows = nullptr;
     };
 
     // The rows of the file at `path`, or nothing when it does not open.

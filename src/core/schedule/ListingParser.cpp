@@ -199,9 +199,8 @@ int ListingParser::headerDay(QStringView line) {
 
 namespace {
 
-// The cells of a block: aligned for the rows at its front.
-using BlockCell = std::uint64_t;
-static_assert(alignof(BlockCell) >= alignof(ProgramEntry));
+// Blocks are aligned for the rows at their front, and the addresses follow the rows.
+static_assert(alignof(ProgramEntry) <= 16);
 static_assert(sizeof(ProgramEntry) % alignof(ProgramEntry*) == 0);
 // Rows are views and numbers, so the block frees them without running anything.
 static_assert(std::is_trivially_destructible_v<ProgramEntry>);
@@ -219,20 +218,21 @@ std::size_t rowBound(QStringView text) {
 // day (what the day lists view), then a copy of the text that the rows' texts view. None of it
 // changes after parsing except the rows' booked marks.
 struct ListingParser::Block {
-    std::shared_ptr<BlockCell[]> cells;
+    std::shared_ptr<const void> owner;
     ProgramEntry* rows = nullptr;
     ProgramEntry** addresses = nullptr;
     std::size_t rowCount = 0;
     std::size_t rowCapacity = 0;
     QStringView text;
 
-    explicit Block(QStringView source) : rowCapacity(rowBound(source)) {
+    Block(QStringView source, RowArena* arena) : rowCapacity(rowBound(source)) {
         const std::size_t rowBytes = rowCapacity * sizeof(ProgramEntry);
         const std::size_t addressBytes = rowCapacity * sizeof(ProgramEntry*);
         const std::size_t textBytes = static_cast<std::size_t>(source.size()) * sizeof(char16_t);
-        cells = std::make_shared_for_overwrite<BlockCell[]>(
-            (rowBytes + addressBytes + textBytes + sizeof(BlockCell) - 1) / sizeof(BlockCell));
-        std::byte* const bytes = reinterpret_cast<std::byte*>(cells.get());
+        const std::size_t size = rowBytes + addressBytes + textBytes;
+        RowArena::Space space = arena != nullptr ? arena->allocate(size) : RowArena::standalone(size);
+        owner = std::move(space.owner);
+        std::byte* const bytes = space.bytes;
         rows = reinterpret_cast<ProgramEntry*>(bytes);
         addresses = reinterpret_cast<ProgramEntry**>(bytes + rowBytes);
         char16_t* const characters = reinterpret_cast<char16_t*>(bytes + rowBytes + addressBytes);
@@ -266,11 +266,11 @@ void ListingParser::parsePiece(QStringView piece, SectionState& state, Block& bl
     }
 }
 
-WeekLists ListingParser::parse(QStringView source) const {
+WeekLists ListingParser::parse(QStringView source, RowArena* arena) const {
     WeekLists lists;
     if (source.isEmpty())
         return lists;
-    Block block(source);
+    Block block(source, arena);
     const QStringView text = block.text;
     Sections sections{{0, 0}}; // rows before the first header belong to Monday
     SectionState state;
@@ -314,7 +314,7 @@ WeekLists ListingParser::parse(QStringView source) const {
     }
     for (std::size_t day = 0; day < lists.size(); ++day)
         if (perDay[day] > 0)
-            lists[day] = DayList(block.cells, block.addresses + first[day], perDay[day]);
+            lists[day] = DayList(block.owner, block.addresses + first[day], perDay[day]);
     return lists;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/schedule/DayList.h"
 #include "core/schedule/ProgramEntry.h"
+#include "core/schedule/RowArena.h"
 #include "core/schedule/WeekTimeline.h"
 
 #include <QStringView>
@@ -28,7 +29,9 @@ public:
     // One parser may read many files of the same week in turn.
     explicit ListingParser(const WeekTimeline& timeline) : m_timeline(timeline) {}
 
-    WeekLists parse(QStringView text) const;
+    // The file's block comes from `arena` when one is given (the files of one load), else from
+    // the heap alone.
+    WeekLists parse(QStringView text, RowArena* arena = nullptr) const;
 
     // The weekday (0 = Monday) that a header line names, or -1 when the line is no header.
     static int headerDay(QStringView line);

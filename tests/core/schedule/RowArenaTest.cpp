@@ -1,0 +1,81 @@
+#include "core/schedule/RowArena.h"
+#include "core/schedule/ListingParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace qarlin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool sameOwner(const RowArena::Space& a, const RowArena::Space& b) {
+    return !a.owner.owner_before(b.owner) && !b.owner.owner_before(a.owner);
+}
+
+// Blocks of one chunked arena: small ones share a chunk, one larger than a chunk gets its own,
+// all stay writable after the arena is gone, and every mapping goes when the last block does.
+TEST(RowArena, BlocksOutliveTheArenaAndTheirChunksGoWithThem) {
+    const std::size_t before = RowArena::mappedBytes();
+    std::vector<RowArena::Space> blocks;
+    const std::vector<std::size_t> sizes{
+        40'000, 1, 24'000, RowArena::chunkBytes + 3, 17, RowArena::chunkBytes / 2, RowArena::chunkBytes / 2 + 16};
+    {
+        RowArena arena(true);
+        for (std::size_t size : sizes) {
+            blocks.push_back(arena.allocate(size));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks.back().bytes) % 16, 0u) << size;
+        }
+        // 40 000 + 16 + 24 000 + 32 + 1 MiB fit one chunk; the last half-chunk needs the next.
+        EXPECT_TRUE(sameOwner(blocks[0], blocks[1]));
+        EXPECT_TRUE(sameOwner(blocks[0], blocks[5]));
+        EXPECT_FALSE(sameOwner(blocks[0], blocks[3]));
+        EXPECT_FALSE(sameOwner(blocks[5], blocks[6]));
+    }
+    // What stays mapped is what the blocks use, up to a page more per chunk (three chunks).
+    std::size_t used = 0;
+    for (std::size_t size : sizes)
+        used += (size + 15) / 16 * 16;
+    EXPECT_GE(RowArena::mappedBytes() - before, used);
+    EXPECT_LE(RowArena::mappedBytes() - before, used + 3 * 4096);
+    for (std::size_t i = 0; i < blocks.size(); ++i) // a fault here would be a page given back too early
+        std::memset(blocks[i].bytes, static_cast<int>(i), sizes[i]);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(static_cast<int>(blocks[i].bytes[sizes[i] - 1]), static_cast<int>(i));
+    blocks.clear();
+    EXPECT_EQ(RowArena::mappedBytes(), before);
+}
+
+// Files parsed into one arena read as files parsed alone, and a row keeps its chunk alive.
+TEST(RowArena, ParsedFilesReadTheSameAndRowsKeepTheirChunk) {
+    const WeekTimeline timeline(QTimeZone("Asia/Shanghai"), 1302451200);
+    const ListingParser parser(timeline);
+    const QString files[] = {u"08:00 甲\n星期二\n09:00\t乙\n"_s, u"10:00 丙\n"_s,
+                             QString(3000, u'长') + u"\n11:00 丁"_s};
+    const std::size_t before = RowArena::mappedBytes();
+    EntryPtr kept;
+    {
+        std::vector<WeekLists> inArena;
+        RowArena arena(true);
+        for (const QString& file : files)
+            inArena.push_back(parser.parse(file, &arena));
+        for (std::size_t f = 0; f < std::size(files); ++f) {
+            const WeekLists alone = parser.parse(files[f]);
+            for (int day = 0; day < daysPerWeek; ++day) {
+                ASSERT_EQ(inArena[f][day].size(), alone[day].size()) << f << " " << day;
+                for (std::size_t row = 0; row < alone[day].size(); ++row) {
+                    EXPECT_EQ(inArena[f][day][row]->title, QStringView(alone[day][row]->title));
+                    EXPECT_EQ(inArena[f][day][row]->start, alone[day][row]->start);
+                }
+            }
+        }
+        kept = inArena[1][0][0];
+    }
+    EXPECT_EQ(kept->title, u"丙"_s);
+    kept.reset();
+    EXPECT_EQ(RowArena::mappedBytes(), before);
+}
+
+} // namespace
