@@ -70,7 +70,7 @@ private:
 // Bytes currently allocated from the heap (glibc) and mapped for listing rows, for
 // memory-per-item figures.
 inline std::size_t heapInUse() {
-    return mallinfo2().uordblks + RowArena::mappedBytes();
+    return mallinfo2().uordblks + RowArena::chunkBytesInUse();
 }
 
 } // namespace qarlin::bench

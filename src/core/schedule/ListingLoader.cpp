@@ -7,9 +7,15 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace qarlin {
@@ -91,17 +97,52 @@ ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& c
         weekBase = m_store.nextWeekBase();
         used = nextWeekUsed;
     }
+    std::vector<QString> paths;
+    paths.reserve(static_cast<std::size_t>(catalog.channelCount()));
+    catalog.forEachChannel([&](const Channel& channel) { paths.push_back(folder + channel.fileName); });
+    LoadedWeek week;
+    week.weekUsed = used;
+    week.channels.resize(paths.size());
+
+    // Each reader takes the next file not yet taken, with buffers of its own; the files are
+    // independent, and each slot is written by the one reader that took its file. The parser and
+    // its timeline only read, and the arena hands out blocks under its lock.
     const WeekTimeline timeline(m_zone, weekBase);
     const ListingParser parser(timeline);
     RowArena arena;
-    Buffers buffers;
-    buffers.rows = &arena;
-    LoadedWeek week;
-    week.weekUsed = used;
-    week.channels.reserve(static_cast<std::size_t>(catalog.channelCount()));
-    catalog.forEachChannel([&](const Channel& channel) {
-        week.channels.push_back(readChannel(folder + channel.fileName, parser, buffers));
-    });
+    std::atomic<std::size_t> nextFile = 0;
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    const auto readFiles = [&] {
+        try {
+            Buffers buffers;
+            buffers.rows = &arena;
+            for (std::size_t i = nextFile++; i < paths.size(); i = nextFile++)
+                week.channels[i] = readChannel(paths[i], parser, buffers);
+        } catch (...) {
+            nextFile = paths.size();
+            const std::lock_guard lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t readers = paths.size() >= static_cast<std::size_t>(leastSharedFiles) && cores > 1
+                                    ? std::min<std::size_t>(maxReaders, cores)
+                                    : 1;
+    std::vector<std::thread> threads;
+    for (std::size_t reader = 1; reader < readers; ++reader) {
+        try {
+            threads.emplace_back(readFiles);
+        } catch (const std::system_error&) {
+            break; // fewer threads than hoped: the ones there share the files
+        }
+    }
+    readFiles();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return week;
 }
 

@@ -38,6 +38,11 @@ public:
     // week's; returns currentWeekUsed or nextWeekUsed.
     int loadAllListings(ChannelCatalog& catalog) const;
 
+    // A whole week is read by up to this many threads at once (the calling one among them), when
+    // it has at least `leastSharedFiles` files and the machine more than one core.
+    static constexpr int maxReaders = 3;
+    static constexpr int leastSharedFiles = 24;
+
     // The two halves of loadAllListings. readAllListings reads only the channels' file names, so
     // it may run on another thread while the catalog's rows are shown; applyListings moves the
     // rows in (entries still held elsewhere outlive the swap).

@@ -16,9 +16,9 @@ bool sameOwner(const RowArena::Space& a, const RowArena::Space& b) {
 }
 
 // Blocks of one chunked arena: small ones share a chunk, one larger than a chunk gets its own,
-// all stay writable after the arena is gone, and every mapping goes when the last block does.
+// all stay writable after the arena is gone, and their chunks are given up with the last block.
 TEST(RowArena, BlocksOutliveTheArenaAndTheirChunksGoWithThem) {
-    const std::size_t before = RowArena::mappedBytes();
+    const std::size_t before = RowArena::chunkBytesInUse();
     std::vector<RowArena::Space> blocks;
     const std::vector<std::size_t> sizes{
         40'000, 1, 24'000, RowArena::chunkBytes + 3, 17, RowArena::chunkBytes / 2, RowArena::chunkBytes / 2 + 16};
@@ -34,18 +34,35 @@ TEST(RowArena, BlocksOutliveTheArenaAndTheirChunksGoWithThem) {
         EXPECT_FALSE(sameOwner(blocks[0], blocks[3]));
         EXPECT_FALSE(sameOwner(blocks[5], blocks[6]));
     }
-    // What stays mapped is what the blocks use, up to a page more per chunk (three chunks).
-    std::size_t used = 0;
-    for (std::size_t size : sizes)
-        used += (size + 15) / 16 * 16;
-    EXPECT_GE(RowArena::mappedBytes() - before, used);
-    EXPECT_LE(RowArena::mappedBytes() - before, used + 3 * 4096);
-    for (std::size_t i = 0; i < blocks.size(); ++i) // a fault here would be a page given back too early
+    // Two chunks, and two chunks' worth for the large block.
+    EXPECT_EQ(RowArena::chunkBytesInUse() - before, 4 * RowArena::chunkBytes);
+    for (std::size_t i = 0; i < blocks.size(); ++i) // a fault here would be a chunk given up too early
         std::memset(blocks[i].bytes, static_cast<int>(i), sizes[i]);
     for (std::size_t i = 0; i < blocks.size(); ++i)
         EXPECT_EQ(static_cast<int>(blocks[i].bytes[sizes[i] - 1]), static_cast<int>(i));
     blocks.clear();
-    EXPECT_EQ(RowArena::mappedBytes(), before);
+    EXPECT_EQ(RowArena::chunkBytesInUse(), before);
+}
+
+// A freed chunk serves the next load, and the next one after that still gets fresh chunks when
+// the kept ones run out.
+TEST(RowArena, FreedChunksServeTheNextLoad) {
+    std::byte* firstChunk = nullptr;
+    {
+        RowArena arena(true);
+        firstChunk = arena.allocate(100).bytes;
+    }
+    RowArena arena(true);
+    std::vector<RowArena::Space> blocks;
+    for (std::size_t i = 0; i <= RowArena::keptChunks; ++i)
+        blocks.push_back(arena.allocate(RowArena::chunkBytes));
+    EXPECT_EQ(blocks.front().bytes, firstChunk);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        blocks[i].bytes[0] = std::byte{1};
+        blocks[i].bytes[RowArena::chunkBytes - 1] = std::byte{2};
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(blocks[i].bytes, blocks[j].bytes);
+    }
 }
 
 // Files parsed into one arena read as files parsed alone, and a row keeps its chunk alive.
@@ -54,7 +71,7 @@ TEST(RowArena, ParsedFilesReadTheSameAndRowsKeepTheirChunk) {
     const ListingParser parser(timeline);
     const QString files[] = {u"08:00 甲\n星期二\n09:00\t乙\n"_s, u"10:00 丙\n"_s,
                              QString(3000, u'长') + u"\n11:00 丁"_s};
-    const std::size_t before = RowArena::mappedBytes();
+    const std::size_t before = RowArena::chunkBytesInUse();
     EntryPtr kept;
     {
         std::vector<WeekLists> inArena;
@@ -75,7 +92,7 @@ TEST(RowArena, ParsedFilesReadTheSameAndRowsKeepTheirChunk) {
     }
     EXPECT_EQ(kept->title, u"丙"_s);
     kept.reset();
-    EXPECT_EQ(RowArena::mappedBytes(), before);
+    EXPECT_EQ(RowArena::chunkBytesInUse(), before);
 }
 
 } // namespace
