@@ -17,10 +17,11 @@ using WeekLists = std::array<DayList, daysPerWeek>;
 
 // Cuts the text of one listing file into rows: weekday headers, timed rows and plain rows, each
 // appended to the day list of the weekday in force, with its start computed on the timeline.
-// The rows of one file live in one shared block that also holds a copy of the file's text, which
-// their texts view: the day lists hold the block, and a row shared from them (an EntryPtr) shares
-// the block's count, so a row held anywhere keeps the whole block alive, and a file costs one
-// allocation for all its rows.
+// The rows of one file live in one block that also holds a copy of the file's text, which their
+// texts view. A block is a heap block of its own, or part of a chunk that the other files of the
+// same load share (see RowArena). The day lists hold the block's owner, and a row shared from them
+// (an EntryPtr) shares the owner's count, so a row held anywhere keeps its whole block, or chunk,
+// alive, and a file costs at most one allocation for all its rows.
 class ListingParser final {
 public:
     // A line is read in pieces of at most this many characters.

@@ -42,8 +42,8 @@ template <typename Row> constexpr bool isBookedFrom(const Row& row, std::int64_t
 }
 
 // One listing row. Rows are shared: a channel's day lists hold them, and list rows or searches
-// that still hold one keep its whole file's rows alive across a reload of the channel. The
-// texts never change; the booked marks do.
+// that still hold one keep its file's rows (and those that share their storage) alive across a
+// reload of the channel. The texts never change; the booked marks do.
 struct ProgramEntry {
     EntryText timeText;
     EntryText title;

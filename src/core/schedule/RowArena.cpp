@@ -82,9 +82,10 @@ bool hugePagesOnRequest() {
 // Freed chunks of chunkBytes, kept for the next load.
 class KeptChunks {
 public:
+    // Never destroyed: rows held by other statics may give up their chunks during exit.
     static KeptChunks& instance() {
-        static KeptChunks kept;
-        return kept;
+        static KeptChunks* const kept = new KeptChunks;
+        return *kept;
     }
 
     std::byte* take() {
@@ -105,8 +106,8 @@ public:
     }
 
 private:
-    KeptChunks() { m_chunks.reserve(RowArena::keptChunks); }
     // Kept chunks stay mapped until the process ends, as a heap's free memory does.
+    KeptChunks() { m_chunks.reserve(RowArena::keptChunks); }
 
     std::mutex m_lock;
     std::vector<std::byte*> m_chunks;
@@ -139,12 +140,14 @@ struct RowArena::Chunk {
 };
 
 bool RowArena::usesChunks() {
+    // Under AddressSanitizer every block is a heap block of its own, so that an overrun shows.
 #if defined(__SANITIZE_ADDRESS__) || QARLIN_HAS_ADDRESS_SANITIZER
-    return false; // heap blocks of their own, so that the sanitizer sees a block overrun
+    constexpr bool sanitized = true;
 #else
-    static const bool granted = hugePagesOnRequest();
-    return granted;
+    constexpr bool sanitized = false;
 #endif
+    static const bool granted = !sanitized && hugePagesOnRequest();
+    return granted;
 }
 
 std::size_t RowArena::chunkBytesInUse() {
