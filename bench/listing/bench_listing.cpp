@@ -246,18 +246,23 @@ void printMemoryPerEntry(Encoding encoding, const char* label) {
                 label, entries, perEntry, perEntry <= 220 ? "met" : "MISSED", empty - before);
 }
 
-// Freeing is linear when N weeks take N times as long as one (the goal allows some slack for
-// the cache misses of a heap that no longer fits the caches).
-void printFreeingRatio(const bench::RecordingReporter& reporter, int copies, int rounds) {
-    const double one = reporter.seconds("FreeListings/1/iterations:30/real_time");
-    const double many = reporter.seconds("FreeListings/" + std::to_string(copies) +
-                                         "/iterations:" + std::to_string(rounds) + "/real_time");
-    if (one <= 0 || many <= 0) {
-        std::printf("free %dx / (%d x free 1x): not measured\n", copies, copies);
+// Freeing is linear when N weeks take N times as long as M weeks, N/M times over (the goal allows
+// some slack for the cache misses of a heap that no longer fits the caches). The first few row
+// chunks freed are kept for the next load instead of being unmapped, which makes one week the
+// cheapest per row; from ten weeks on nearly every chunk is unmapped.
+void printFreeingRatio(const bench::RecordingReporter& reporter, int base, int baseRounds, int copies, int rounds) {
+    const auto name = [](int weeks, int iterations) {
+        return "FreeListings/" + std::to_string(weeks) + "/iterations:" + std::to_string(iterations) + "/real_time";
+    };
+    const double few = reporter.seconds(name(base, baseRounds));
+    const double many = reporter.seconds(name(copies, rounds));
+    const int times = copies / base;
+    if (few <= 0 || many <= 0) {
+        std::printf("free %dx / (%d x free %dx): not measured\n", copies, times, base);
         return;
     }
-    const double ratio = many / (copies * one);
-    std::printf("free %dx / (%d x free 1x): %.3f (goal <= 1.50) %s\n", copies, copies, ratio,
+    const double ratio = many / (times * few);
+    std::printf("free %dx / (%d x free %dx): %.3f (goal <= 1.50) %s\n", copies, times, base, ratio,
                 ratio <= 1.5 ? "met" : "MISSED");
 }
 
@@ -279,8 +284,9 @@ int main(int argc, char** argv) {
                         "FreshProcess/read_gb18030/manual_time", 2.0);
     reporter.printRatio("fresh process, the job alone: first load / first raw read (UTF-8)",
                         "FreshProcess/first_load_utf8/manual_time", "FreshProcess/first_read_utf8/manual_time", 2.0);
-    printFreeingRatio(reporter, 10, 10);
-    printFreeingRatio(reporter, 100, 3);
+    printFreeingRatio(reporter, 1, 30, 10, 10);
+    printFreeingRatio(reporter, 1, 30, 100, 3);
+    printFreeingRatio(reporter, 10, 10, 100, 3);
     printMemoryPerEntry(Encoding::Utf8, "UTF-8");
     printMemoryPerEntry(Encoding::Gb18030, "GB18030");
     benchmark::Shutdown();

@@ -173,6 +173,20 @@ template <typename Scan> void splitTimedRow(QStringView line, const Scan& scan, 
     entry.title = EntryText(line.sliced(titleStart));
 }
 
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// "HH:MM" exactly, four digits around the colon.
+bool isPlainClock(QStringView time) {
+    return time.size() == 5 && isDigit(time[0]) && isDigit(time[1]) && time[2] == u':' && isDigit(time[3]) &&
+           isDigit(time[4]);
+}
+
+long twoDigits(QChar tens, QChar ones) {
+    return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
+}
+
 bool isBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
@@ -287,7 +301,11 @@ WeekLists ListingParser::parse(QStringView source, RowArena* arena) const {
             !isBlank(line.front().unicode()) && !isBlank(line.back().unicode())) {
             ProgramEntry& entry = block.append();
             splitTimedRow(line, MaskScan(line, end), entry);
-            m_timeline.computeStart(entry, state.day, state.latestHour);
+            if (const QStringView time = entry.timeText; isPlainClock(time)) // "HH:MM": read in place
+                entry.start = m_timeline.startAt(twoDigits(time[0], time[1]), twoDigits(time[3], time[4]), 0, state.day,
+                                                 state.latestHour);
+            else
+                m_timeline.computeStart(entry, state.day, state.latestHour);
             lineStart = next;
             continue;
         }

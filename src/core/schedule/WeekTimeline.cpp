@@ -70,12 +70,7 @@ void WeekTimeline::computeStart(ProgramEntry& entry, int dayIndex, long& latestH
     const long hour = timeField(time, 0);
     const long minute = timeField(time, 3);
     const long second = (time.size() >= 8 && time[5] == u':') ? timeField(time, 6) : 0;
-    const std::int64_t dayOffset = dayIndex + (hour < latestHour ? 1 : 0);
-    const std::int64_t span =
-        dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
-    entry.start = instantAfter(span);
-    if (hour > latestHour)
-        latestHour = hour;
+    entry.start = startAt(hour, minute, second, dayIndex, latestHour);
 }
 
 } // namespace qarlin

@@ -31,6 +31,17 @@ public:
     // Rows whose time text has no colon or semicolon third keep start 0.
     void computeStart(ProgramEntry& entry, int dayIndex, long& latestHour) const;
 
+    // The start of a row at hour:minute:second in the section `dayIndex`: a row whose hour is
+    // below the section's latest so far belongs to the next day (past midnight). Raises
+    // `latestHour` as computeStart does.
+    std::int64_t startAt(long hour, long minute, long second, int dayIndex, long& latestHour) const {
+        constexpr std::int64_t secondsPerDay = 86400;
+        const std::int64_t dayOffset = dayIndex + (hour < latestHour ? 1 : 0);
+        if (hour > latestHour)
+            latestHour = hour;
+        return instantAfter(dayOffset * secondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second);
+    }
+
 private:
     // instantAfter where the zone's offset may change within the span: asks the calendar.
     std::int64_t calendarInstantAfter(std::int64_t span) const;
