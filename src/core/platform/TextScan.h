@@ -11,6 +11,11 @@
 
 namespace qarlin {
 
+// 0 to 9, and no other digit.
+constexpr bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
 // `text` without the blanks a listing line or a rule's title piece may carry at either end:
 // spaces, tabs and line feeds only (a full-width space belongs to the text).
 QStringView trimBlanks(QStringView text);

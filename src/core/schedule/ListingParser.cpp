@@ -173,14 +173,10 @@ template <typename Scan> void splitTimedRow(QStringView line, const Scan& scan, 
     entry.title = EntryText(line.sliced(titleStart));
 }
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 // "HH:MM" exactly, four digits around the colon.
 bool isPlainClock(QStringView time) {
-    return time.size() == 5 && isDigit(time[0]) && isDigit(time[1]) && time[2] == u':' && isDigit(time[3]) &&
-           isDigit(time[4]);
+    return time.size() == 5 && isAsciiDigit(time[0]) && isAsciiDigit(time[1]) && time[2] == u':' &&
+           isAsciiDigit(time[3]) && isAsciiDigit(time[4]);
 }
 
 long twoDigits(QChar tens, QChar ones) {

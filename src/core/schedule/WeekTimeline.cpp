@@ -18,16 +18,12 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 // The number a time field at `from` gives: two digits and no third read at once, anything else
 // (blanks, signs, more digits) as the general scan reads it.
 long timeField(QStringView time, qsizetype from) {
     const qsizetype size = time.size();
-    if (from + 1 < size && isDigit(time[from]) && isDigit(time[from + 1]) &&
-        (from + 2 == size || !isDigit(time[from + 2])))
+    if (from + 1 < size && isAsciiDigit(time[from]) && isAsciiDigit(time[from + 1]) &&
+        (from + 2 == size || !isAsciiDigit(time[from + 2])))
         return (time[from].unicode() - u'0') * 10 + (time[from + 1].unicode() - u'0');
     return leadingNumber(time, from).value;
 }
