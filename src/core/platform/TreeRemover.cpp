@@ -47,10 +47,16 @@ QByteArray clearFiles(int fd, bool& failed) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        struct stat info {};
-        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone meanwhile
-        if (S_ISDIR(info.st_mode)) {
+        // The entry's own type (a link is a link), from the folder listing where the file
+        // system gives it, so that a file costs one call.
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            isFolder = S_ISDIR(info.st_mode);
+        }
+        if (isFolder) {
             if (folder.isEmpty())
                 folder = name;
             continue;

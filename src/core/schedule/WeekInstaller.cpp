@@ -72,7 +72,8 @@ void WeekInstaller::removeLeftovers() const {
         TreeRemover::remove(programs.filePath(name));
 }
 
-WeekInstaller::Outcome WeekInstaller::install(const QString& staging, const QString& key, bool replace) const {
+WeekInstaller::Outcome WeekInstaller::install(const QString& staging, const QString& key, bool replace,
+                                              QString* replacedWeek) const {
     const QByteArray source = QFile::encodeName(staging);
     const QByteArray target = QFile::encodeName(m_store.programsFolder() + u'/' + key);
     if (renameWithoutReplacing(source, target))
@@ -87,7 +88,10 @@ WeekInstaller::Outcome WeekInstaller::install(const QString& staging, const QStr
     }
     // The new week in place of the old one in one step; the old one then goes.
     const bool exchanged = exchange(source, target);
-    TreeRemover::remove(staging);
+    if (exchanged && replacedWeek != nullptr)
+        *replacedWeek = staging;
+    else
+        TreeRemover::remove(staging);
     return exchanged ? Outcome::Installed : Outcome::Failed;
 }
 

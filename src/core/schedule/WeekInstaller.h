@@ -30,8 +30,9 @@ public:
     void removeLeftovers() const;
     // Moves `staging` to programs/<key>. An installed folder of that key is exchanged for it when
     // `replace`, else kept. The staging folder (or the old week it was exchanged for) is removed
-    // in every case.
-    Outcome install(const QString& staging, const QString& key, bool replace) const;
+    // in every case, except that with `replacedWeek` given an exchanged old week stays where the
+    // staging folder was, named there, for the caller to remove.
+    Outcome install(const QString& staging, const QString& key, bool replace, QString* replacedWeek = nullptr) const;
 
 private:
     const ScheduleStore& m_store;

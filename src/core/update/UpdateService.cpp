@@ -137,19 +137,24 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
     if (received == total) {
         // A complete download whose archive is merely not installable still succeeds; a damaged
         // archive, or one over its budget, fails the stage.
-        const bool ok = installArchive(m_downloader.localPath()) != InstallOutcome::Failed;
+        QString replacedWeek;
+        const bool ok = installArchive(m_downloader.localPath(), &replacedWeek) != InstallOutcome::Failed;
         notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
+        // The week the new one replaced goes only now, on this worker, while the observer
+        // reloads the listings; the next installation removes it if this run is cut off first.
+        if (!replacedWeek.isEmpty())
+            TreeRemover::remove(replacedWeek);
     }
 }
 
-UpdateService::InstallOutcome UpdateService::installArchive(const QString& archivePath) {
+UpdateService::InstallOutcome UpdateService::installArchive(const QString& archivePath, QString* replacedWeek) {
     m_installedWeek.clear();
     ArchiveReader archive(m_store.clock().timeZone());
     if (archive.open(archivePath) != archiveOk)
         return InstallOutcome::NotInstalled; // the archive stays in the temporary folder
     if (m_beginInstall && !m_beginInstall())
         return InstallOutcome::Failed;
-    const InstallOutcome outcome = extractAndInstall(archive, archivePath);
+    const InstallOutcome outcome = extractAndInstall(archive, archivePath, replacedWeek);
     if (m_endInstall)
         m_endInstall();
     return outcome;
@@ -162,7 +167,8 @@ void UpdateService::removeLeftovers() const {
     WeekInstaller(m_store).removeLeftovers();
 }
 
-UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& archive, const QString& archivePath) {
+UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& archive, const QString& archivePath,
+                                                               QString* replacedWeek) {
     // A fresh folder beside the weeks, so that the move into place is a rename inside one file
     // system and nothing left by an earlier run can become part of this week.
     const WeekInstaller installer(m_store);
@@ -185,7 +191,7 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& ar
         TreeRemover::remove(extraction);
         return InstallOutcome::NotInstalled;
     }
-    switch (installer.install(extraction, key, m_replaceInstalledWeek)) {
+    switch (installer.install(extraction, key, m_replaceInstalledWeek, replacedWeek)) {
     case WeekInstaller::Outcome::Installed:
         m_installedWeek = key;
         return InstallOutcome::Installed;

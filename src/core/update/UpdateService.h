@@ -111,9 +111,10 @@ public:
     // Unpacks the archive into a fresh extraction folder inside programs/ under the members'
     // bare names, deletes the archive and moves the folder to programs/<week key>. Only an
     // archive whose wanted members all extracted is installed. An existing week is left
-    // untouched unless setReplaceInstalledWeek(true), then it is exchanged for the new one.
-    // Reports nothing; a failed outcome fails the download stage.
-    InstallOutcome installArchive(const QString& archivePath);
+    // untouched unless setReplaceInstalledWeek(true), then it is exchanged for the new one, and
+    // removed, unless `replacedWeek` is given: then the old week stays in the folder it names,
+    // for the caller to remove. Reports nothing; a failed outcome fails the download stage.
+    InstallOutcome installArchive(const QString& archivePath, QString* replacedWeek = nullptr);
     // The key of the week the last installArchive put into the store (new or replaced); empty
     // when it installed none. Read it once the download stage has been reported over.
     const QString& installedWeek() const { return m_installedWeek; }
@@ -126,7 +127,7 @@ public:
 
 private:
     template <typename Call> void notify(Call call);
-    InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath);
+    InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath, QString* replacedWeek);
     void removeLeftovers() const;
 
     const ScheduleStore& m_store;

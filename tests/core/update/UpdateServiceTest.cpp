@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 #include <dlfcn.h>
@@ -456,6 +457,50 @@ TEST_F(UpdateServiceTest, DownloadsAndInstallsAWeekThenReloads) {
     ASSERT_TRUE(observer.waitFor(u"reload:1"_s));
     EXPECT_TRUE(reloaded.load());
     EXPECT_FALSE(service.startReload([] {})) << "one reload per service";
+}
+
+// A downloaded week that replaces an installed one: when the observer hears of it, the new week
+// is in place and the old one is still there, hidden, so that removing it does not hold up the
+// reload; once the service is done it is gone.
+TEST_F(UpdateServiceTest, AReplacedWeekGoesAfterTheDownloadIsReported) {
+    m_data.write(u"programs/2011-4-11/01.txt"_s, weekListing("2011/4/11"));
+    m_data.write(u"programs/2011-4-11/old.txt"_s, "old");
+    HttpReply reply;
+    reply.body = weekArchive("2011/4/11");
+    const LoopbackHttpServer server(reply);
+
+    class Observer final : public UpdateObserver {
+    public:
+        Observer(QString programs, QString week) : m_programs(std::move(programs)), m_week(std::move(week)) {}
+        void statusText(const QString&) override {}
+        void downloadDone(bool ok) override {
+            seen = everythingIn(m_programs);
+            weekFiles = ok ? filesIn(m_week).size() : -1;
+            done.release();
+        }
+        void reloadDone(bool) override {}
+
+        QStringList seen;
+        qsizetype weekFiles = 0;
+        std::binary_semaphore done{0};
+
+    private:
+        const QString m_programs;
+        const QString m_week;
+    } observer(programs(), week(u"2011-4-11"_s));
+    {
+        UpdateService service(m_store, server.url());
+        service.setObserver(&observer);
+        service.setReplaceInstalledWeek(true);
+        ASSERT_EQ(service.startUpdate(), 0);
+        ASSERT_TRUE(observer.done.try_acquire_for(30s));
+        service.setObserver(nullptr);
+    }
+    EXPECT_EQ(observer.weekFiles, 40);
+    ASSERT_EQ(observer.seen.size(), 2) << observer.seen.join(u' ').toStdString();
+    EXPECT_EQ(observer.seen[1], u"2011-4-11"_s);
+    EXPECT_TRUE(observer.seen[0].startsWith(QString::fromUtf16(UpdateService::extractionPrefix)));
+    EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s});
 }
 
 TEST_F(UpdateServiceTest, FailedDownloadKeepsThePartialArchiveAndInstallsNothing) {
