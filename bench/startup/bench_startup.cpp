@@ -148,6 +148,10 @@ void BareCoreApplication(benchmark::State& state) {
     runToExit(state, tool("qarlin-bench-bare-core"), {});
 }
 
+void LinkedQtCore(benchmark::State& state) {
+    runToExit(state, tool("qarlin-bench-linked-core"), {});
+}
+
 void CliVersion(benchmark::State& state) {
     runToExit(state, QStringLiteral(QARLIN_CLI_PATH), {QStringLiteral("--version")});
 }
@@ -204,17 +208,21 @@ void reportLibraries() {
 
 // How much of `now` is Qt's own start, which no command can go below: a bare QCoreApplication
 // against the same C floor, and what qarlin-cli now adds to that bare start.
+// How much of the floor's multiple Qt itself takes before a command does anything.
 void printStartFloor(const bench::RecordingReporter& reporter) {
     const double bare = reporter.seconds("BareCoreApplication/iterations:30/manual_time");
+    const double linked = reporter.seconds("LinkedQtCore/iterations:30/manual_time");
     const double floor = reporter.seconds("NowFloor/iterations:30/manual_time");
     const double now = reporter.seconds("CliNow/iterations:30/manual_time");
-    if (bare <= 0 || floor <= 0 || now <= 0) {
+    if (bare <= 0 || linked <= 0 || floor <= 0 || now <= 0) {
         std::printf("bare QCoreApplication / read(2) floor in C: not measured\n");
         return;
     }
     std::printf("bare QCoreApplication / read(2) floor in C: %.3f (Qt's start alone, %.2f ms against %.2f ms); "
                 "qarlin-cli now adds %.2f ms to it, %.3f x the floor\n",
                 bare / floor, bare * 1e3, floor * 1e3, (now - bare) * 1e3, (now - bare) / floor);
+    std::printf("Qt Core linked, no application object / read(2) floor in C: %.3f (%.2f ms)\n", linked / floor,
+                linked * 1e3);
 }
 
 } // namespace
@@ -223,6 +231,7 @@ BENCHMARK(BareWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(FrameFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(PreviewShowsWeek)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BareCoreApplication)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(LinkedQtCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(CliVersion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(NowFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(CliNow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
