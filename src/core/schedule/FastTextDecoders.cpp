@@ -98,6 +98,31 @@ constexpr LanePicks makeLanePicks() {
 
 constexpr LanePicks lanePicks = makeLanePicks();
 
+// The bit-mask rule that both window widths follow. A window of `width` bytes takes the sequences
+// starting in its first `width - 2` bytes (those end inside it). Given which of its bytes are high
+// (not ASCII), lead two- or three-byte sequences, or need a closer look, it says whether the
+// window may be taken, which bytes start its sequences, and where the next window begins.
+struct WindowPlan {
+    bool taken = false;
+    unsigned starts = 0;
+    unsigned advance = 0;
+};
+
+template <unsigned width>
+constexpr WindowPlan planWindow(unsigned high, unsigned lead2, unsigned lead3, unsigned closer) {
+    static_assert(width == 16 || width == 32);
+    constexpr unsigned inWindow = width == 32 ? ~0U : (1U << width) - 1;
+    constexpr unsigned takenStarts = (1U << (width - 2)) - 1;
+    const unsigned continuation = high & ~lead2;
+    // Every continuation byte is asked for by the lead one or two bytes before it, and no other.
+    const unsigned asked = (lead2 << 1 | lead3 << 2) & inWindow;
+    if (continuation != asked || (closer & takenStarts) != 0)
+        return {};
+    // On to the first sequence from byte width - 2 on: past the continuation bytes of earlier ones.
+    const unsigned tail = continuation >> (width - 2);
+    return {true, ~continuation & takenStarts, width - 2 + (tail & 1) + (tail & (tail >> 1) & 1)};
+}
+
 // The unit that each byte of a window would start if it began a sequence of one, two or three
 // bytes: `x0`, `x1` and `x2` hold each byte and the two after it, one per 16-bit lane.
 __attribute__((target("ssse3"))) inline __m128i startedUnits(__m128i x0, __m128i x1, __m128i x2) {
@@ -128,7 +153,6 @@ __attribute__((target("ssse3"))) void decodeUtf8Windows(const Byte*& from, const
     unsigned nul = 0;
     const __m128i zero = _mm_setzero_si128();
     const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    constexpr unsigned taken = 0x3FFF; // sequences starting at bytes 0..13
     while (end - p >= 32) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const unsigned high = mask(bytes);
@@ -144,14 +168,12 @@ __attribute__((target("ssse3"))) void decodeUtf8Windows(const Byte*& from, const
         const unsigned lead2 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65))) & high;
         const unsigned lead3 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33))) & high;
         const unsigned lead4 = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17))) & high;
-        const unsigned continuation = high & ~lead2;
-        const unsigned asked = (lead2 << 1 | lead3 << 2) & 0xFFFF;
         const __m128i c0c1 = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xFE))),
                                             _mm_set1_epi8(static_cast<char>(0xC0)));
         const __m128i e0ed = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0))),
                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xED))));
-        const unsigned closer = lead4 | mask(_mm_or_si128(c0c1, e0ed));
-        if (continuation != asked || (closer & taken) != 0)
+        const WindowPlan plan = planWindow<16>(high, lead2, lead3, lead4 | mask(_mm_or_si128(c0c1, e0ed)));
+        if (!plan.taken)
             break;
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
         const __m128i afterNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
@@ -163,9 +185,8 @@ __attribute__((target("ssse3"))) void decodeUtf8Windows(const Byte*& from, const
         const __m128i bom = _mm_set1_epi16(static_cast<short>(0xFEFF));
         if (mask(_mm_or_si128(_mm_cmpeq_epi16(low, bom), _mm_cmpeq_epi16(highUnits, bom))) != 0)
             break;
-        const unsigned starts = ~continuation & taken;
-        const unsigned lowStarts = starts & 0xFF;
-        const unsigned highStarts = starts >> 8;
+        const unsigned lowStarts = plan.starts & 0xFF;
+        const unsigned highStarts = plan.starts >> 8;
         _mm_storeu_si128(
             reinterpret_cast<__m128i*>(out),
             _mm_shuffle_epi8(low, _mm_load_si128(reinterpret_cast<const __m128i*>(lanePicks.shuffle[lowStarts]))));
@@ -174,9 +195,7 @@ __attribute__((target("ssse3"))) void decodeUtf8Windows(const Byte*& from, const
                          _mm_shuffle_epi8(highUnits, _mm_load_si128(reinterpret_cast<const __m128i*>(
                                                          lanePicks.shuffle[highStarts]))));
         out += lanePicks.count[highStarts];
-        // On to the first sequence from byte 14 on: past the continuation bytes of earlier ones.
-        const unsigned tail = continuation >> 14;
-        p += 14 + (tail & 1) + (tail & (tail >> 1) & 1);
+        p += plan.advance;
     }
     from = p;
     to = out;
@@ -218,7 +237,6 @@ __attribute__((target("avx2"))) void decodeUtf8Windows32(const Byte*& from, cons
     char16_t* out = to;
     unsigned nul = 0;
     const __m256i zero = _mm256_setzero_si256();
-    constexpr unsigned taken = 0x3FFFFFFF; // sequences starting at bytes 0..29
     while (end - p >= 64) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const unsigned high = mask(bytes);
@@ -233,27 +251,23 @@ __attribute__((target("avx2"))) void decodeUtf8Windows32(const Byte*& from, cons
         const unsigned lead2 = mask(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-65))) & high;
         const unsigned lead3 = mask(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-33))) & high;
         const unsigned lead4 = mask(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-17))) & high;
-        const unsigned continuation = high & ~lead2;
-        const unsigned asked = lead2 << 1 | lead3 << 2;
         const __m256i c0c1 = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, _mm256_set1_epi8(static_cast<char>(0xFE))),
                                                _mm256_set1_epi8(static_cast<char>(0xC0)));
         const __m256i e0ed = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xE0))),
                                              _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xED))));
-        const unsigned closer = lead4 | mask(_mm256_or_si256(c0c1, e0ed));
-        if (continuation != asked || (closer & taken) != 0)
+        const WindowPlan plan = planWindow<32>(high, lead2, lead3, lead4 | mask(_mm256_or_si256(c0c1, e0ed)));
+        if (!plan.taken)
             break;
         const __m256i first = startedUnits(widened(p), widened(p + 1), widened(p + 2));
         const __m256i second = startedUnits(widened(p + 16), widened(p + 17), widened(p + 18));
         const __m256i bom = _mm256_set1_epi16(static_cast<short>(0xFEFF));
         if (mask(_mm256_or_si256(_mm256_cmpeq_epi16(first, bom), _mm256_cmpeq_epi16(second, bom))) != 0)
             break;
-        const unsigned starts = ~continuation & taken;
-        packStarts(_mm256_castsi256_si128(first), starts & 0xFF, out);
-        packStarts(_mm256_extracti128_si256(first, 1), starts >> 8 & 0xFF, out);
-        packStarts(_mm256_castsi256_si128(second), starts >> 16 & 0xFF, out);
-        packStarts(_mm256_extracti128_si256(second, 1), starts >> 24, out);
-        const unsigned tail = continuation >> 30;
-        p += 30 + (tail & 1) + (tail & (tail >> 1) & 1);
+        packStarts(_mm256_castsi256_si128(first), plan.starts & 0xFF, out);
+        packStarts(_mm256_extracti128_si256(first, 1), plan.starts >> 8 & 0xFF, out);
+        packStarts(_mm256_castsi256_si128(second), plan.starts >> 16 & 0xFF, out);
+        packStarts(_mm256_extracti128_si256(second, 1), plan.starts >> 24, out);
+        p += plan.advance;
     }
     from = p;
     to = out;
