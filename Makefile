@@ -4,14 +4,23 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
+# What `make run` and `make run-cli` run: the two programs, the notification module, the demo tools.
+PROGRAMS := qarlin qarlin-cli qarlin-desktop-notifications qarlin-sample-week qarlin-schedule-server
+
+.PHONY: deps configure build programs test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build build -j $(JOBS)
+
+# Only what the demos run, not the tests and benchmarks.
+programs: configure
+	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 
 test: test-unit test-asan test-tsan fuzz
 
@@ -19,23 +28,26 @@ test-unit: build
 	ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 300
 
 test-asan: deps
-	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=address,undefined
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=address,undefined \
+	    -DQARLIN_BENCHMARKS=OFF
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	    ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600
 
-# The threaded parts again under ThreadSanitizer (tests labelled "threaded").
+# The threaded parts again under ThreadSanitizer (tests labelled "threaded"): only their programs
+# are built.
 test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=thread
-	cmake --build build-tsan -j $(JOBS)
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=thread \
+	    -DQARLIN_BENCHMARKS=OFF
+	cmake --build build-tsan -j $(JOBS) --target qarlin_threaded_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	    ctest --test-dir build-tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
 
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQARLIN_FUZZ=ON \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target qarlin_fuzzers
 	scripts/run-fuzzers build-fuzz/fuzzers.txt $(FUZZ_SECONDS)
 
 bench: deps
@@ -44,15 +56,16 @@ bench: deps
 	scripts/run-benchmarks build-release
 
 # The demo on the command line: a sample week, then what is on the air (qarlin-cli).
-run-cli: build
+run-cli: programs
 	scripts/demo
 
 # The desktop program on the demo week (the terminal demo without a display).
-run: build
+run: programs
 	scripts/run-desktop
 
 # Every custom control rendered to build/gallery/*.png at 96 and 192 dpi (offscreen).
-gallery: build
+gallery: configure
+	cmake --build build -j $(JOBS) --target qarlin-gallery
 	QT_QPA_PLATFORM=offscreen build/tools/gallery/qarlin-gallery build/gallery
 
 clean:

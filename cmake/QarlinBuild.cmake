@@ -37,6 +37,43 @@ function(qarlin_add_child_directories dir)
     endforeach()
 endfunction()
 
+# Precompiled headers: the Qt, standard and GoogleTest headers that nearly every file of a target
+# includes, parsed once per target instead of once per file (about a third of a test file's
+# compile). Families: CORE always; WIDGETS for Qt Widgets code; TESTS for GoogleTest (QTest stays
+# out: its header tests macros that differ per test program, which would make a shared header
+# invalid). -DQARLIN_PRECOMPILED_HEADERS=OFF builds without them, which shows a missing include.
+option(QARLIN_PRECOMPILED_HEADERS "Precompile the common Qt and test headers per target" ON)
+set(qarlin_pch_CORE <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QObject> <QString>
+    <QStringList> <QTimeZone> <QVariant> <algorithm> <functional> <memory> <optional> <string> <vector>)
+set(qarlin_pch_WIDGETS <QApplication> <QPainter> <QWidget>)
+set(qarlin_pch_TESTS <gtest/gtest.h> <gmock/gmock.h>)
+function(qarlin_precompile_headers target)
+    if(NOT QARLIN_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    set(headers ${qarlin_pch_CORE})
+    foreach(family IN LISTS ARGN)
+        list(APPEND headers ${qarlin_pch_${family}})
+    endforeach()
+    foreach(header IN LISTS headers)
+        target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+endfunction()
+
+# Aggregate targets for the builds that run only part of the tree: `qarlin_threaded_tests` (the
+# test programs labelled "threaded", what the ThreadSanitizer run executes) and `qarlin_fuzzers`.
+# Called once at the end of the top-level list, when every target has been declared.
+function(qarlin_add_aggregate_targets)
+    get_property(threaded GLOBAL PROPERTY QARLIN_THREADED_TEST_TARGETS)
+    if(threaded)
+        add_custom_target(qarlin_threaded_tests DEPENDS ${threaded})
+    endif()
+    get_property(fuzzers GLOBAL PROPERTY QARLIN_FUZZ_TARGETS)
+    if(fuzzers)
+        add_custom_target(qarlin_fuzzers DEPENDS ${fuzzers})
+    endif()
+endfunction()
+
 # qarlin_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [MAIN core|gui])
 # A GoogleTest executable linked with the test support library, registered with ctest.
 # MAIN core runs the tests inside a QCoreApplication, MAIN gui inside a QApplication.
@@ -53,6 +90,21 @@ function(qarlin_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE qarlin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock ${main}
                           qarlin_build_flags)
+    # Test code is compiled without optimisation in every build type: the code under test keeps
+    # its build type's level, and a test file's compile is 40 % shorter at -O0.
+    target_compile_options(${name} PRIVATE -O0)
+    # One precompiled header per family of tests (tests/support), shared: most test programs have
+    # a few files, too few to pay for a header of their own.
+    if(QARLIN_PRECOMPILED_HEADERS)
+        if(ARG_MAIN STREQUAL "gui")
+            target_precompile_headers(${name} REUSE_FROM qarlin_test_pch_gui)
+        else()
+            target_precompile_headers(${name} REUSE_FROM qarlin_test_pch_core)
+        endif()
+    endif()
+    if("threaded" IN_LIST ARG_LABELS)
+        set_property(GLOBAL APPEND PROPERTY QARLIN_THREADED_TEST_TARGETS ${name})
+    endif()
     include(GoogleTest)
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_LABELS)
@@ -68,5 +120,6 @@ function(qarlin_add_fuzzer name)
     add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} qarlin_build_flags)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY QARLIN_FUZZ_TARGETS ${name})
     file(APPEND ${PROJECT_BINARY_DIR}/fuzzers.txt "${CMAKE_CURRENT_BINARY_DIR}/${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus\n")
 endfunction()
