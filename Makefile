@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 # What `make run` and `make run-cli` run: the two programs, the notification module, the demo tools.
 PROGRAMS := qarlin qarlin-cli qarlin-desktop-notifications qarlin-sample-week qarlin-schedule-server
 
-.PHONY: deps configure build programs test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
+.PHONY: deps configure build programs format-check test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
 
 deps:
 	@scripts/install-deps
@@ -22,7 +22,11 @@ build: configure
 programs: configure
 	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 
-test: test-unit test-asan test-tsan fuzz
+test: format-check test-unit test-asan test-tsan fuzz
+
+# clang-format (the version install-deps pins) over the tree; `scripts/format-check --fix` mends.
+format-check: deps
+	scripts/format-check
 
 test-unit: build
 	ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 300
