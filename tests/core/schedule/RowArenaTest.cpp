@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,33 @@ TEST(RowArena, BlocksOutliveTheArenaAndTheirChunksGoWithThem) {
         EXPECT_EQ(static_cast<int>(blocks[i].bytes[sizes[i] - 1]), static_cast<int>(i));
     blocks.clear();
     EXPECT_EQ(RowArena::chunkBytesInUse(), before);
+}
+
+// A block takes the room left in its chunk only when it fits there whole (after rounding to the
+// block alignment); otherwise it starts another chunk and lies wholly outside the first one.
+// The arena is forced chunked, so this holds under AddressSanitizer too.
+TEST(RowArena, ABlockFitsTheRoomLeftInItsChunkOrLiesOutsideIt) {
+    struct Case {
+        std::size_t second;
+        bool fitsTheRoomLeft;
+    };
+    for (const Case c : {Case{64, true}, Case{49, true}, Case{65, false}, Case{80, false}}) {
+        SCOPED_TRACE(c.second);
+        RowArena arena(true);
+        const RowArena::Space first = arena.allocate(RowArena::chunkBytes - 64);
+        // The first block of a fresh arena opens its chunk, which is aligned to its size.
+        const auto chunkStart = reinterpret_cast<std::uintptr_t>(first.bytes);
+        ASSERT_EQ(chunkStart % RowArena::chunkBytes, 0u);
+        const std::uintptr_t chunkEnd = chunkStart + RowArena::chunkBytes;
+        const RowArena::Space second = arena.allocate(c.second);
+        const auto start = reinterpret_cast<std::uintptr_t>(second.bytes);
+        if (c.fitsTheRoomLeft) {
+            EXPECT_EQ(start, chunkEnd - 64);
+        } else {
+            EXPECT_TRUE(start + c.second <= chunkStart || start >= chunkEnd)
+                << "block at chunk offset " << static_cast<std::intptr_t>(start - chunkStart);
+        }
+    }
 }
 
 // A freed chunk serves the next load, and the next one after that still gets fresh chunks when

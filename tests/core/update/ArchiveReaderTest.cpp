@@ -796,6 +796,19 @@ TEST_F(ArchiveOperations, OutputNamesAreCleanedAndResolvedUnderTheBase) {
     EXPECT_EQ(m_folder.strayEntries(), QStringList());
 }
 
+// Extractions count into the archive's budget however often a member repeats: the thousandth
+// still writes, the next one is refused before it touches a file.
+TEST_F(ArchiveOperations, TheThousandAndFirstExtractionIsRefused) {
+    ASSERT_EQ(setBaseFolder(m_handle, m_folder.base()), archiveOk);
+    std::vector<ArchiveResult> results;
+    for (int i = 0; i < 1000; ++i)
+        results.push_back(extractEntry(m_handle, i % 95, u"again.txt"_s));
+    EXPECT_EQ(results, std::vector<ArchiveResult>(1000, archiveOk));
+    EXPECT_EQ(readFile(m_folder.basePath(u"again.txt"_s)), "listing " + QByteArray::number(999 % 95));
+    EXPECT_EQ(extractEntry(m_handle, 3, u"over.txt"_s), archiveDamaged);
+    EXPECT_FALSE(QFileInfo::exists(m_folder.basePath(u"over.txt"_s)));
+}
+
 // Archives up to a limit are read whole into memory, larger ones from the file: both read the
 // same. The larger one is the same archive behind a hole (as a self-extracting archive carries its
 // program before the archive), so its offsets are shifted too.

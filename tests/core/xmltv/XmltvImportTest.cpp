@@ -113,6 +113,35 @@ TEST_F(SmallGuide, ReinstallReplacesTheWeekWholeAndLeavesOtherFiles) {
     EXPECT_EQ(QDir(store.programsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
+// The user's mapping file outranks the built-in names, even against a channel that comes first
+// and has more programmes.
+TEST(XmltvImportFeeders, TheMappingFileBeatsTheBuiltInNames) {
+    const ChannelCatalog catalog;
+    const TempDataFolder folder;
+    ChannelMapper mapper(catalog);
+    QString error;
+    ASSERT_TRUE(mapper.loadUserFile(folder.write(u"map.ini"_s, "b = CCTV-1\n"), &error)) << error.toStdString();
+    XmltvImport import(catalog, mapper, QTimeZone("Asia/Shanghai"));
+    QByteArray guide = "<tv><channel id=\"a\"><display-name>CCTV1综合</display-name></channel>"
+                       "<channel id=\"b\"><display-name>Beta</display-name></channel>";
+    for (const char* hour : {"08", "09", "10"})
+        guide += QByteArray("<programme start=\"20260713") + hour +
+                 "0000 +0800\" channel=\"a\"><title>built-in</title></programme>";
+    guide += "<programme start=\"20260713190000 +0800\" channel=\"b\"><title>mapped</title></programme></tv>";
+    QBuffer buffer(&guide);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(import.read(buffer)) << import.errorText().toStdString();
+
+    QStringList fed;
+    for (const ImportReport::Feed& feed : import.report().fed)
+        fed.append(feed.catalogName + u'=' + feed.xmltvId + u'/' + QString::number(feed.programmes));
+    EXPECT_EQ(fed.join(u", "_s).toStdString(), "CCTV-1=b/1");
+    QStringList unused;
+    for (const ImportReport::Unused& channel : import.report().unused)
+        unused.append(channel.xmltvId + u": "_s + channel.reason + u'/' + QString::number(channel.programmes));
+    EXPECT_EQ(unused.join(u", "_s).toStdString(), "a: another channel feeds CCTV-1/3");
+}
+
 TEST(XmltvImportLimits, TitleIsCutToTheLineLimitBetweenCharacters) {
     const QString longTitle = QString(600, u'长') + u"尾"_s;
     const QString cut = ListingWeeks::rowTitle(longTitle, 5);
