@@ -32,8 +32,7 @@ test-unit: build
 	ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 300
 
 test-asan: deps
-	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=address,undefined \
-	    -DQARLIN_BENCHMARKS=OFF
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
@@ -42,8 +41,7 @@ test-asan: deps
 # The threaded parts again under ThreadSanitizer (tests labelled "threaded"): only their programs
 # are built.
 test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=thread \
-	    -DQARLIN_BENCHMARKS=OFF
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS) --target qarlin_threaded_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	    ctest --test-dir build-tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
@@ -55,7 +53,7 @@ fuzz: deps
 	scripts/run-fuzzers build-fuzz/fuzzers.txt $(FUZZ_SECONDS)
 
 bench: deps
-	cmake -S . -B build-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build-release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQARLIN_BENCHMARKS=ON
 	cmake --build build-release -j $(JOBS)
 	scripts/run-benchmarks build-release
 
