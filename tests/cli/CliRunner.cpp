@@ -32,6 +32,7 @@ QString CliRunner::program() {
 void CliRunner::prepare(QProcess& process) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QARLIN_DATA_DIR"_s);
+    environment.remove(u"QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL"_s);
     for (const QString& proxy :
          {u"http_proxy"_s, u"https_proxy"_s, u"HTTP_PROXY"_s, u"HTTPS_PROXY"_s, u"ALL_PROXY"_s, u"all_proxy"_s})
         environment.remove(proxy);

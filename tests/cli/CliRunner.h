@@ -30,7 +30,7 @@ struct CliRun {
 };
 
 // Runs the built qarlin-cli as a user would, with its own runtime and settings folders, without
-// the user's QARLIN_DATA_DIR, proxies or session bus.
+// the user's QARLIN_DATA_DIR, replaced built-in archive address, proxies or session bus.
 class CliRunner final {
 public:
     CliRunner();

@@ -1,6 +1,7 @@
 // update against qarlin-schedule-server on loopback: a served sample week is installed and loaded;
 // a failing server ends with status 1, the failure text and what each attempt met.
 #include "CliRunner.h"
+#include "ClosedPort.h"
 #include "ScheduleServerProcess.h"
 
 #include "SampleWeekWriter.h"
@@ -26,6 +27,7 @@
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
+using qarlin::test::ClosedPort;
 using qarlin::test::CraftedMember;
 using qarlin::test::craftedMember;
 using qarlin::test::craftZip;
@@ -173,21 +175,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
 
 // The built-in address is the demo server's: a failure there says how to point the setting
-// elsewhere, and --quiet leaves only what went wrong.
+// elsewhere, and --quiet leaves only what went wrong. The built-in address is replaced by a loopback
+// port this test holds without listening, so the run meets a refusal whatever serves on the machine.
 TEST_F(CliUpdate, AFailureAtTheBuiltInAddressNamesTheDemoServerQuietly) {
-    const QString builtIn = u"" QARLIN_TEST_DEFAULT_ARCHIVE_URL ""_s;
-    const CliRun run = cli({u"update"_s, u"--quiet"_s, u"--url"_s, builtIn, u"--proxy"_s, QString()});
-    ASSERT_TRUE(run.finished);
-    if (run.exitCode == 0)
-        GTEST_SKIP() << "something serves the built-in address on this machine";
-    EXPECT_EQ(run.exitCode, 1);
-    const QStringList lines = run.errText().trimmed().split(u'\n');
-    ASSERT_GE(lines.size(), 3) << run.errText().toStdString();
-    EXPECT_EQ(lines.first(), failureText) << "no progress before the failure";
-    EXPECT_EQ(lines.value(1), u"Tried "_s + builtIn + u" directly."_s);
-    EXPECT_TRUE(lines.last().contains(u"demo schedule server"_s)) << run.errText().toStdString();
-    EXPECT_TRUE(lines.last().endsWith(u"run: qarlin-cli config set ScheduleArchiveUrl URL"_s))
-        << lines.last().toStdString();
+    const ClosedPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    const QString builtIn = u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(refusing.port());
+    runner.setVariable(u"QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL"_s, builtIn);
+    // The address as the default of the setting, and the same address given with --url.
+    for (const QStringList& address : {QStringList(), QStringList{u"--url"_s, builtIn}}) {
+        SCOPED_TRACE(address.join(u' ').toStdString());
+        const CliRun run = cli(QStringList{u"update"_s, u"--quiet"_s, u"--proxy"_s, QString()} + address);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        const QStringList lines = run.errText().trimmed().split(u'\n');
+        ASSERT_EQ(lines.size(), 4) << run.errText().toStdString();
+        EXPECT_EQ(lines.first(), failureText) << "no progress before the failure";
+        EXPECT_EQ(lines.value(1), u"Tried "_s + builtIn + u" directly."_s);
+        EXPECT_TRUE(lines.value(2).startsWith(u"No answer came back: "_s)) << lines.value(2).toStdString();
+        EXPECT_TRUE(lines.last().startsWith(builtIn + u" is the demo schedule server"_s)) << lines.last().toStdString();
+        EXPECT_TRUE(lines.last().endsWith(u"run: qarlin-cli config set ScheduleArchiveUrl URL"_s))
+            << lines.last().toStdString();
+    }
 }
 
 TEST_F(CliUpdate, ReloadOnlyUsesWhatIsInstalled) {

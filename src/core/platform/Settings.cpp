@@ -55,7 +55,8 @@ QString Settings::defaultPath() {
 Settings::Settings(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString Settings::defaultScheduleArchiveUrl() {
-    return QStringLiteral(QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL);
+    const QString fromEnvironment = qEnvironmentVariable("QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL");
+    return fromEnvironment.isEmpty() ? QStringLiteral(QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL) : fromEnvironment;
 }
 
 QString Settings::defaultCarrierProxy() {

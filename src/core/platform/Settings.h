@@ -9,7 +9,9 @@ namespace qarlin {
 
 // The program's settings, kept in an INI file (~/.config/Qarlin/Qarlin.conf by default):
 //   ScheduleArchiveUrl   the schedule archive's URL; built-in default from the build
-//                        (QARLIN_SCHEDULE_ARCHIVE_URL, the demo server on 127.0.0.1:8642)
+//                        (QARLIN_SCHEDULE_ARCHIVE_URL, the demo server on 127.0.0.1:8642),
+//                        which the environment variable QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL
+//                        replaces when set (a demo server elsewhere, a test's own port)
 //   CarrierProxy         the carrier's gateway proxy; when the file does not set it, the
 //                        http_proxy environment variable, else the built-in default (empty)
 //   TimeZone             the IANA zone in which listings, days and reminders are read; default

@@ -19,6 +19,7 @@ namespace {
 
 TEST(Settings, BuiltInDefaultsServeTheDemoServerWithoutAProxy) {
     const ScopedEnvironment none("http_proxy", QByteArray());
+    const ScopedEnvironment builtIn("QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL", QByteArray());
     const TempDataFolder folder;
     const Settings settings(folder.filePath(u"Qarlin.conf"_s));
     EXPECT_EQ(settings.scheduleArchiveUrl(), u"http://127.0.0.1:8642/download/showtime.zip"_s);
@@ -56,6 +57,49 @@ INSTANTIATE_TEST_SUITE_P(Table, CarrierProxy,
                                            ProxyCase{"FileWins", "http://10.0.0.172:80/", u"10.0.0.200", u"10.0.0.200"},
                                            ProxyCase{"EmptyInTheFileTurnsItOff", "http://10.0.0.172:80/", u"", u""}),
                          [](const ::testing::TestParamInfo<ProxyCase>& info) { return info.param.label; });
+
+struct ArchiveUrlCase {
+    const char* label;
+    QByteArray environment; // QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL; null: unset
+    const char16_t* stored; // null: not in the file
+    const char16_t* expected;
+    Settings::Source source;
+};
+
+void PrintTo(const ArchiveUrlCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ArchiveUrl : public ::testing::TestWithParam<ArchiveUrlCase> {};
+
+// The environment replaces the built-in default, so it is the default that the file overrides.
+TEST_P(ArchiveUrl, FileThenTheDefaultTheEnvironmentMayReplace) {
+    const ArchiveUrlCase& c = GetParam();
+    const ScopedEnvironment environment("QARLIN_DEFAULT_SCHEDULE_ARCHIVE_URL", c.environment);
+    const TempDataFolder folder;
+    Settings settings(folder.filePath(u"Qarlin/Qarlin.conf"_s));
+    if (c.stored != nullptr) {
+        ASSERT_TRUE(settings.setScheduleArchiveUrl(QString::fromUtf16(c.stored)));
+    }
+    EXPECT_EQ(settings.scheduleArchiveUrl(), QString::fromUtf16(c.expected));
+    EXPECT_EQ(settings.source(Settings::scheduleArchiveUrlKey), c.source);
+    EXPECT_EQ(Settings::defaultScheduleArchiveUrl(), c.environment.isEmpty()
+                                                         ? u"http://127.0.0.1:8642/download/showtime.zip"_s
+                                                         : QString::fromUtf8(c.environment));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArchiveUrl,
+    ::testing::Values(ArchiveUrlCase{"NothingSet", QByteArray(), nullptr,
+                                     u"http://127.0.0.1:8642/download/showtime.zip", Settings::Source::Default},
+                      ArchiveUrlCase{"EmptyInTheEnvironmentIsUnset", "", nullptr,
+                                     u"http://127.0.0.1:8642/download/showtime.zip", Settings::Source::Default},
+                      ArchiveUrlCase{"Environment", "http://127.0.0.1:5/download/showtime.zip", nullptr,
+                                     u"http://127.0.0.1:5/download/showtime.zip", Settings::Source::Default},
+                      ArchiveUrlCase{"FileWins", "http://127.0.0.1:5/download/showtime.zip",
+                                     u"http://tv.example/showtime.zip", u"http://tv.example/showtime.zip",
+                                     Settings::Source::File}),
+    [](const ::testing::TestParamInfo<ArchiveUrlCase>& info) { return info.param.label; });
 
 TEST(Settings, ValuesPersistInTheIniFile) {
     const TempDataFolder folder;
