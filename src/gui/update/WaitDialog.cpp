@@ -9,7 +9,7 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QTimerEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +69,11 @@ WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadO
     m_status->setObjectName(u"status"_s + QString::number(statusLabelId));
     m_status->setGeometry(units.rect(7, 7, 112, 8));
 
+    m_animation = new QTimer(this);
+    m_animation->setObjectName(u"animationTimer"_s);
+    m_animation->setInterval(animationPeriodMs);
+    connect(m_animation, &QTimer::timeout, this, &WaitDialog::stepAnimation);
+
     // The bar must fit even with a dialog font smaller than the usual one.
     const QRect bar = barRect();
     setFixedSize(std::max(units.x(132), bar.right() + 1 + m_scale.scaleX(barLeft)),
@@ -105,7 +110,7 @@ void WaitDialog::showEvent(QShowEvent* event) {
 void WaitDialog::start() {
     if (m_stage != Stage::Starting)
         return; // cancelled before it was shown
-    m_animation.start(animationPeriodMs, this);
+    m_animation->start();
     if (m_mode == 0) {
         beginReload();
         return;
@@ -190,7 +195,7 @@ void WaitDialog::finish(int code, int result) {
         return;
     m_result = result;
     m_stage = Stage::Ended;
-    m_animation.stop();
+    m_animation->stop();
     done(code);
 }
 
@@ -211,14 +216,6 @@ void WaitDialog::stepAnimation() {
     if (m_phase > lastPhase + 1)
         m_phase = 0;
     update(barRect());
-}
-
-void WaitDialog::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_animation.timerId()) {
-        stepAnimation();
-        return;
-    }
-    QDialog::timerEvent(event);
 }
 
 const QImage& WaitDialog::stripes() {

@@ -4,7 +4,6 @@
 
 #include "core/update/HttpDownloader.h"
 
-#include <QBasicTimer>
 #include <QColor>
 #include <QDialog>
 #include <QImage>
@@ -17,6 +16,7 @@
 #include <vector>
 
 class QLabel;
+class QTimer;
 
 namespace qarlin {
 class ScheduleStore;
@@ -57,7 +57,8 @@ public:
     Stage stage() const { return m_stage; }
     QString statusText() const;
 
-    // The stripes' offset: 0, 2 … 12. stepAnimation() is the timer's step.
+    // The stripes' offset: 0, 2 … 12. stepAnimation() is the step of the child timer
+    // "animationTimer", which runs every animationPeriodMs from the dialog's show to its end.
     int animationPhase() const { return m_phase; }
     void stepAnimation();
     // The bar's frame in the dialog's coordinates.
@@ -73,7 +74,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     class Forwarder;
@@ -100,7 +100,7 @@ private:
     std::function<void()> m_reloadOnWorker;
     std::function<void()> m_finishOnGui;
     QLabel* m_status = nullptr;
-    QBasicTimer m_animation;
+    QTimer* m_animation = nullptr;
     QImage m_stripes; // the pattern at the bar's scale, made on first paint
     int m_phase = 0;
     int m_result = 0;

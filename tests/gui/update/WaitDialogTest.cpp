@@ -10,7 +10,6 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -24,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -100,7 +100,8 @@ protected:
         ASSERT_TRUE(m_server->listen(0)) << m_server->errorString().toStdString();
     }
 
-    std::unique_ptr<WaitDialog> makeDialog(int mode, const QString& url, Gate* gate = nullptr) {
+    std::unique_ptr<WaitDialog> makeDialog(int mode, const QString& url, Gate* gate = nullptr,
+                                           DownloadOptions options = {}) {
         QThread* gui = QThread::currentThread();
         auto reload = [this, gui, gate] {
             m_calls.reloadOffGui = QThread::currentThread() != gui;
@@ -113,7 +114,7 @@ protected:
             m_calls.finishOnGui = QThread::currentThread() == gui;
             m_calls.finishAfterReload = m_calls.reloads.load() == 1;
         };
-        auto dialog = std::make_unique<WaitDialog>(m_store, url, DownloadOptions{}, mode, reload, finish, &m_owner);
+        auto dialog = std::make_unique<WaitDialog>(m_store, url, std::move(options), mode, reload, finish, &m_owner);
         QObject::connect(dialog.get(), &WaitDialog::statusShown, dialog.get(),
                          [this](const QString& text) { m_texts << text; });
         return dialog;
@@ -252,8 +253,28 @@ TEST_P(CancelledDownloads, EndAsRejectedAtOnceAndReportNothingLater) {
     ServeOptions options;
     options.archive = weekArchive(300000);
     options.stallAfter = 60000;
+    options.stallHoldMs = 24 * 3600 * 1000; // the server never lets go by itself
+    options.maxRequests = 1;                // finished() once the held connection is closed
     serve(options);
-    auto dialog = makeDialog(1, m_server->url());
+    QSignalSpy connectionClosed(m_server.get(), &ScheduleServer::finished);
+
+    // Every turn of the transfer loop looks at the download's clock, so the looks after the cancel
+    // count the turns the transfer went on. A stopped transfer makes hardly any (one may be under
+    // way as the cancel reaches it); one that is waited out keeps turning, until after `overrun`
+    // turns the clock leaps past the stall limit and ends it, so that the test fails, not hangs.
+    constexpr int overrun = 50;
+    std::atomic<bool> cancelling{false};
+    std::atomic<int> turnsAfterCancel{0};
+    DownloadOptions limits;
+    limits.stallTimeout = std::chrono::hours(1);
+    limits.lowSpeedTime = std::chrono::hours(24);
+    limits.steadyClock = [&cancelling, &turnsAfterCancel] {
+        const auto now = std::chrono::steady_clock::now();
+        if (cancelling.load() && turnsAfterCancel.fetch_add(1) >= overrun)
+            return now + std::chrono::hours(2);
+        return now;
+    };
+    auto dialog = makeDialog(1, m_server->url(), nullptr, limits);
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     dialog->open();
     // Held half-way by the server: some bytes came, the rest never comes.
@@ -264,25 +285,28 @@ TEST_P(CancelledDownloads, EndAsRejectedAtOnceAndReportNothingLater) {
     ASSERT_TRUE(QTest::qWaitFor(partway, 30000)) << m_texts.join(u" | "_s).toStdString();
     ASSERT_EQ(dialog->stage(), WaitDialog::Stage::Downloading);
 
-    QElapsedTimer cancelling;
-    cancelling.start();
+    cancelling = true;
     if (GetParam() == Cancel::Escape)
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     else
         EXPECT_TRUE(dialog->close());
-    EXPECT_LT(cancelling.elapsed(), 5000) << "the download is stopped, not waited out";
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->stage(), WaitDialog::Stage::Ended);
-
-    // Nothing of the stopped run arrives afterwards, neither in the dialog nor once it is gone.
+    EXPECT_LE(turnsAfterCancel.load(), 2) << "the download is stopped, not waited out";
     const qsizetype texts = m_texts.size();
-    QTest::qWait(300);
+
+    // The transfer was stopped, not left running: the client closed the connection the server
+    // would have held all day.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connectionClosed.size() == 1; }, 30000));
+    // Nothing of the stopped run arrives afterwards: its workers are gone, and whatever they had
+    // posted has been delivered by now, neither in the dialog nor once it is gone.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_texts.size(), texts);
     EXPECT_EQ(finished.size(), 1);
     dialog.reset();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_calls.reloads.load(), 0);
     EXPECT_EQ(m_calls.finishes, 0);
     EXPECT_FALSE(QFileInfo::exists(installedWeek()));
@@ -302,7 +326,7 @@ TEST_F(WaitDialogTest, EscapeAndCloseAreIgnoredWhileTheReloadRuns) {
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->close());
     dialog->reject();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // a close that was only posted would come now
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(finished.isEmpty());
 
@@ -337,20 +361,26 @@ TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
 TEST_F(WaitDialogTest, TheTimerStepsThePhaseThroughZeroToTwelveEvery200Ms) {
     Gate gate;
     auto dialog = makeDialog(0, QString(), &gate);
+    auto* timer = dialog->findChild<QTimer*>(u"animationTimer"_s);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive()) << "still before the dialog shows";
     EXPECT_EQ(dialog->animationPhase(), 0);
     dialog->open();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_FALSE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 200);
+
+    // The timer's own firings, one after another: no event loop runs in between, so the running
+    // timer adds none of its own.
     QList<int> phases{dialog->animationPhase()};
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (phases.size() < 9 && elapsed.elapsed() < 10000) {
-        QTest::qWait(20);
-        if (dialog->animationPhase() != phases.last())
-            phases << dialog->animationPhase();
+    for (int firing = 0; firing < 8; ++firing) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        phases << dialog->animationPhase();
     }
     EXPECT_EQ(phases, (QList<int>{0, 2, 4, 6, 8, 10, 12, 0, 2}));
-    EXPECT_GE(elapsed.elapsed(), 7 * WaitDialog::animationPeriodMs);
     gate.open();
     EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
+    EXPECT_FALSE(timer->isActive()) << "stopped when the dialog ends";
 }
 
 TEST_F(WaitDialogTest, BarIsFramedStripedAndMovesTwoPixelsRightPerStep) {
