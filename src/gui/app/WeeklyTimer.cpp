@@ -7,7 +7,8 @@
 namespace qarlin::gui {
 
 WeeklyTimer::WeeklyTimer(const Clock& clock, std::chrono::milliseconds recheck, QObject* parent)
-    : QObject(parent), m_clock(clock), m_recheck(recheck) {
+    : QObject(parent), m_clock(clock), m_recheck(recheck), m_timer(this) {
+    m_timer.setObjectName(QStringLiteral("recheckTimer"));
     m_timer.setSingleShot(true);
     // A coarse timer may be late by 5 % of its interval, which is hours for a week.
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -19,7 +19,8 @@ namespace qarlin::gui {
 // The due instant is worked out anew from the clock after every firing, so the timer never
 // drifts away from Monday. The clock is re-read at least every `recheck`, so a suspend or a
 // changed system clock delays the Monday firing by that much at most (a QTimer counts on a
-// monotonic clock that stands still while the machine sleeps).
+// monotonic clock that stands still while the machine sleeps). Its single-shot QTimer is the
+// child "recheckTimer".
 class WeeklyTimer final : public QObject {
     Q_OBJECT
 

@@ -185,9 +185,11 @@ TEST_F(MainFrameTest, TheFirstUpdateWaitsUntilTheShownFrameHasPainted) {
     EXPECT_GE(paintsBeforeRun, 1) << "the wait dialog came before the window had shown itself";
     EXPECT_EQ(dialogs.updateModes, std::vector<int>{0});
     EXPECT_GT(shownList().count(), 0) << "the week read while the frame painted itself reached the lists";
-    // Later paints start nothing more.
-    frame().update();
-    QTest::qWait(50);
+    // Later paints start nothing more, once the calls they could have queued have run.
+    const int paints = tabs.paints;
+    frame().pageTabs().repaint();
+    ASSERT_GT(tabs.paints, paints);
+    settle();
     EXPECT_EQ(dialogs.updateModes.size(), 1u);
 }
 
@@ -256,7 +258,7 @@ TEST_F(MainFrameTest, AnUpdateRequestedDuringARunIsCarriedOutOnceAfterIt) {
     };
     app().start();
     ASSERT_TRUE(waitForUpdates(2));
-    QTest::qWait(50);
+    settle(); // a third run would have been queued by the end of the second
     EXPECT_EQ(dialogs.updateModes, (std::vector<int>{0, 1})) << "one run after, with the download asked for";
     EXPECT_EQ(dialogs.maxDepth, 1);
     EXPECT_FALSE(frame().isUpdateRunning());

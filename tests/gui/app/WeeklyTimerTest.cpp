@@ -3,7 +3,7 @@
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,28 +50,49 @@ TEST(WeeklyTimer, RereadsTheClockAtLeastEveryRecheck) {
 
 TEST(WeeklyTimer, FiresAtMondayAndArmsForTheMondayAfter) {
     ManualClock clock("Asia/Shanghai", u"2011-04-17 23:59:59"_s);
-    WeeklyTimer weekly(clock, std::chrono::milliseconds(30));
+    constexpr std::int64_t recheckMs = 30 * 60 * 1000;
+    WeeklyTimer weekly(clock, std::chrono::milliseconds(recheckMs));
     QSignalSpy began(&weekly, &WeeklyTimer::weekBegan);
     weekly.start();
+    auto* timer = weekly.findChild<QTimer*>(u"recheckTimer"_s);
+    ASSERT_NE(timer, nullptr);
+    // A coarse timer may be late by 5 % of its interval.
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+    // As the single-shot timer fires: it stops, then emits timeout().
+    const auto fire = [timer] {
+        timer->stop();
+        return QMetaObject::invokeMethod(timer, "timeout");
+    };
     const std::int64_t monday = localMs(clock, "2011-04-18 00:00");
+    EXPECT_EQ(weekly.remainingInterval(), 1000);
 
-    // Firings before the instant (the clock has not moved) only re-arm.
-    QTest::qWait(100);
-    EXPECT_EQ(began.count(), 0);
-    EXPECT_TRUE(weekly.isActive());
-    EXPECT_EQ(weekly.dueMs(), monday);
+    // Firings before the instant only re-arm, for what is left until it.
+    for (const std::int64_t left : {1000, 1000, 400}) {
+        clock.setNowMs(monday - left);
+        ASSERT_TRUE(fire());
+        EXPECT_EQ(began.count(), 0);
+        EXPECT_TRUE(weekly.isActive());
+        EXPECT_EQ(weekly.dueMs(), monday);
+        EXPECT_EQ(weekly.remainingInterval(), left);
+    }
 
     clock.setNowMs(monday);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return began.count() == 1; }, 5000));
+    ASSERT_TRUE(fire());
+    EXPECT_EQ(began.count(), 1);
     EXPECT_EQ(weekly.dueMs(), monday + weekMs);
     EXPECT_TRUE(weekly.isActive());
+    EXPECT_EQ(weekly.remainingInterval(), recheckMs);
 
     // The next Monday comes once more, however often the timer wakes in between.
+    clock.setNowMs(monday + weekMs - 10);
+    ASSERT_TRUE(fire());
+    EXPECT_EQ(began.count(), 1);
     clock.setNowMs(monday + weekMs + 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return began.count() == 2; }, 5000));
-    QTest::qWait(100);
+    for (int firing = 0; firing < 3; ++firing)
+        ASSERT_TRUE(fire());
     EXPECT_EQ(began.count(), 2);
     EXPECT_EQ(weekly.dueMs(), monday + 2 * weekMs);
+    EXPECT_TRUE(weekly.isActive());
 }
 
 TEST(WeeklyTimer, AClockThatJumpedStillGivesOneFiringForTheWeekChange) {
