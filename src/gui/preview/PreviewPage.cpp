@@ -204,11 +204,12 @@ int PreviewPage::titleWidth(const ProgramListBox& list, const QString& title) {
     return width;
 }
 
-void PreviewPage::scrollToCurrent(ProgramListBox& list) const {
-    const int top = WeekModel::currentTopRow(
+int PreviewPage::scrollToCurrent(ProgramListBox& list) const {
+    const int onAir = WeekModel::currentTopRow(
         list.count(), [&list](int row) { return list.entryAt(row); }, m_clock.nowSecs());
-    if (top >= 0)
-        list.setTopIndex(top);
+    if (onAir >= 0)
+        list.setTopIndex(onAir);
+    return onAir;
 }
 
 void PreviewPage::emptyListsExcept(int tab) {
@@ -423,9 +424,11 @@ void PreviewPage::showCurrentProgramme() {
             fillList(channelOf(item), WeekModel::dayIndex(today), true);
         selectTab(today);
     }
-    scrollToCurrent(list);
+    // The row on the air, not the top row: near the day's end the list cannot scroll that row to
+    // its top, and the top row is an earlier programme.
+    const int onAir = scrollToCurrent(list);
     if (list.count() > 0)
-        list.setCurrentSelection(list.topIndex());
+        list.setCurrentSelection(onAir >= 0 ? onAir : list.topIndex());
 }
 
 // ---- tree -----------------------------------------------------------------------------------

@@ -110,7 +110,8 @@ private:
 
     // `channel` null: nothing. `day` -1: the whole-week list.
     void fillList(const Channel* channel, int day, bool scroll);
-    void scrollToCurrent(ProgramListBox& list) const;
+    // Scrolls the programme on the air to the top, as far as the list can; returns its row, or -1.
+    int scrollToCurrent(ProgramListBox& list) const;
     int titleWidth(const ProgramListBox& list, const QString& title);
     void selectTab(int tab);
     void emptyListsExcept(int tab);

@@ -574,6 +574,25 @@ TEST_F(PreviewPageTest, CurrentProgrammeShowsTodayScrolledWithItsTopRowSelected)
     }
 }
 
+// Late in the day fewer rows follow the programme on the air than the list shows, so the list
+// cannot scroll it to the top: the row on the air is still the one selected, not the top row.
+TEST_F(PreviewPageTest, CurrentProgrammeNearTheDaysEndSelectsTheRowOnTheAir) {
+    struct Case {
+        const char* now;
+        int onAir;
+    };
+    for (const Case c : {Case{"2011-04-13 20:30", 12}, Case{"2011-04-13 21:59", 12}}) {
+        SCOPED_TRACE(c.now);
+        const QDateTime local = QDateTime::fromString(QString::fromLatin1(c.now), u"yyyy-MM-dd HH:mm"_s);
+        scene.clock.setNowMs(QDateTime(local.date(), local.time(), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch());
+        scene.clickTab(5);
+        page().showCurrentProgramme();
+        ASSERT_EQ(page().selectedTab(), 3);
+        ASSERT_LT(scene.list(3).topIndex(), c.onAir) << "the list could not scroll the row on the air to its top";
+        EXPECT_EQ(scene.list(3).currentSelection(), c.onAir);
+    }
+}
+
 // ---- reload -----------------------------------------------------------------------------------
 
 TEST_F(PreviewPageTest, ReloadRefillsTheShownListWithNewEntriesAndEmptiesTheOthers) {
