@@ -46,13 +46,19 @@ QStringList listingFiles(const ScheduleStore& store) {
 struct Week : bench::InstalledSampleWeek {
     QStringList files = listingFiles(store);
 
-    explicit Week(Encoding encoding) : InstalledSampleWeek(encoding) {}
+    explicit Week(Encoding encoding, int copies = 1) : InstalledSampleWeek(encoding, copies) {}
 };
 
 Week& week(Encoding encoding) {
     static Week utf8(Encoding::Utf8);
     static Week gb18030(Encoding::Gb18030);
     return encoding == Encoding::Utf8 ? utf8 : gb18030;
+}
+
+// A UTF-8 week ten times the size of a normal one.
+Week& tenfoldWeek() {
+    static Week tenfold(Encoding::Utf8, 10);
+    return tenfold;
 }
 
 std::size_t entryCount(const ChannelCatalog& catalog) {
@@ -117,29 +123,36 @@ void DecodeAllListings(benchmark::State& state, Encoding encoding) {
 }
 
 // The child's side of a fresh-process run: one job on the week in `dataFolder`, the job's own
-// time in nanoseconds on standard output, then exit.
-int childMain(const char* mode, const char* dataFolder) {
+// time in nanoseconds on standard output, then exit. A load reads with `readers` threads, or as
+// many as the loader picks when that is 0.
+int childMain(const char* mode, const char* dataFolder, int readers) {
     const FixedClock clock = sampleClock();
     const ScheduleStore store(QString::fromLocal8Bit(dataFolder), clock);
     const ListingLoader loader(store, clock.timeZone());
     const QStringList files = listingFiles(store);
     ChannelCatalog catalog;
     const bool load = std::strcmp(mode, "load") == 0;
+    const auto loadWeek = [&] {
+        ListingLoader::applyListings(catalog, readers > 0 ? loader.readAllListings(catalog, readers)
+                                                          : loader.readAllListings(catalog));
+        return entryCount(catalog) > 0;
+    };
     const auto begin = std::chrono::steady_clock::now();
-    const bool done = load ? (loader.loadAllListings(catalog), entryCount(catalog) > 0) : readAllBytes(files) > 0;
+    const bool done = load ? loadWeek() : readAllBytes(files) > 0;
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(elapsed).count()));
     return done ? 0 : 1;
 }
 
-// Runs this program again as `--child MODE DATAFOLDER`, waits for it and returns the seconds its
-// job took (negative on failure).
-double runChild(const char* mode, const QString& dataFolder) {
+// Runs this program again as `--child MODE DATAFOLDER READERS`, waits for it and returns the
+// seconds its job took (negative on failure).
+double runChild(const char* mode, const QString& dataFolder, int readers = 0) {
     char self[] = "/proc/self/exe";
     char childFlag[] = "--child";
     std::string modeArg = mode;
     std::string folderArg = QFile::encodeName(dataFolder).toStdString();
-    char* argv[] = {self, childFlag, modeArg.data(), folderArg.data(), nullptr};
+    std::string readersArg = std::to_string(readers);
+    char* argv[] = {self, childFlag, modeArg.data(), folderArg.data(), readersArg.data(), nullptr};
     int out[2];
     if (::pipe(out) != 0)
         return -1;
@@ -176,6 +189,21 @@ void FreshProcess(benchmark::State& state, const char* mode, Encoding encoding, 
             break;
         }
         state.SetIterationTime(whole ? process.count() : job);
+    }
+}
+
+// The first load of a fresh process with a given number of reader threads, on a normal week and
+// on one ten times as large: where sharing the files between threads starts to pay.
+void FreshLoadByReaders(benchmark::State& state, bool tenfold) {
+    Week& w = tenfold ? tenfoldWeek() : week(Encoding::Utf8);
+    const auto readers = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const double job = runChild("load", w.dir.path(), readers);
+        if (job < 0) {
+            state.SkipWithError("the child process failed");
+            break;
+        }
+        state.SetIterationTime(job);
     }
 }
 
@@ -227,6 +255,12 @@ BENCHMARK_CAPTURE(FreshProcess, first_load_utf8, "load", Encoding::Utf8, false)
 BENCHMARK_CAPTURE(FreshProcess, first_read_utf8, "read", Encoding::Utf8, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK_CAPTURE(FreshLoadByReaders, week, false)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(FreshLoadByReaders, tenfold_week, true)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 // Fewer rounds as the copies grow, so that each size takes about the same time.
 BENCHMARK(FreeListings)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(FreeListings)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -269,8 +303,8 @@ void printFreeingRatio(const bench::RecordingReporter& reporter, int base, int b
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
-        return childMain(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return childMain(argv[2], argv[3], std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

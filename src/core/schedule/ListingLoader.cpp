@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
@@ -87,6 +88,14 @@ int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
 }
 
 ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& catalog) const {
+    return readWeek(catalog, 0);
+}
+
+ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& catalog, int readers) const {
+    return readWeek(catalog, std::max(readers, 1));
+}
+
+ListingLoader::LoadedWeek ListingLoader::readWeek(const ChannelCatalog& catalog, int readers) const {
     QString folder = m_store.currentWeekFolder();
     std::int64_t weekBase = 0;
     int used = currentWeekUsed;
@@ -113,32 +122,49 @@ ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& c
     std::atomic<std::size_t> nextFile = 0;
     std::mutex failureLock;
     std::exception_ptr failure;
-    const auto readFiles = [&] {
+    // Reads up to `most` files; returns their bytes.
+    const auto readFiles = [&](Buffers& buffers, std::size_t most) {
+        qint64 bytes = 0;
         try {
-            Buffers buffers;
-            buffers.rows = &arena;
-            for (std::size_t i = nextFile++; i < paths.size(); i = nextFile++)
+            for (std::size_t done = 0; done < most; ++done) {
+                const std::size_t i = nextFile++;
+                if (i >= paths.size())
+                    break;
                 week.channels[i] = readChannel(paths[i], parser, buffers);
+                bytes += buffers.bytes.size();
+            }
         } catch (...) {
             nextFile = paths.size();
             const std::lock_guard lock(failureLock);
             if (!failure)
                 failure = std::current_exception();
         }
+        return bytes;
     };
-    const unsigned cores = std::thread::hardware_concurrency();
-    const std::size_t readers = paths.size() >= static_cast<std::size_t>(leastSharedFiles) && cores > 1
-                                    ? std::min<std::size_t>(maxReaders, cores)
-                                    : 1;
+    constexpr std::size_t allFiles = std::numeric_limits<std::size_t>::max();
+    Buffers buffers;
+    buffers.rows = &arena;
+    if (readers == 0) {
+        const qint64 probed = readFiles(buffers, probeFiles);
+        const auto taken = static_cast<qint64>(std::min(probeFiles, paths.size()));
+        const unsigned cores = std::thread::hardware_concurrency();
+        const bool large = taken > 0 && probed * static_cast<qint64>(paths.size()) / taken >= sharedWeekBytes;
+        readers = large && cores > 1 ? std::min(maxReaders, static_cast<int>(cores)) : 1;
+    }
     std::vector<std::thread> threads;
-    for (std::size_t reader = 1; reader < readers; ++reader) {
+    for (int reader = 1; reader < readers; ++reader) {
         try {
-            threads.emplace_back(readFiles);
+            threads.emplace_back([&] {
+                Buffers own;
+                own.rows = &arena;
+                readFiles(own, allFiles);
+            });
         } catch (const std::system_error&) {
             break; // fewer threads than hoped: the ones there share the files
         }
     }
-    readFiles();
+    week.readers = 1 + static_cast<int>(threads.size());
+    readFiles(buffers, allFiles);
     for (std::thread& thread : threads)
         thread.join();
     if (failure)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ public:
     struct LoadedWeek {
         int weekUsed = currentWeekUsed;
         std::vector<std::optional<WeekLists>> channels;
+        int readers = 1; // the threads that read it
     };
 
     ListingLoader(const ScheduleStore& store, QTimeZone zone);
@@ -38,15 +40,20 @@ public:
     // week's; returns currentWeekUsed or nextWeekUsed.
     int loadAllListings(ChannelCatalog& catalog) const;
 
-    // A whole week is read by up to this many threads at once (the calling one among them), when
-    // it has at least `leastSharedFiles` files and the machine more than one core.
+    // A week is read on the calling thread: for a normal week (about 0.6 MiB) more threads cost
+    // more than they save once the machine is busy. Only when its first `probeFiles` files promise
+    // a week of `sharedWeekBytes` or more do up to `maxReaders` threads (the calling one among
+    // them) share the files left, where the machine has the cores.
     static constexpr int maxReaders = 3;
-    static constexpr int leastSharedFiles = 24;
+    static constexpr std::size_t probeFiles = 8;
+    static constexpr qint64 sharedWeekBytes = 2 * 1024 * 1024;
 
     // The two halves of loadAllListings. readAllListings reads only the channels' file names, so
     // it may run on another thread while the catalog's rows are shown; applyListings moves the
     // rows in (entries still held elsewhere outlive the swap).
     LoadedWeek readAllListings(const ChannelCatalog& catalog) const;
+    // The same with `readers` threads from the first file on, whatever the week's size.
+    LoadedWeek readAllListings(const ChannelCatalog& catalog, int readers) const;
     static void applyListings(ChannelCatalog& catalog, LoadedWeek week);
 
     // Reads a listing file whole (at most `limit` bytes when limit >= 0). Only a regular file
@@ -64,6 +71,8 @@ private:
 
     // The rows of the file at `path`, or nothing when it does not open.
     std::optional<WeekLists> readChannel(const QString& path, const ListingParser& parser, Buffers& buffers) const;
+    // readAllListings with `readers` threads, or as many as the week's size asks for when 0.
+    LoadedWeek readWeek(const ChannelCatalog& catalog, int readers) const;
 
     const ScheduleStore& m_store;
     QTimeZone m_zone;

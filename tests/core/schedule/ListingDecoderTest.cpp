@@ -156,8 +156,8 @@ TEST(ListingDecoder, RandomFilesGiveTheTextOfQtsConverters) {
     }
 }
 
-// Long text goes sixteen or thirty-two bytes at a time: every kind of lead byte with second and
-// third bytes at the edges of their ranges, at every offset into such a block and amid CJK text.
+// Long text goes sixteen bytes at a time: every kind of lead byte with second and third bytes at
+// the edges of their ranges, at every offset into such a block and amid CJK text.
 TEST(ListingDecoder, OddSequencesInsideLongTextGiveTheTextOfQtsConverters) {
     const QByteArray before = utf8(u"19:00\t新闻联播 "_s);
     const QByteArray after = utf8(u" 朝闻天下\n07:30 電影：英雄，记住乡愁\n"_s);
@@ -177,9 +177,9 @@ TEST(ListingDecoder, OddSequencesInsideLongTextGiveTheTextOfQtsConverters) {
                 }
 }
 
-// GB18030 lines are told from UTF-8 ones sixteen or thirty-two bytes at a time: a lead byte at the end of a
-// line asks for bytes of the next one, which must not spoil that line's own reading, wherever
-// the line feed falls in a block.
+// GB18030 lines are told from UTF-8 ones sixteen bytes at a time: a lead byte at the end of a line
+// asks for bytes of the next one, which must not spoil that line's own reading, wherever the line
+// feed falls in a block.
 TEST(ListingDecoder, LeadBytesAtLineEndsLeaveTheNextLineAlone) {
     const QByteArray gbLines = gb18030(u"19:00 新闻联播\n20:00 电影：英雄\n"_s);
     // Broken ends, and GB18030 characters whose second byte is a UTF-8 lead.

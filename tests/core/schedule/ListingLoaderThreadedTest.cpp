@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 using namespace qarlin;
 using qarlin::test::ManualClock;
 using qarlin::test::TempDataFolder;
@@ -29,6 +32,14 @@ protected:
         });
     }
 
+    // The week read by the most readers the loader uses, from its first file on.
+    void loadShared() {
+        ListingLoader::LoadedWeek week = loader.readAllListings(catalog, ListingLoader::maxReaders);
+        ASSERT_EQ(week.weekUsed, ListingLoader::currentWeekUsed);
+        ASSERT_EQ(week.readers, ListingLoader::maxReaders);
+        ListingLoader::applyListings(catalog, std::move(week));
+    }
+
     // The rows as loading each file on its own gives them.
     void loadOneByOne(ChannelCatalog& reference) const {
         reference.forEachChannel([&](Channel& channel) {
@@ -44,7 +55,7 @@ protected:
 };
 
 TEST_F(WholeWeekLoad, GivesEveryChannelTheRowsOfItsOwnFile) {
-    ASSERT_EQ(loader.loadAllListings(catalog), ListingLoader::currentWeekUsed);
+    loadShared();
     ChannelCatalog reference;
     loadOneByOne(reference);
     std::vector<const Channel*> expected;
@@ -72,7 +83,7 @@ TEST_F(WholeWeekLoad, GivesEveryChannelTheRowsOfItsOwnFile) {
 // Rows held from a load keep their texts through later loads, whose storage may reuse what
 // earlier loads gave up.
 TEST_F(WholeWeekLoad, HeldRowsSurviveTheLoadsAfterThem) {
-    loader.loadAllListings(catalog);
+    loadShared();
     const EntryPtr held = catalog.findChannel(u"CCTV-3")->days[6][1];
     const QString heldTitle = held->title;
     ASSERT_EQ(heldTitle, u"夜"_s);
@@ -80,9 +91,58 @@ TEST_F(WholeWeekLoad, HeldRowsSurviveTheLoadsAfterThem) {
         data.write(u"programs/2011-3-21/"_s + channel.fileName, "星期日\n01:30 换了\n");
     });
     for (int load = 0; load < 4; ++load)
-        loader.loadAllListings(catalog);
+        loadShared();
     EXPECT_EQ(catalog.findChannel(u"CCTV-3")->days[6][1]->title, u"换了"_s);
     EXPECT_EQ(held->title, heldTitle);
 }
+
+// The readers a week gets follow its size: a normal week is read on the calling thread alone, one
+// twice the size that pays for more threads is shared where the machine has the cores, and
+// either way every channel's file is read.
+struct WeekSizeCase {
+    const char* name;
+    qint64 weekPadding; // bytes added to the generated week, spread over its files
+    bool shared;
+};
+
+void PrintTo(const WeekSizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadersByWeekSize : public ::testing::TestWithParam<WeekSizeCase> {
+protected:
+    ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
+    TempDataFolder data;
+    ScheduleStore store{data.path(), clock};
+    ListingLoader loader{store, clock.timeZone()};
+    ChannelCatalog catalog;
+};
+
+TEST_P(ReadersByWeekSize, ShareOnlyALargeWeek) {
+    const tools::SampleWeekWriter writer(store.currentMonday());
+    const QByteArray padding(static_cast<qsizetype>(GetParam().weekPadding / catalog.channelCount()), 'x');
+    int index = 0;
+    catalog.forEachChannel([&](const Channel& channel) {
+        data.write(u"programs/2011-4-11/"_s + channel.fileName,
+                   writer.encoded(writer.listingText(index++)) + padding + "\n");
+    });
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int expected =
+        GetParam().shared && cores > 1 ? std::min(ListingLoader::maxReaders, static_cast<int>(cores)) : 1;
+
+    const ListingLoader::LoadedWeek week = loader.readAllListings(catalog);
+    EXPECT_EQ(week.readers, expected);
+    ASSERT_EQ(week.channels.size(), static_cast<std::size_t>(catalog.channelCount()));
+    for (std::size_t i = 0; i < week.channels.size(); ++i) {
+        ASSERT_TRUE(week.channels[i].has_value()) << "channel " << i;
+        EXPECT_GE((*week.channels[i])[0].size(), 40u) << "channel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadersByWeekSize,
+                         ::testing::Values(WeekSizeCase{"NormalWeek", 0, false},
+                                           WeekSizeCase{"TwiceTheSharedSize", 2 * ListingLoader::sharedWeekBytes,
+                                                        true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
