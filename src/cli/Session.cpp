@@ -176,6 +176,12 @@ bool Session::lockForWriting(int waitMs) {
     for (;;) {
         if (m_lock->tryLock(0))
             return true;
+        if (m_lock->error() == InstanceLock::Error::SymbolicLink) {
+            m_console.error(CliText::tr("the lock file %1 is a symbolic link, which is not followed; remove it, and "
+                                        "the next run makes the lock file anew.")
+                                .arg(m_lock->path()));
+            return false;
+        }
         if (m_lock->error() == InstanceLock::Error::FileError) {
             m_console.error(u"cannot open or lock the lock file "_s + m_lock->path() + u'.');
             return false;

@@ -686,5 +686,13 @@ as the desktop program.</source>
         <source>cannot open the desktop notifications: %1</source>
         <translation>无法打开桌面通知：%1</translation>
     </message>
+    <message>
+        <source>the lock file %1 is a symbolic link, which is not followed; remove it, and the next run makes the lock file anew.</source>
+        <translation>锁文件 %1 是一个符号链接，不会跟随它；请删除它，下一次运行会重新创建锁文件。</translation>
+    </message>
+    <message>
+        <source>cannot download the guide: %1.</source>
+        <translation>无法下载节目指南：%1。</translation>
+    </message>
 </context>
 </TS>
