@@ -231,6 +231,7 @@ Command importCommand() {
         .minArguments = 1,
         .maxArguments = 1,
         .run = runImport,
+        .writesData = alwaysWritesData,
     };
 }
 

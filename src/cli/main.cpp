@@ -65,5 +65,7 @@ int main(int argc, char** argv) {
         console.error(error);
         return console.finish(exitUsage);
     }
+    if (!session->admitCommand(commandLine))
+        return console.finish(exitFailed);
     return console.finish(commandLine.command()->run(*session, commandLine));
 }

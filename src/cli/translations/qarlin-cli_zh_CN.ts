@@ -687,6 +687,14 @@ as the desktop program.</source>
         <translation>无法打开桌面通知：%1</translation>
     </message>
     <message>
+        <source>no usable TimeZone is set and the system&apos;s time zone &quot;%1&quot; is none that Qt can read, so nothing was changed (the week and the days of the bookings depend on it); set one with &quot;qarlin-cli config set TimeZone Asia/Shanghai&quot; or --tz.</source>
+        <translation>没有设置可用的 TimeZone，系统时区“%1”也无法被 Qt 读取，因此没有做任何更改（本周和预订的日期都取决于时区）；请用“qarlin-cli config set TimeZone Asia/Shanghai”或 --tz 设置时区。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: warning: no usable TimeZone is set and the system&apos;s time zone &quot;%1&quot; is none that Qt can read; times are read in UTC. Set one with &quot;qarlin-cli config set TimeZone Asia/Shanghai&quot;.</source>
+        <translation>qarlin-cli：警告：没有设置可用的 TimeZone，系统时区“%1”也无法被 Qt 读取；时间按 UTC 读取。请用“qarlin-cli config set TimeZone Asia/Shanghai”设置时区。</translation>
+    </message>
+    <message>
         <source>the lock file %1 is a symbolic link, which is not followed; remove it, and the next run makes the lock file anew.</source>
         <translation>锁文件 %1 是一个符号链接，不会跟随它；请删除它，下一次运行会重新创建锁文件。</translation>
     </message>
