@@ -59,7 +59,9 @@ int runBookedCalendar(Session& session, const CommandLine& commandLine) {
                           stop.value_or(row.start + defaultLength)});
     }
     const QByteArray calendar = ICalendarWriter::write(events, session.clock().nowSecs());
-    return writeOutput(session.console(), commandLine.value(outputFileOptionName), calendar) ? exitOk : exitFailed;
+    return writeOutput(session.console(), commandLine.value(outputFileOptionName), calendar, session.dataFolder())
+               ? exitOk
+               : exitFailed;
 }
 
 } // namespace

@@ -412,6 +412,11 @@ const std::vector<RulesAction>& rulesActions() {
     return actions;
 }
 
+// Every action but list changes tv.qdx.
+bool rulesWriteData(const CommandLine& commandLine) {
+    return !commandLine.arguments().isEmpty() && commandLine.arguments().at(0) != u"list";
+}
+
 // rules [list | add NAME … | remove NAME | enable NAME | disable NAME]: checks the words, then
 // runs the action's step.
 int runRules(Session& session, const CommandLine& commandLine) {
@@ -487,6 +492,7 @@ std::vector<Command> bookingCommands() {
         .minArguments = 3,
         .maxArguments = 3,
         .run = runBook,
+        .writesData = alwaysWritesData,
     });
     commands.push_back(Command{
         .name = u"unbook"_s,
@@ -496,6 +502,7 @@ std::vector<Command> bookingCommands() {
         .minArguments = 3,
         .maxArguments = 3,
         .run = runUnbook,
+        .writesData = alwaysWritesData,
     });
     commands.push_back(Command{
         .name = u"rules"_s,
@@ -511,6 +518,7 @@ std::vector<Command> bookingCommands() {
         .minArguments = 0,
         .maxArguments = 2,
         .run = runRules,
+        .writesData = rulesWriteData,
     });
     commands.push_back(Command{
         u"booked"_s,

@@ -28,7 +28,15 @@ struct Command {
     // With --now the clock starts at that instant and runs on, instead of standing still.
     bool runningClock = false;
     int (*run)(Session&, const CommandLine&) = nullptr;
+    // Whether the command, with these arguments, writes the store or the bookings (null: never).
+    // Such a run is refused while the session's zone is only the UTC fallback.
+    bool (*writesData)(const CommandLine&) = nullptr;
 };
+
+// For Command::writesData: a command that always writes.
+inline bool alwaysWritesData(const CommandLine&) {
+    return true;
+}
 
 // The parsed command line: global options (--data-dir, --now, --tz, --json, --help,
 // --version) anywhere on the line, one command, its own options and its arguments.

@@ -1,11 +1,15 @@
 #include "cli/Console.h"
 
 #include "cli/CliText.h"
+#include "cli/ExitCode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +35,13 @@ Console::~Console() {
 }
 
 void Console::flush() const {
-    std::fflush(m_out);
+    if (std::fflush(m_out) != 0)
+        noteOutFailure();
+}
+
+void Console::noteOutFailure() const {
+    if (m_outErrno == 0)
+        m_outErrno = errno != 0 ? errno : EIO;
 }
 
 void Console::write(std::FILE* stream, const QString& text) {
@@ -40,15 +50,43 @@ void Console::write(std::FILE* stream, const QString& text) {
 }
 
 void Console::writeOut(const QString& text) const {
-    write(m_out, text);
+    writeOutBytes(text.toUtf8());
+}
+
+void Console::writeOutBytes(const QByteArray& bytes) const {
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, m_out) != size)
+        noteOutFailure();
     if (m_lineByLine)
         flush();
+}
+
+void Console::bytes(const QByteArray& data) const {
+    writeOutBytes(data);
 }
 
 void Console::writeErr(const QString& text) const {
     flush();
     write(m_err, text);
     std::fflush(m_err);
+}
+
+QString Console::escapedControls(const QString& text) {
+    const auto isControl = [](char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F); };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return isControl(c.unicode()); }))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (!isControl(code))
+            escaped += c;
+        else if (code < 0x80)
+            escaped += u"\\x"_s + QString::number(code, 16).rightJustified(2, u'0');
+        else
+            escaped += u"\\u"_s + QString::number(code, 16).rightJustified(4, u'0');
+    }
+    return escaped;
 }
 
 void Console::line(const QString& text) const {
@@ -68,7 +106,7 @@ void Console::document(const QJsonValue& value) const {
 void Console::error(const QString& sentence) const {
     if (m_firstError.isEmpty())
         m_firstError = sentence;
-    writeErr(u"qarlin-cli: "_s + sentence + u'\n');
+    writeErr(u"qarlin-cli: "_s + escapedControls(sentence) + u'\n');
 }
 
 int Console::finish(int exitCode) const {
@@ -76,11 +114,20 @@ int Console::finish(int exitCode) const {
         const QString sentence = m_firstError.isEmpty() ? CliText::tr("the command failed.") : m_firstError;
         document(QJsonObject{{u"error"_s, sentence}, {u"exit"_s, exitCode}});
     }
-    return exitCode;
+    flush();
+    if (m_outErrno == 0 && std::ferror(m_out) != 0)
+        m_outErrno = EIO;
+    if (m_outErrno == 0)
+        return exitCode;
+    writeErr(
+        u"qarlin-cli: "_s +
+        CliText::tr("cannot write to the standard output: %1.").arg(QString::fromLocal8Bit(std::strerror(m_outErrno))) +
+        u'\n');
+    return exitCode == exitOk ? exitFailed : exitCode;
 }
 
 void Console::note(const QString& text) const {
-    writeErr(text + u'\n');
+    writeErr(escapedControls(text) + u'\n');
 }
 
 void Console::rawError(const QString& text) const {

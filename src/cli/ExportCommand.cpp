@@ -73,7 +73,8 @@ int runExport(Session& session, const CommandLine& commandLine) {
         console.error(CliText::tr("cannot write the guide."));
         return exitFailed;
     }
-    return writeOutput(console, commandLine.value(outputFileOptionName), bytes) ? exitOk : exitFailed;
+    return writeOutput(console, commandLine.value(outputFileOptionName), bytes, session.dataFolder()) ? exitOk
+                                                                                                      : exitFailed;
 }
 
 } // namespace

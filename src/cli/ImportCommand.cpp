@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
+#include "core/platform/PrivateFolder.h"
 #include "core/platform/Settings.h"
 #include "core/update/HttpDownloader.h"
 #include "core/xmltv/ChannelMapper.h"
@@ -14,8 +15,12 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -69,10 +74,25 @@ QString download(const Session& session, const QString& url, const QString& prox
         return {};
     }
     const QString temporary = session.dataFolder() + u"/tmp"_s;
-    if (!QDir().mkpath(temporary))
+    QString error;
+    if (!QDir().mkpath(session.dataFolder()))
+        error = u"cannot create the data folder "_s + session.dataFolder();
+    else
+        PrivateFolder::ensure(temporary, &error);
+    if (!error.isEmpty()) {
+        session.console().error(CliText::tr("cannot download the guide: %1.").arg(error));
         return {};
-    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString path = temporary + u"/xmltv-guide"_s;
+    }
+    // A name of this run's own: another import beside it must neither remove nor read its bytes.
+    QByteArray pattern = QFile::encodeName(temporary + u"/xmltv-guide-XXXXXX"_s);
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        session.console().error(
+            CliText::tr("cannot download the guide: %1.").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return {};
+    }
+    ::close(fd);
+    const QString path = QFile::decodeName(pattern);
     DownloadOptions options;
     options.carrierProxy = proxy;
     options.maxBytes = maxGuideBytes;
@@ -211,6 +231,7 @@ Command importCommand() {
         .minArguments = 1,
         .maxArguments = 1,
         .run = runImport,
+        .writesData = alwaysWritesData,
     };
 }
 

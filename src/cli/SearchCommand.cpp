@@ -97,6 +97,10 @@ int runSearch(Session& session, const CommandLine& commandLine) {
     // Catalog order among equal starts.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const Hit& a, const Hit& b) { return a.entry->start < b.entry->start; });
+    if (hits.empty()) {
+        session.console().error(CliText::tr("no programme matches \"%1\".").arg(commandLine.arguments().at(0)));
+        return exitFailed;
+    }
     printHits(session, hits);
     return exitOk;
 }

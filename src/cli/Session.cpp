@@ -45,6 +45,7 @@ std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const Q
 std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine, Console& console, QString* error) {
     Settings settings;
     QTimeZone zone;
+    std::optional<QString> unreadableZone;
     if (commandLine.isSet(CommandLine::tzOption)) {
         const std::optional<QTimeZone> given = Settings::knownTimeZone(commandLine.timeZone());
         if (!given) {
@@ -55,7 +56,9 @@ std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine
         zone = *given;
     } else {
         zone = settings.timeZone();
-        if (settings.timeZoneUnknown())
+        unreadableZone = settings.unreadableSystemZone();
+        // Without a readable system zone, admitCommand says what is wrong with both.
+        if (settings.timeZoneUnknown() && !unreadableZone)
             console.note(CliText::tr("qarlin-cli: the TimeZone setting \"%1\" in %2 is no known time zone; the "
                                      "system's zone %3 is used.")
                              .arg(settings.timeZoneName(), settings.filePath(), QString::fromUtf8(zone.id())));
@@ -76,8 +79,33 @@ std::unique_ptr<Session> Session::fromCommandLine(const CommandLine& commandLine
     } else {
         clock = std::make_unique<SystemClock>(zone);
     }
-    return std::make_unique<Session>(console, std::move(settings), std::move(clock),
-                                     DataFolder::resolve(commandLine.dataDir()));
+    auto session = std::make_unique<Session>(console, std::move(settings), std::move(clock),
+                                             DataFolder::resolve(commandLine.dataDir()));
+    session->m_unreadableZone = std::move(unreadableZone);
+    return session;
+}
+
+void Session::refuseUnreadableZone() const {
+    m_console.error(
+        CliText::tr("no usable TimeZone is set and the system's time zone \"%1\" is none that Qt can read, so "
+                    "nothing was changed (the week and the days of the bookings depend on it); set one with "
+                    "\"qarlin-cli config set TimeZone Asia/Shanghai\" or --tz.")
+            .arg(m_unreadableZone.value_or(QString())));
+}
+
+bool Session::admitCommand(const CommandLine& commandLine) const {
+    if (!m_unreadableZone)
+        return true;
+    const Command* command = commandLine.command();
+    if (command != nullptr && command->writesData != nullptr && command->writesData(commandLine)) {
+        refuseUnreadableZone();
+        return false;
+    }
+    m_console.note(CliText::tr("qarlin-cli: warning: no usable TimeZone is set and the system's time zone \"%1\" is "
+                               "none that Qt can read; times are read in UTC. Set one with \"qarlin-cli config set "
+                               "TimeZone Asia/Shanghai\".")
+                       .arg(*m_unreadableZone));
+    return true;
 }
 
 void Session::loadListings() {
@@ -164,6 +192,11 @@ QString Session::noListingsSentence() const {
 bool Session::lockForWriting(int waitMs) {
     if (m_lock != nullptr && m_lock->isLocked())
         return true;
+    // A writer that admitCommand did not know of still writes nothing from the UTC stand-in.
+    if (m_unreadableZone) {
+        refuseUnreadableZone();
+        return false;
+    }
     // The lock lives beside "tv.qdx", so the folder must be there first.
     if (!QDir().mkpath(m_dataFolder)) {
         m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
@@ -176,6 +209,12 @@ bool Session::lockForWriting(int waitMs) {
     for (;;) {
         if (m_lock->tryLock(0))
             return true;
+        if (m_lock->error() == InstanceLock::Error::SymbolicLink) {
+            m_console.error(CliText::tr("the lock file %1 is a symbolic link, which is not followed; remove it, and "
+                                        "the next run makes the lock file anew.")
+                                .arg(m_lock->path()));
+            return false;
+        }
         if (m_lock->error() == InstanceLock::Error::FileError) {
             m_console.error(u"cannot open or lock the lock file "_s + m_lock->path() + u'.');
             return false;

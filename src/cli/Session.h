@@ -31,8 +31,14 @@ public:
 
     // Builds the session from the global options and the user's Qarlin.conf; nullptr with a usage
     // error sentence when --now or --tz cannot be read. A TimeZone setting that names no zone
-    // gives the system's zone, with a note on stderr.
+    // gives the system's zone, with a note on stderr; a system zone that cannot be read gives
+    // UTC (see admitCommand).
     static std::unique_ptr<Session> fromCommandLine(const CommandLine& commandLine, Console& console, QString* error);
+
+    // Whether the command may run in the session's zone. In the UTC that stands in for a system
+    // zone that cannot be read, a command that reads runs after a warning, and one that writes is
+    // refused (false after saying why): its week key and days would not be the user's.
+    bool admitCommand(const CommandLine& commandLine) const;
 
     // "yyyy-MM-dd HH:mm[:ss]" as an instant of local time in `zone`; nothing for a text that is
     // no such time or a local time the zone skips.
@@ -90,6 +96,7 @@ public:
     void unlockWriting();
 
 private:
+    void refuseUnreadableZone() const;
     // Rules, then the listings (unless `reload` is false), then the user part.
     void loadBookingsFile(bool reload);
 
@@ -105,6 +112,9 @@ private:
     PlainBookingPages m_pages;
     bool m_bookingsReadable = true;
     std::unique_ptr<InstanceLock> m_lock;
+    // The name of the system zone that could not be read, when the session's zone is the UTC
+    // standing in for it.
+    std::optional<QString> m_unreadableZone;
 };
 
 } // namespace qarlin::cli

@@ -252,6 +252,7 @@ Command updateCommand() {
         .maxArguments = 0,
         .runningClock = false,
         .run = runUpdate,
+        .writesData = [](const CommandLine& commandLine) { return !commandLine.isSet(reloadOnlyOption); },
     };
 }
 

@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     switch (commandLine.parse(arguments)) {
     case CommandLine::Outcome::Help:
         console.line(commandLine.helpText().chopped(1));
-        return exitOk;
+        return console.finish(exitOk);
     case CommandLine::Outcome::Version:
         console.line(CommandLine::versionText());
-        return exitOk;
+        return console.finish(exitOk);
     case CommandLine::Outcome::UsageError:
         console.error(commandLine.errorText());
         return console.finish(exitUsage);
@@ -65,5 +65,7 @@ int main(int argc, char** argv) {
         console.error(error);
         return console.finish(exitUsage);
     }
+    if (!session->admitCommand(commandLine))
+        return console.finish(exitFailed);
     return console.finish(commandLine.command()->run(*session, commandLine));
 }

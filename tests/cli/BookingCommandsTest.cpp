@@ -253,6 +253,34 @@ TEST_F(CliBookings, AnUnreadableBookingsFileIsNeverWrittenOver) {
     EXPECT_EQ(qarlin::test::readFile(bookingsPath()), broken);
 }
 
+// Qarlin.lock as a symbolic link: the writer refuses with a sentence naming it, and the link's
+// target is neither truncated nor made.
+class CliLinkedLock : public CliBookings, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CliLinkedLock, RefusesAndLeavesTheTargetAlone) {
+    const bool targetExists = GetParam();
+    const TempDataFolder elsewhere;
+    const QString target = elsewhere.filePath(u"notes.txt"_s);
+    if (targetExists)
+        elsewhere.write(u"notes.txt"_s, "the user's notes");
+    ASSERT_TRUE(QFile::link(target, InstanceLock::lockFilePath(data.path())));
+
+    const CliRun run = cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), u"qarlin-cli: the lock file "_s + InstanceLock::lockFilePath(data.path()) +
+                                 u" is a symbolic link, which is not followed; remove it, and the next run makes the "
+                                 u"lock file anew.\n"_s);
+    EXPECT_FALSE(QFile::exists(bookingsPath()));
+    if (targetExists) {
+        EXPECT_EQ(qarlin::test::readFile(target), QByteArray("the user's notes"));
+    } else {
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliLinkedLock, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ToAFile" : "Dangling"); });
+
 // A write never drops the user bookings it cannot see (their listings are missing, their channel
 // is unknown); they are back on their rows when the listings return. Only a cancelled one goes.
 struct KeptCase {

@@ -19,9 +19,15 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
@@ -322,5 +328,164 @@ TEST_F(CliCalendar, ARealParserReadsTheSameEvents) {
                           u"新闻联播|CCTV-1|预订|1"_s,
                       }));
 }
+
+// Where -o points: into a FIFO or a character device the export is written directly, the node
+// left as it is; a block device, a folder and Qarlin's own files in the data folder are refused
+// untouched; a plain file is replaced whole.
+struct Target {
+    QString path;
+    std::function<QByteArray()> received; // what reached the target's reader; null: nothing to read
+};
+
+struct TargetCase {
+    const char* name;
+    bool calendar; // booked --ical instead of export --xmltv
+    // Makes the target in `elsewhere` or names one in `data`; an empty path skips the case.
+    std::function<Target(const TempDataFolder& data, const TempDataFolder& elsewhere, std::string* skip)> make;
+    int exitCode;
+    const char* said = ""; // in the sentence of a refusal
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct NodeIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t type = 0;
+    QByteArray content;
+    bool operator==(const NodeIdentity&) const = default;
+};
+
+NodeIdentity identify(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    const mode_t type = info.st_mode & S_IFMT;
+    return {true, info.st_dev, info.st_ino, type, type == S_IFREG ? readFile(path) : QByteArray()};
+}
+
+// A device node of our own in the test's folder; none where this process may not make one.
+bool makeNode(const QString& path, mode_t type, unsigned major, unsigned minor) {
+    return ::mknod(QFile::encodeName(path).constData(), type | 0600, makedev(major, minor)) == 0;
+}
+
+class CliOutputTarget : public CliCalendar, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(CliOutputTarget, NodesAreWrittenQarlinsFilesNeverReplaced) {
+    const TempDataFolder elsewhere;
+    std::string skip;
+    const Target target = GetParam().make(m_data, elsewhere, &skip);
+    if (target.path.isEmpty())
+        GTEST_SKIP() << skip;
+    const NodeIdentity before = identify(target.path);
+    const QStringList command =
+        GetParam().calendar ? QStringList{u"booked"_s, u"--ical"_s} : QStringList{u"export"_s, u"--xmltv"_s};
+    const CliRun run = cli(m_data, command + QStringList{u"-o"_s, target.path});
+    ASSERT_EQ(run.exitCode, GetParam().exitCode) << run.errText().toStdString();
+    const NodeIdentity after = identify(target.path);
+    if (run.exitCode != 0) {
+        EXPECT_TRUE(run.errText().contains(QString::fromUtf8(GetParam().said))) << run.errText().toStdString();
+        EXPECT_TRUE(after == before) << "the target was changed";
+        return;
+    }
+    EXPECT_TRUE(run.err.isEmpty()) << run.errText().toStdString();
+    const QByteArray expected = cli(m_data, command).out;
+    ASSERT_TRUE(expected.startsWith(GetParam().calendar ? "BEGIN:VCALENDAR" : "<?xml"));
+    if (before.type == S_IFREG || !before.exists) {
+        EXPECT_EQ(readFile(target.path), expected);
+    } else {
+        EXPECT_EQ(after.inode, before.inode) << "the node was replaced";
+        EXPECT_EQ(after.type, before.type);
+    }
+    if (target.received) {
+        EXPECT_EQ(target.received(), expected);
+    }
+}
+
+// A FIFO whose reader the test holds open (also for writing, so that it sees no end while the
+// run has not yet opened it); once the run has ended, what it wrote waits in the pipe.
+Target fifo(const TempDataFolder& elsewhere) {
+    const QString path = elsewhere.filePath(u"pipe"_s);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        return {};
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    return {path, [reader] {
+                QByteArray bytes;
+                char buffer[4096];
+                for (ssize_t got = 0; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+                    bytes.append(buffer, got);
+                ::close(reader);
+                return bytes;
+            }};
+}
+
+const TargetCase targetCases[] = {
+    {"Fifo", false, [](const TempDataFolder&, const TempDataFolder& e, std::string*) { return fifo(e); }, 0},
+    {"FifoCalendar", true, [](const TempDataFolder&, const TempDataFolder& e, std::string*) { return fifo(e); }, 0},
+    {"CharacterDevice", false,
+     [](const TempDataFolder&, const TempDataFolder& e, std::string*) {
+         // A null device of the test's own where it may make one, else the system's.
+         const QString own = e.filePath(u"null"_s);
+         return Target{makeNode(own, S_IFCHR, 1, 3) ? own : u"/dev/null"_s, nullptr};
+     },
+     0},
+    {"BlockDevice", false,
+     [](const TempDataFolder&, const TempDataFolder& e, std::string* skip) {
+         const QString own = e.filePath(u"disk"_s);
+         if (makeNode(own, S_IFBLK, 7, 0))
+             return Target{own, nullptr};
+         *skip = "this process may not make a block device node, and none is used unmade";
+         return Target{};
+     },
+     1, "is a block device"},
+    {"Folder", false,
+     [](const TempDataFolder&, const TempDataFolder& e, std::string*) {
+         return Target{e.path(), nullptr};
+     },
+     1, "neither a file"},
+    {"BookingsFile", false,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"tv.qdx"_s), nullptr};
+     },
+     1, "Qarlin's own files"},
+    {"BookingsFileCalendar", true,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"tv.qdx"_s), nullptr};
+     },
+     1, "Qarlin's own files"},
+    {"LockFile", false,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"Qarlin.lock"_s), nullptr};
+     },
+     1, "Qarlin's own files"},
+    {"LinkToTheBookingsFile", false,
+     [](const TempDataFolder& d, const TempDataFolder& e, std::string*) {
+         const QString link = e.filePath(u"guide.xml"_s);
+         QFile::link(d.filePath(u"tv.qdx"_s), link);
+         return Target{link, nullptr};
+     },
+     1, "Qarlin's own files"},
+    {"ListingFile", false,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"programs/2026-7-13/01.txt"_s), nullptr};
+     },
+     1, "Qarlin's own files"},
+    {"NewFileBesideTheBookings", false,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"guide.xml"_s), nullptr};
+     },
+     0},
+    {"PlainFileElsewhere", false,
+     [](const TempDataFolder&, const TempDataFolder& e, std::string*) {
+         return Target{e.write(u"guide.xml"_s, "an older export"), nullptr};
+     },
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOutputTarget, ::testing::ValuesIn(targetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

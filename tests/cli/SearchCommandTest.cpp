@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"one_channel",
                    {u"NBA"_s, u"--channel"_s, u"cctv-2"_s},
                    {u"CCTV-2 1 19:30 ＮＢＡ精选"_s, u"CCTV-2 2 07:00 nba 回放"_s}},
-        SearchCase{"one_day", {u"nba"_s, u"--day"_s, u"周二"_s}, {u"CCTV-2 2 07:00 nba 回放"_s}},
-        SearchCase{"nothing", {u"天气"_s}, {}}),
+        SearchCase{"one_day", {u"nba"_s, u"--day"_s, u"周二"_s}, {u"CCTV-2 2 07:00 nba 回放"_s}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliSearch, RowsCarryTheirMarksInTextAndJson) {
@@ -116,6 +115,7 @@ struct SearchErrorCase {
     QStringList arguments;
     int exitCode;
     const char16_t* said;
+    const char16_t* week = nullptr; // the line naming the week searched before the sentence; null: none
 };
 
 void PrintTo(const SearchErrorCase& c, std::ostream* os) {
@@ -125,22 +125,42 @@ void PrintTo(const SearchErrorCase& c, std::ostream* os) {
 class CliSearchErrors : public CliSearch, public ::testing::WithParamInterface<SearchErrorCase> {};
 
 TEST_P(CliSearchErrors, OneSentenceAndTheStatus) {
-    const CliRun run = cli(QStringList{u"search"_s} + GetParam().arguments);
-    EXPECT_EQ(run.exitCode, GetParam().exitCode);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_EQ(run.errText().count(u'\n'), 1) << run.errText().toStdString();
-    EXPECT_TRUE(run.errText().contains(QString::fromUtf16(GetParam().said))) << run.errText().toStdString();
+    const SearchErrorCase& c = GetParam();
+    for (const bool json : {false, true}) {
+        const CliRun run =
+            cli((json ? QStringList{u"--json"_s} : QStringList()) + QStringList{u"search"_s} + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (json) {
+            EXPECT_EQ(run.json().object().value(u"exit"_s).toInt(), c.exitCode) << run.out.toStdString();
+        } else {
+            EXPECT_TRUE(run.out.isEmpty());
+        }
+        const QStringList lines = run.errText().split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.week != nullptr ? 2 : 1) << run.errText().toStdString();
+        if (c.week != nullptr) {
+            EXPECT_EQ(lines.first(), QString::fromUtf16(c.week));
+        }
+        EXPECT_TRUE(lines.last().startsWith(u"qarlin-cli: "_s));
+        EXPECT_TRUE(lines.last().contains(QString::fromUtf16(c.said))) << run.errText().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliSearchErrors,
-    ::testing::Values(SearchErrorCase{"blank_text", {u"  "_s}, 2, u"search needs"},
-                      SearchErrorCase{"bad_day", {u"nba"_s, u"--day"_s, u"someday"_s}, 2, u"\"someday\""},
-                      SearchErrorCase{"unknown_channel", {u"nba"_s, u"--channel"_s, u"CCTV-99"_s}, 1, u"closest"},
-                      SearchErrorCase{"week_not_installed",
-                                      {u"nba"_s, u"--day"_s, u"2011-04-20"_s},
-                                      1,
-                                      u"the installed weeks are: 2011-4-11"}),
+    ::testing::Values(
+        SearchErrorCase{"blank_text", {u"  "_s}, 2, u"search needs"},
+        SearchErrorCase{"bad_day", {u"nba"_s, u"--day"_s, u"someday"_s}, 2, u"\"someday\""},
+        SearchErrorCase{"unknown_channel", {u"nba"_s, u"--channel"_s, u"CCTV-99"_s}, 1, u"closest"},
+        SearchErrorCase{
+            "week_not_installed", {u"nba"_s, u"--day"_s, u"2011-04-20"_s}, 1, u"the installed weeks are: 2011-4-11"},
+        // As listings with nothing installed: a failure, not an empty result.
+        SearchErrorCase{
+            "nothing_matches", {u"天气"_s}, 1, u"no programme matches \"天气\"", u"week 2011-4-11, the current week."},
+        SearchErrorCase{"nothing_matches_that_day",
+                        {u"nba"_s, u"--day"_s, u"周三"_s},
+                        1,
+                        u"no programme matches \"nba\"",
+                        u"week 2011-4-11, the current week."}),
     [](const ::testing::TestParamInfo<SearchErrorCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -115,6 +116,14 @@ const ConfigCase configCases[] = {
      "TimeZone",
      "Asia/Shanghai",
      "TimeZone = Asia/Shanghai (from the settings file)"},
+    // IANA names that Qt reads but does not list.
+    {"ZoneEtcUtc",
+     {u"set"_s, u"TimeZone"_s, u"Etc/UTC"_s},
+     0,
+     "TimeZone",
+     "Etc/UTC",
+     "TimeZone = Etc/UTC (from the settings file)"},
+    {"ZoneEtcOffset", {u"set"_s, u"TimeZone"_s, u"Etc/GMT-8"_s}, 0, "TimeZone", "Etc/GMT-8", "TimeZone = Etc/GMT-8"},
     {"NoSuchZone",
      {u"set"_s, u"TimeZone"_s, u"Asia/Atlantis"_s},
      2,
@@ -278,9 +287,133 @@ const ZoneCase zoneCases[] = {
     {"OptionOverSetting", "Asia/Shanghai", "Europe/Berlin", "Europe/Berlin", false},
     {"UnknownSettingWarnsAndUsesTheSystemsZone", "Asia/Atlantis", nullptr, "America/New_York", true},
     {"UnknownSettingUnderTheOption", "Asia/Atlantis", "Asia/Shanghai", "Asia/Shanghai", false},
+    {"OptionEtcUtc", nullptr, "Etc/UTC", "Etc/UTC", false},
+    {"SettingEtcOffset", "Etc/GMT-8", nullptr, "Etc/GMT-8", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CliZone, ::testing::ValuesIn(zoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A system zone Qt cannot read (TZ misspelt or made up) and no usable TimeZone: commands that
+// read work in UTC after one warning naming the zone; commands that write are refused with one
+// sentence naming it, and tv.qdx and the store stay as they were.
+struct UnreadableZoneCase {
+    const char* name;
+    const char* tz;
+    const char* setting; // null: not in the file
+    QStringList arguments;
+    int exitCode;
+    enum { Warned, Refused, Quiet } said;
+    const char16_t* out = nullptr; // a line stdout holds
+};
+
+void PrintTo(const UnreadableZoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliUnreadableZone : public ::testing::TestWithParam<UnreadableZoneCase> {};
+
+TEST_P(CliUnreadableZone, ReadersWarnWritersChangeNothing) {
+    const UnreadableZoneCase& c = GetParam();
+    const TempDataFolder data;
+    data.write(u"programs/2011-4-11/01.txt"_s, QString(u"星期一\n19:00\t新闻联播\n19:30\t焦点访谈\n"_s).toUtf8());
+    const QString guide =
+        data.write(u"guide.xml"_s, "<tv><channel id=\"1\"><display-name>CCTV1</display-name></channel><programme "
+                                   "start=\"20110412190000 +0800\" channel=\"1\"><title>x</title></programme></tv>");
+    CliRunner runner;
+    const QStringList global{u"--data-dir"_s, data.path(), u"--now"_s, u"2011-04-11 19:10"_s};
+    const QStringList shanghai{u"--tz"_s, u"Asia/Shanghai"_s};
+    // A booking and a rule, made where the zone was known.
+    ASSERT_EQ(runner.run(global + shanghai + QStringList{u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s}).exitCode, 0);
+    ASSERT_EQ(runner.run(global + shanghai + QStringList{u"rules"_s, u"add"_s, u"晚间"_s, u"--program"_s, u"新闻"_s})
+                  .exitCode,
+              0);
+    const QByteArray bookings = qarlin::test::readFile(data.filePath(u"tv.qdx"_s));
+    ASSERT_TRUE(bookings.contains("2011-4-11")) << bookings.constData();
+
+    runner.setVariable(u"TZ"_s, QString::fromLatin1(c.tz));
+    if (c.setting != nullptr) {
+        QSettings file(runner.settingsFile(), QSettings::IniFormat);
+        file.setValue(u"TimeZone"_s, QString::fromLatin1(c.setting));
+    }
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(u"GUIDE"_s, guide);
+    const CliRun run = runner.run(global + arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QStringList errLines = run.errText().split(u'\n', Qt::SkipEmptyParts);
+    const QStringList naming = errLines.filter(u"\""_s + QString::fromLatin1(c.tz) + u'"');
+    switch (c.said) {
+    case UnreadableZoneCase::Warned:
+        EXPECT_EQ(naming.size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(naming.value(0).startsWith(u"qarlin-cli: warning: "_s)) << run.err.toStdString();
+        EXPECT_TRUE(naming.value(0).contains(u"UTC"_s)) << run.err.toStdString();
+        break;
+    case UnreadableZoneCase::Refused:
+        EXPECT_EQ(errLines, naming) << run.err.toStdString();
+        ASSERT_EQ(naming.size(), 1);
+        EXPECT_TRUE(naming.first().contains(u"nothing was changed"_s)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        break;
+    case UnreadableZoneCase::Quiet:
+        EXPECT_TRUE(naming.isEmpty()) << run.err.toStdString();
+        break;
+    }
+    if (c.out != nullptr) {
+        EXPECT_TRUE(run.outLines().filter(QString::fromUtf16(c.out)).size() == 1) << run.out.toStdString();
+    }
+    const QByteArray after = qarlin::test::readFile(data.filePath(u"tv.qdx"_s));
+    EXPECT_FALSE(after.contains("0-0-0")) << after.constData();
+    if (c.said != UnreadableZoneCase::Quiet) {
+        EXPECT_EQ(after, bookings);
+        EXPECT_EQ(QDir(data.filePath(u"programs"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{u"2011-4-11"_s});
+    }
+}
+
+const UnreadableZoneCase unreadableZoneCases[] = {
+    {"WeekInUtc", "Asia/Shangai", nullptr, {u"week"_s}, 0, UnreadableZoneCase::Warned, u"time zone    UTC"},
+    {"NowInUtc", "Foo/Bar", nullptr, {u"now"_s}, 0, UnreadableZoneCase::Warned, u"CCTV-1"},
+    {"RulesList", "Asia/Shangai", nullptr, {u"rules"_s, u"list"_s}, 0, UnreadableZoneCase::Warned},
+    {"Booked", "Asia/Shangai", nullptr, {u"booked"_s}, 0, UnreadableZoneCase::Warned},
+    {"RulesAdd",
+     "Asia/Shangai",
+     nullptr,
+     {u"rules"_s, u"add"_s, u"早间"_s, u"--program"_s, u"早"_s},
+     1,
+     UnreadableZoneCase::Refused},
+    {"RulesRemove", "Foo/Bar", nullptr, {u"rules"_s, u"remove"_s, u"晚间"_s}, 1, UnreadableZoneCase::Refused},
+    {"Book", "Asia/Shangai", nullptr, {u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}, 1, UnreadableZoneCase::Refused},
+    {"Unbook", "Asia/Shangai", nullptr, {u"unbook"_s, u"CCTV-1"_s, u"1"_s, u"19:30"_s}, 1, UnreadableZoneCase::Refused},
+    {"Import", "Asia/Shangai", nullptr, {u"import"_s, u"GUIDE"_s}, 1, UnreadableZoneCase::Refused},
+    // Refused before it downloads: port 0 takes no connection, should it try.
+    {"Update",
+     "Asia/Shangai",
+     nullptr,
+     {u"update"_s, u"--url"_s, u"http://127.0.0.1:0/download/showtime.zip"_s, u"--proxy"_s, u""_s},
+     1,
+     UnreadableZoneCase::Refused},
+    // How the user mends it: the setting can be written, and then everything works.
+    {"ConfigSetTimeZone",
+     "Asia/Shangai",
+     nullptr,
+     {u"config"_s, u"set"_s, u"TimeZone"_s, u"Asia/Shanghai"_s},
+     0,
+     UnreadableZoneCase::Warned},
+    {"SettingMakesItUsable",
+     "Asia/Shangai",
+     "Asia/Shanghai",
+     {u"rules"_s, u"add"_s, u"早间"_s, u"--program"_s, u"早"_s},
+     0,
+     UnreadableZoneCase::Quiet},
+    {"OptionMakesItUsable",
+     "Asia/Shangai",
+     nullptr,
+     {u"--tz"_s, u"Asia/Shanghai"_s, u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s, u"--force"_s},
+     0,
+     UnreadableZoneCase::Quiet},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliUnreadableZone, ::testing::ValuesIn(unreadableZoneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without XDG_RUNTIME_DIR neither program warns about it: both give Qt their own private folder

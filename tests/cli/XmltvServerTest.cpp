@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -56,7 +58,8 @@ TEST(CliXmltvServer, ImportFetchesAGuideFromAnAddress) {
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     EXPECT_EQ(run.json().object().value(u"weeks"_s).toArray().size(), 2);
     // The download is gone again; the week is there.
-    EXPECT_FALSE(QFile::exists(data.filePath(u"tmp/xmltv-guide"_s)));
+    EXPECT_EQ(QDir(data.filePath(u"tmp"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
     EXPECT_TRUE(QFile::exists(data.filePath(u"programs/2026-7-13/01.txt"_s)));
 
     const CliRun closed = runner.run(
@@ -64,6 +67,54 @@ TEST(CliXmltvServer, ImportFetchesAGuideFromAnAddress) {
     EXPECT_EQ(closed.exitCode, 1);
     EXPECT_TRUE(closed.errText().contains(u"cannot download"_s)) << closed.errText().toStdString();
 }
+
+// What a download of a guide finds in tmp/: another import's file in the middle of its download
+// is neither removed nor read, and a link in tmp/'s place is replaced by a private folder rather
+// than followed.
+struct GuideDownloadCase {
+    const char* name;
+    bool tmpIsALink;
+};
+
+void PrintTo(const GuideDownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliGuideDownload : public ::testing::TestWithParam<GuideDownloadCase> {};
+
+TEST_P(CliGuideDownload, TouchesNoOtherFileInTheTemporaryFolder) {
+    const ScheduleServerProcess server({u"--archive"_s, fixturePath(u"xmltv/small-guide.xml"_s)}, 1);
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRunner runner;
+    const TempDataFolder data;
+    const TempDataFolder elsewhere;
+    const QString map = data.write(u"map.ini"_s, "");
+    // The fixed name all imports shared, holding another run's half-downloaded guide.
+    const QByteArray others = "<tv><channel id=\"half";
+    QString othersFile;
+    if (GetParam().tmpIsALink) {
+        othersFile = elsewhere.write(u"xmltv-guide"_s, others);
+        ASSERT_TRUE(QFile::link(elsewhere.path(), data.filePath(u"tmp"_s)));
+    } else {
+        othersFile = data.write(u"tmp/xmltv-guide"_s, others);
+    }
+    const CliRun run = runner.run({u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"import"_s,
+                                   server.url(), u"--map"_s, map, u"--proxy"_s, u""_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(QFile::exists(data.filePath(u"programs/2026-7-13/01.txt"_s)));
+    EXPECT_EQ(qarlin::test::readFile(othersFile), others);
+    const QFileInfo temporary(data.filePath(u"tmp"_s));
+    EXPECT_TRUE(temporary.isDir() && !temporary.isSymLink());
+    EXPECT_EQ(QDir(temporary.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              GetParam().tmpIsALink ? QStringList() : QStringList{u"xmltv-guide"_s});
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              GetParam().tmpIsALink ? QStringList{u"xmltv-guide"_s} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliGuideDownload,
+                         ::testing::Values(GuideDownloadCase{"AnotherRunsFile", false},
+                                           GuideDownloadCase{"TemporaryFolderIsALink", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliXmltvServer, AGuideThatCannotBeReadServesNothing) {
     const TempDataFolder data;

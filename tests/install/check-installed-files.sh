@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix and checks the desktop integration there:
 # both programs, the desktop entry (desktop-file-validate), the icon it names, the AppStream
-# metainfo (appstreamcli validate) and the systemd user unit that runs the reminders.
+# metainfo (appstreamcli validate) and the systemd user unit that runs the reminders. A third
+# argument names the prefix folder (a random ending is added), to install where the path holds
+# characters that the unit must quote or escape.
 set -euo pipefail
 build=$1
 app_id=$2
-prefix=$(mktemp -d)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/${3:-qarlin-prefix}.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 
 fail() {
@@ -43,7 +45,13 @@ grep -q "<svg" "$icon" || fail "the icon is no SVG"
 unit="$prefix/share/systemd/user/qarlin-remind.service"
 [ -s "$unit" ] || fail "share/systemd/user/qarlin-remind.service is missing"
 [ "$(grep -c '^ExecStart=' "$unit")" = 1 ] || fail "the unit has not exactly one ExecStart"
-grep -qx "ExecStart=$prefix/bin/qarlin-cli remind" "$unit" ||
+# One quoted word, as systemd reads it: "\" and '"' escaped, "%" and "$" doubled.
+program=$prefix/bin/qarlin-cli
+program=${program//\\/\\\\}
+program=${program//\"/\\\"}
+program=${program//%/%%}
+program=${program//\$/\$\$}
+grep -qxF "ExecStart=\"$program\" remind" "$unit" ||
     fail "the unit does not start $prefix/bin/qarlin-cli remind: $(grep '^ExecStart=' "$unit")"
 grep -qx "WantedBy=default.target" "$unit" || fail "the unit cannot be enabled for the user's session"
 if command -v systemd-analyze >/dev/null; then
@@ -68,5 +76,6 @@ if needed_by "$prefix/bin/qarlin-cli" | grep -E '^lib(curl|minizip|pugixml|Qt6DB
 fi
 module=$(find "$prefix" -name 'libqarlin-desktop-notifications.so')
 [ -n "$module" ] || fail "the desktop notifications module is not installed"
-needed_by "$module" | grep -q '^libQt6DBus' || fail "${module#"$prefix"/} is not the D-Bus scheduler"
+# grep reads all its input: with -q it could end first, and pipefail would count that SIGPIPE.
+needed_by "$module" | grep '^libQt6DBus' >/dev/null || fail "${module#"$prefix"/} is not the D-Bus scheduler"
 echo "check-installed-files: all in place and valid"

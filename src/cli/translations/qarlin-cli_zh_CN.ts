@@ -185,10 +185,6 @@ as the desktop program.</source>
         <translation>http(s) 地址所用的代理（默认：CarrierProxy 设置）。</translation>
     </message>
     <message>
-        <source>cannot write to the standard output.</source>
-        <translation>无法写入标准输出。</translation>
-    </message>
-    <message>
         <source>cannot write %1: %2.</source>
         <translation>无法写入 %1：%2。</translation>
     </message>
@@ -685,6 +681,42 @@ as the desktop program.</source>
     <message>
         <source>cannot open the desktop notifications: %1</source>
         <translation>无法打开桌面通知：%1</translation>
+    </message>
+    <message>
+        <source>cannot write to the standard output: %1.</source>
+        <translation>无法写入标准输出：%1。</translation>
+    </message>
+    <message>
+        <source>no usable TimeZone is set and the system&apos;s time zone &quot;%1&quot; is none that Qt can read, so nothing was changed (the week and the days of the bookings depend on it); set one with &quot;qarlin-cli config set TimeZone Asia/Shanghai&quot; or --tz.</source>
+        <translation>没有设置可用的 TimeZone，系统时区“%1”也无法被 Qt 读取，因此没有做任何更改（本周和预订的日期都取决于时区）；请用“qarlin-cli config set TimeZone Asia/Shanghai”或 --tz 设置时区。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: warning: no usable TimeZone is set and the system&apos;s time zone &quot;%1&quot; is none that Qt can read; times are read in UTC. Set one with &quot;qarlin-cli config set TimeZone Asia/Shanghai&quot;.</source>
+        <translation>qarlin-cli：警告：没有设置可用的 TimeZone，系统时区“%1”也无法被 Qt 读取；时间按 UTC 读取。请用“qarlin-cli config set TimeZone Asia/Shanghai”设置时区。</translation>
+    </message>
+    <message>
+        <source>the lock file %1 is a symbolic link, which is not followed; remove it, and the next run makes the lock file anew.</source>
+        <translation>锁文件 %1 是一个符号链接，不会跟随它；请删除它，下一次运行会重新创建锁文件。</translation>
+    </message>
+    <message>
+        <source>no programme matches &quot;%1&quot;.</source>
+        <translation>没有节目与“%1”匹配。</translation>
+    </message>
+    <message>
+        <source>cannot download the guide: %1.</source>
+        <translation>无法下载节目指南：%1。</translation>
+    </message>
+    <message>
+        <source>%1 is one of Qarlin&apos;s own files in the data folder %2; an export goes elsewhere.</source>
+        <translation>%1 是数据文件夹 %2 中卡林自己的文件；导出请写到别处。</translation>
+    </message>
+    <message>
+        <source>%1 is a block device; an export is written to a file, a FIFO or a character device.</source>
+        <translation>%1 是块设备；导出只能写入文件、FIFO 或字符设备。</translation>
+    </message>
+    <message>
+        <source>%1 is neither a file, a FIFO nor a character device.</source>
+        <translation>%1 既不是文件，也不是 FIFO 或字符设备。</translation>
     </message>
 </context>
 </TS>

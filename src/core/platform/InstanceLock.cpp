@@ -29,11 +29,13 @@ QString ownProgramName() {
     return QFileInfo(QFileInfo(u"/proc/self/exe"_s).symLinkTarget()).fileName();
 }
 
+// Never through a symbolic link: its target would be truncated and given the pid, a dangling
+// one would create its target, and a lock on the target is not the one the others take.
 int openLockFile(const QString& path, int flags) {
     const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     do
-        fd = ::open(name.constData(), flags | O_CLOEXEC, 0644);
+        fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -101,7 +103,7 @@ bool InstanceLock::tryOnce() {
     if (fd < 0 && errno == EACCES)
         fd = openLockFile(m_path, O_RDONLY);
     if (fd < 0) {
-        m_error = Error::FileError;
+        m_error = errno == ELOOP ? Error::SymbolicLink : Error::FileError;
         return false;
     }
     int locked = -1;

@@ -43,15 +43,16 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    enum class Error { None, Held, FileError };
+    enum class Error { None, Held, FileError, SymbolicLink };
 
     // Takes the lock, waiting up to `timeoutMs` for a live holder to let go (0: do not wait).
-    // Creates the lock file, and the folder it lies in, when they are missing.
+    // Creates the lock file, and the folder it lies in, when they are missing. A lock file that is
+    // a symbolic link is neither followed nor replaced (Error::SymbolicLink).
     bool tryLock(int timeoutMs = 0);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
-    // Why the last tryLock failed: Held (someone else holds it) or FileError (the file or its
-    // folder cannot be opened or created).
+    // Why the last tryLock failed: Held (someone else holds it), FileError (the file or its
+    // folder cannot be opened or created) or SymbolicLink.
     Error error() const { return m_error; }
 
     // Who holds the lock now; nothing when it is free or the holder has not written its name yet.

@@ -1,6 +1,7 @@
 #include "core/platform/Settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -11,39 +12,65 @@ namespace qarlin {
 
 namespace {
 
-// Whether the system's zone table (zone.tab, where Qt's own list of zones comes from) has a row for
-// `id`: tab-separated country code, coordinates, zone name and an optional comment.
-bool isInZoneTable(QByteArrayView id) {
-    QFile table(u"/usr/share/zoneinfo/zone.tab"_s);
-    if (!table.exists())
-        table.setFileName(u"/usr/lib/zoneinfo/zone.tab"_s);
-    if (!table.open(QIODevice::ReadOnly))
+// The zone database's folder (Debian's, else the one some systems use).
+QString zoneDatabase() {
+    static const QString folder =
+        QFileInfo::exists(u"/usr/share/zoneinfo/zone.tab"_s) ? u"/usr/share/zoneinfo/"_s : u"/usr/lib/zoneinfo/"_s;
+    return folder;
+}
+
+// Field `index` (0 first) of a line of the zone database; fields are separated by a tab or a
+// blank.
+QByteArrayView field(QByteArrayView line, int index) {
+    qsizetype start = 0;
+    for (int at = 0; start <= line.size(); ++at) {
+        qsizetype stop = start;
+        while (stop < line.size() && line[stop] != '\t' && line[stop] != ' ')
+            ++stop;
+        if (at == index)
+            return line.sliced(start, stop - start);
+        start = stop + 1;
+    }
+    return {};
+}
+
+// Whether a line of the database file `name` names `id`, in the field `nameField(line)` gives
+// (negative: the line names no zone).
+template <typename NameField> bool databaseNames(const QString& name, QByteArrayView id, NameField nameField) {
+    QFile file(zoneDatabase() + name);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray text = table.readAll();
+    const QByteArray text = file.readAll();
     for (QByteArrayView rest(text); !rest.isEmpty();) {
         const qsizetype end = rest.indexOf('\n');
-        const QByteArrayView line = rest.first(end < 0 ? rest.size() : end).trimmed();
+        const QByteArrayView line = rest.first(end < 0 ? rest.size() : end);
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
         if (line.isEmpty() || line.front() == '#')
             continue;
-        const qsizetype afterCountry = line.indexOf('\t');
-        const qsizetype afterPosition = afterCountry <= 0 ? -1 : line.indexOf('\t', afterCountry + 1);
-        if (afterPosition < 0)
-            continue;
-        const QByteArrayView name = line.sliced(afterPosition + 1);
-        const qsizetype afterName = name.indexOf('\t');
-        if ((afterName < 0 ? name : name.first(afterName)) == id)
+        const int index = nameField(line);
+        if (index >= 0 && field(line, index) == id)
             return true;
     }
     return false;
 }
 
-// QTimeZone::isTimeZoneIdAvailable, without its cost where the answer is yes: Qt builds its whole
-// list of zones for it, looking up each row's country (about half a millisecond, at every start
-// that names a zone). "UTC" and the rows of the zone table are on that list; any other name is
-// left to Qt.
+// Whether `id` is a name of the IANA zone database: a row of the zone table (zone.tab: country
+// code, coordinates, zone name; where Qt's own list of zones comes from), else a zone or a link
+// of the whole database (tzdata.zi: "Z NAME …", "L TARGET NAME"), which also holds the names Qt
+// reads but does not list, such as Etc/UTC, Etc/GMT-8 and older links like PRC.
+bool isIanaName(QByteArrayView id) {
+    return databaseNames(u"zone.tab"_s, id, [](QByteArrayView) { return 2; }) ||
+           databaseNames(u"tzdata.zi"_s, id, [](QByteArrayView line) {
+               const QByteArrayView kind = field(line, 0);
+               return kind == "Z" ? 1 : kind == "L" ? 2 : -1;
+           });
+}
+
+// QTimeZone::isTimeZoneIdAvailable, without its cost where the answer is yes (Qt builds its whole
+// list of zones for it, looking up each row's country: about half a millisecond at every start
+// that names a zone), and with the database's names that Qt leaves off its list.
 bool isAvailableZone(const QByteArray& id) {
-    return id == "UTC" || isInZoneTable(id) || QTimeZone::isTimeZoneIdAvailable(id);
+    return id == "UTC" || isIanaName(id) || QTimeZone::isTimeZoneIdAvailable(id);
 }
 
 } // namespace
@@ -109,7 +136,14 @@ QTimeZone Settings::timeZone() const {
     if (std::optional<QString> name = stored(timeZoneKey))
         if (std::optional<QTimeZone> zone = knownTimeZone(*name))
             return *zone;
-    return QTimeZone::systemTimeZone();
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    return system.isValid() ? system : QTimeZone::utc();
+}
+
+std::optional<QString> Settings::unreadableSystemZone() const {
+    if (source(timeZoneKey) == Source::File || QTimeZone::systemTimeZone().isValid())
+        return std::nullopt;
+    return QString::fromUtf8(QTimeZone::systemTimeZoneId());
 }
 
 std::optional<int> Settings::readReminderLeadMinutes(const QString& text) {

@@ -15,7 +15,7 @@ namespace qarlin {
 //   CarrierProxy         the carrier's gateway proxy; when the file does not set it, the
 //                        http_proxy environment variable, else the built-in default (empty)
 //   TimeZone             the IANA zone in which listings, days and reminders are read; default
-//                        the system's zone
+//                        the system's zone (UTC when the system names none Qt can read)
 //   ReminderLeadMinutes  how many minutes (0-60) before a booked start its reminder comes;
 //                        default 0, at the start
 // Values are read from the file on every call, so a command-line override is simply a value
@@ -43,8 +43,14 @@ public:
 
     QString scheduleArchiveUrl() const;
     QString carrierProxy() const;
-    // The zone named in the file when it exists, else the system's zone.
+    // The zone named in the file when it exists, else the system's zone; UTC when the system's is
+    // one Qt cannot read (see unreadableSystemZone).
     QTimeZone timeZone() const;
+    // When timeZone() is UTC only because the system's zone cannot be read (TZ or /etc/localtime
+    // naming no zone of the database, such as "Asia/Shangai"): the name the system gives, which
+    // may be empty. Local days and week keys are then not the user's, so nothing may be written
+    // from them until a usable zone is set.
+    std::optional<QString> unreadableSystemZone() const;
     // The zone's name as the file gives it (empty when the file does not set it).
     QString timeZoneName() const;
     // True when the file names a zone that does not exist (timeZone() is the system's then).

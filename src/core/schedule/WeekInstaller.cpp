@@ -95,4 +95,41 @@ WeekInstaller::Outcome WeekInstaller::install(const QString& staging, const QStr
     return exchanged ? Outcome::Installed : Outcome::Failed;
 }
 
+WeekInstaller::BatchOutcome WeekInstaller::installAll(const std::vector<StagedWeek>& weeks) const {
+    struct Moved {
+        QByteArray staging;
+        QByteArray target;
+        bool exchanged; // the old week is in `staging` now
+    };
+    std::vector<Moved> moved;
+    BatchOutcome outcome;
+    for (const StagedWeek& week : weeks) {
+        const QByteArray source = QFile::encodeName(week.staging);
+        const QByteArray target = QFile::encodeName(m_store.programsFolder() + u'/' + week.key);
+        if (renameWithoutReplacing(source, target)) {
+            moved.push_back({source, target, false});
+            continue;
+        }
+        if ((errno == EEXIST || errno == ENOTEMPTY) && exchange(source, target)) {
+            moved.push_back({source, target, true});
+            continue;
+        }
+        outcome.failedKey = week.key;
+        outcome.error = errno;
+        break;
+    }
+    outcome.installed = outcome.failedKey.isEmpty();
+    if (!outcome.installed) {
+        // The last move first, so each folder goes back to where it was.
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            const bool back =
+                it->exchanged ? exchange(it->staging, it->target) : renameWithoutReplacing(it->target, it->staging);
+            outcome.restored = outcome.restored && back;
+        }
+    }
+    for (const StagedWeek& week : weeks)
+        TreeRemover::remove(week.staging);
+    return outcome;
+}
+
 } // namespace qarlin

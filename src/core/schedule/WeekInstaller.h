@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace qarlin {
 
 class ScheduleStore;
@@ -16,6 +18,19 @@ public:
         Installed, // the week is in the store now (new or replacing the old one)
         Kept,      // a folder of that week exists and replacing was not asked for
         Failed,    // a rename failed; the store is as it was
+    };
+
+    // A week written into a staging folder, to go to programs/<key>.
+    struct StagedWeek {
+        QString staging;
+        QString key;
+    };
+    // How installAll ended.
+    struct BatchOutcome {
+        bool installed = false; // every week is in the store now
+        QString failedKey;      // else the week whose move failed ...
+        int error = 0;          // ... with its errno
+        bool restored = true;   // and whether the weeks moved in before it were all put back
     };
 
     explicit WeekInstaller(const ScheduleStore& store);
@@ -33,6 +48,11 @@ public:
     // in every case, except that with `replacedWeek` given an exchanged old week stays where the
     // staging folder was, named there, for the caller to remove.
     Outcome install(const QString& staging, const QString& key, bool replace, QString* replacedWeek = nullptr) const;
+    // Moves every staged week to programs/<key>, each replacing an installed week of that key, so
+    // that the store ends with all of them or none: when a move fails, the weeks moved in before
+    // it go back out (an old week they replaced returns to its place). The staging folders, and
+    // the old weeks replaced when all went in, are removed in every case.
+    BatchOutcome installAll(const std::vector<StagedWeek>& weeks) const;
 
 private:
     const ScheduleStore& m_store;

@@ -1,5 +1,6 @@
 #include "core/update/UpdateService.h"
 
+#include "core/platform/PrivateFolder.h"
 #include "core/platform/TextScan.h"
 #include "core/platform/TreeRemover.h"
 #include "core/schedule/ListingDecoder.h"
@@ -80,11 +81,12 @@ UpdateService::ArchiveLock::~ArchiveLock() {
 }
 
 int UpdateService::startUpdate() {
-    // The temporary folder is private.
+    // The temporary folder is private and a real folder: through a link the archive would be
+    // written, and then deleted, wherever the link points.
     ScheduleStore::createDirectoryTree(m_store.dataFolder());
-    const QString temporary = temporaryFolder();
-    if (!ScheduleStore::pathExists(temporary))
-        QDir().mkdir(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QString error;
+    if (!PrivateFolder::ensure(temporaryFolder().chopped(1), &error))
+        return 3;
     // One download into the archive file at a time, also across processes (a qarlin-cli update
     // beside the desktop program's): the file is locked while its service lives, so a second
     // one cannot start meanwhile. Deleting the installed archive leaves the lock on a file

@@ -83,8 +83,9 @@ public:
     // Whether the downloader is idle (no download started, or the worker has ended).
     bool isIdle() const { return m_downloader.isIdle(); }
 
-    // Starts the download: 0 when it started, non-zero when it cannot be started (also while
-    // another service, in this process or another, is downloading into the same data folder).
+    // Starts the download: 0 when it started, non-zero when it cannot be started: 2 while another
+    // service, in this process or another, is downloading into the same data folder, 3 when the
+    // temporary folder cannot be made a private folder (see PrivateFolder), 1 otherwise.
     int startUpdate();
     // Runs `reload` on the reload worker, then reports reloadDone(true). False after
     // reloadDone(false) when the worker cannot be started; false without a call when a reload

@@ -5,9 +5,11 @@
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekInstaller.h"
 
+#include <QDir>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -180,6 +182,17 @@ bool XmltvImport::finish() {
     return true;
 }
 
+QStringList XmltvImport::installedWeeks(const ScheduleStore& store) {
+    return QDir(store.programsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString XmltvImport::keptWeeksText(const ScheduleStore& store) {
+    const QStringList weeks = installedWeeks(store);
+    if (weeks.isEmpty())
+        return u"; nothing was installed"_s;
+    return u"; nothing was installed, and the installed weeks stay as they were ("_s + weeks.join(u", "_s) + u')';
+}
+
 bool XmltvImport::writeWeek(QDate monday, const QString& folder) {
     return m_weeks.writeWeek(m_catalog, monday, folder, &m_error);
 }
@@ -187,23 +200,37 @@ bool XmltvImport::writeWeek(QDate monday, const QString& folder) {
 bool XmltvImport::install(const ScheduleStore& store) {
     const WeekInstaller installer(store);
     installer.removeLeftovers();
+    // Every week is written before any goes in: a full disk stops the import with the store as
+    // it was.
+    std::vector<WeekInstaller::StagedWeek> staged;
+    const auto discardStaged = [&staged] {
+        for (const WeekInstaller::StagedWeek& week : staged)
+            TreeRemover::remove(week.staging);
+    };
     for (const QDate& monday : m_weeks.mondays()) {
-        const QString key = ScheduleStore::weekKey(monday);
         const QString staging = installer.makeStagingFolder();
         if (staging.isEmpty()) {
-            m_error = u"cannot make a folder in "_s + store.programsFolder();
+            discardStaged();
+            m_error = u"cannot make a folder in "_s + store.programsFolder() + keptWeeksText(store);
             return false;
         }
+        staged.push_back({staging, ScheduleStore::weekKey(monday)});
         if (!m_weeks.writeWeek(m_catalog, monday, staging, &m_error)) {
-            TreeRemover::remove(staging);
-            return false;
-        }
-        if (installer.install(staging, key, /*replace=*/true) != WeekInstaller::Outcome::Installed) {
-            m_error = u"cannot install the week "_s + key + u" into "_s + store.programsFolder();
+            discardStaged();
+            m_error += keptWeeksText(store);
             return false;
         }
     }
-    return true;
+    const WeekInstaller::BatchOutcome outcome = installer.installAll(staged);
+    if (outcome.installed)
+        return true;
+    m_error = u"cannot install the week "_s + outcome.failedKey + u" into "_s + store.programsFolder() + u": "_s +
+              QString::fromLocal8Bit(std::strerror(outcome.error));
+    m_error += outcome.restored ? keptWeeksText(store)
+                                : u"; the weeks moved in before it could not all be taken out again, so "
+                                  u"programs/ now holds "_s +
+                                      installedWeeks(store).join(u", "_s);
+    return false;
 }
 
 } // namespace qarlin

@@ -65,10 +65,10 @@ public:
     bool anyMapped() const { return !m_report.fed.isEmpty(); }
     const QString& errorText() const { return m_error; }
 
-    // Writes every week into a staging folder of the store and puts it in place as a whole,
-    // replacing an installed week of the same key. False with errorText() at the first week that
-    // cannot be installed (the weeks before it stay installed, each complete). The caller holds
-    // the store's writer lock.
+    // Writes every week into a staging folder of the store, then puts them all in place, each
+    // replacing an installed week of the same key: all of them or none. False with errorText()
+    // saying what failed and which installed weeks were kept. The caller holds the store's writer
+    // lock.
     bool install(const ScheduleStore& store);
     // Writes the listing files of the week of `monday` into an existing folder (a week the guide
     // does not cover gives files with headers only); false with errorText().
@@ -87,6 +87,9 @@ private:
     bool programme(XmltvProgramme&& programme) override;
     QString stopReason() const override { return m_sinkError; }
     Source* source(const QString& id);
+    // The week folders in the store, by name; and the end of a failure's sentence naming them.
+    static QStringList installedWeeks(const ScheduleStore& store);
+    static QString keptWeeksText(const ScheduleStore& store);
     bool tooManyChannels();
     bool finish();
 

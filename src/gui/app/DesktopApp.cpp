@@ -12,12 +12,15 @@
 #include "core/platform/Clock.h"
 #include "core/platform/DataFolder.h"
 #include "core/platform/Settings.h"
+#include "core/platform/SharedTexts.h"
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ScheduleStore.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include <QApplication>
+
+using namespace Qt::StringLiterals;
 
 namespace qarlin::gui {
 
@@ -99,6 +102,18 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
                          parts.frame.get(), &MainFrame::showReminder);
     parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
     qApp->installEventFilter(parts.filter.get());
+}
+
+bool DesktopApp::refusesZone(const Settings& settings, MessageBoxes& boxes) {
+    const std::optional<QString> zone = settings.unreadableSystemZone();
+    if (!zone)
+        return false;
+    boxes.show(nullptr,
+               u"系统时区“"_s + *zone + u"”无法识别，设置文件“"_s + settings.filePath() +
+                   u"”中也没有可用的时区（TimeZone），卡林无法确定本周和预订的日期，因此不会启动。"
+                   u"请先设置时区，例如：qarlin-cli config set TimeZone Asia/Shanghai"_s,
+               texts::productName.toString(), MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
+    return true;
 }
 
 DesktopApp::~DesktopApp() {

@@ -45,6 +45,11 @@ class DesktopApp final {
 public:
     explicit DesktopApp(DesktopOptions options);
     ~DesktopApp();
+
+    // Whether the program must not start in the zone `settings` give: when none is set and the
+    // system's cannot be read, the UTC standing in for it would put the week, its bookings and
+    // their saved days wrong. True after a message box said so.
+    static bool refusesZone(const Settings& settings, MessageBoxes& boxes);
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 

@@ -44,6 +44,9 @@ QString SingleInstance::silentRunningText() {
 }
 
 QString SingleInstance::lockUnavailableText() const {
+    if (m_lock.error() == InstanceLock::Error::SymbolicLink)
+        return u"数据文件夹“"_s + QDir::toNativeSeparators(m_dataFolder) +
+               u"”中的锁文件“Qarlin.lock”是一个符号链接，卡林不会跟随它，因此无法启动。请删除这个链接后再启动。"_s;
     return u"无法在数据文件夹“"_s + QDir::toNativeSeparators(m_dataFolder) +
            u"”中创建锁文件“Qarlin.lock”，卡林无法启动。请检查该文件夹是否存在并且可以写入。"_s;
 }
@@ -53,7 +56,7 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& arguments) {
         if (m_lock.tryLock(0))
             return Claim::First;
         // Without the lock file nothing tells two programs apart: better none than two.
-        if (m_lock.error() == InstanceLock::Error::FileError)
+        if (m_lock.error() != InstanceLock::Error::Held)
             return Claim::LockUnavailable;
         switch (handOver(arguments)) {
         case Handover::Answered:

@@ -26,7 +26,8 @@ public:
         First,            // the lock is ours: start the program
         HandedToRunning,  // the running program raised its window: exit
         RunningButSilent, // the lock is held, but nobody answered in time: exit
-        LockUnavailable,  // the lock file cannot be made (the data folder is not writable): exit
+        LockUnavailable,  // the lock file cannot be made (the data folder is not writable) or is a
+                          // symbolic link: exit
     };
 
     // How long a second start waits for the first one.

@@ -1,6 +1,7 @@
 // The desktop program "卡林": one per data folder; everything else lives in qarlin_app.
 #include "core/platform/DataFolder.h"
 #include "core/platform/InstanceLock.h"
+#include "core/platform/Settings.h"
 #include "core/platform/SharedTexts.h"
 #include "core/platform/SignalWatcher.h"
 #include "gui/MessageBoxes.h"
@@ -67,8 +68,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    Settings settings;
+    QtMessageBoxes zoneBox;
+    if (DesktopApp::refusesZone(settings, zoneBox))
+        return 1;
     DesktopOptions options;
     options.dataFolder = dataFolder;
+    options.settings = &settings;
     DesktopApp desktop(std::move(options));
     desktop.start();
     instance.listen([&desktop] { desktop.activate(); });

@@ -124,6 +124,44 @@ TEST_F(InstanceLockFile, AMissingDataFolderIsMadeOneThatCannotBeIsAFileError) {
     EXPECT_FALSE(lock.isLocked());
 }
 
+// A lock file that is a symbolic link is refused, not followed: the target would be truncated
+// and given the pid, a dangling link would create its target, and two writers could lock two
+// different files.
+struct LinkCase {
+    const char* name;
+    bool targetExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LinkedLockFile : public InstanceLockFile, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedLockFile, IsRefusedAndItsTargetLeftAlone) {
+    const TempDataFolder elsewhere;
+    const QString target = elsewhere.filePath(u"precious.txt"_s);
+    if (GetParam().targetExists)
+        elsewhere.write(u"precious.txt"_s, "the user's own words\n");
+    ASSERT_TRUE(QFile::link(target, lockPath()));
+
+    InstanceLock lock(lockPath());
+    EXPECT_FALSE(lock.tryLock(0));
+    EXPECT_EQ(lock.error(), InstanceLock::Error::SymbolicLink);
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_EQ(lock.holder(), std::nullopt);
+    if (GetParam().targetExists) {
+        EXPECT_EQ(qarlin::test::readFile(target), QByteArray("the user's own words\n"));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(target)) << "a dangling link made its target";
+    }
+    EXPECT_TRUE(QFileInfo(lockPath()).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkedLockFile,
+                         ::testing::Values(LinkCase{"ToAFile", true}, LinkCase{"Dangling", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InstanceLockFile, LivesInTheDataFolderItsServerInTheRuntimeFolder) {
     EXPECT_EQ(InstanceLock::lockFilePath(folder.path()), folder.path() + u"/Qarlin.lock"_s);
 

@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <cctype>
+#include <optional>
+#include <string>
+
 using namespace qarlin;
 using namespace qarlin::test;
 using namespace Qt::StringLiterals;
@@ -146,30 +150,114 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeZoneSetting,
                                            ZoneCase{"WrongCase", u"asia/shanghai", {}, true}),
                          [](const ::testing::TestParamInfo<ZoneCase>& info) { return info.param.label; });
 
-// The zone check reads the zone table itself where Qt would build its whole list of zones; the
-// answers stay Qt's: for every zone Qt lists, every file of the zone database (links and the
-// posix/ and right/ trees, which Qt reads but does not list), the table's other columns and names
-// that are no zone at all.
-TEST(Settings, KnowsTheZonesQtListsAndNoOthers) {
-    QList<QByteArray> names = QTimeZone::availableTimeZoneIds();
-    const QString database = u"/usr/share/zoneinfo/"_s;
-    QDirIterator files(database, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        names.append(files.next().sliced(database.size()).toUtf8());
-    names.append({"", " ", "Asia", "Asia/", "CN", "+3114+12128", "Beijing Time", "#", "UTC", " UTC ", "utc",
-                  "Asia/Shanghai\tX", "Asia/Shanghai/", "Etc/GMT+8", "UTC+08:00"});
-    ASSERT_GT(names.size(), 400);
-    for (const QByteArray& name : names) {
-        const QByteArray id = name.trimmed();
-        const bool qtSays = !id.isEmpty() && !id.startsWith("UTC+") && !id.startsWith("UTC-") &&
-                            QTimeZone::isTimeZoneIdAvailable(id) && QTimeZone(id).isValid();
-        const std::optional<QTimeZone> zone = Settings::knownTimeZone(QString::fromUtf8(name));
-        ASSERT_EQ(zone.has_value(), qtSays) << name.constData();
-        if (zone) {
-            EXPECT_EQ(zone->id(), id);
-        }
+// IANA names are the zones and links of the zone database, also those Qt reads but leaves off
+// its list (Etc/UTC, the Etc/GMT offsets, older links); the database's other files, POSIX rules
+// and Qt's own offset names are none.
+struct ZoneNameCase {
+    const char* name;
+    bool known;
+};
+
+void PrintTo(const ZoneNameCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
+
+class ZoneName : public ::testing::TestWithParam<ZoneNameCase> {};
+
+TEST_P(ZoneName, IsAZoneOrLinkOfTheDatabase) {
+    const std::optional<QTimeZone> zone = Settings::knownTimeZone(QString::fromUtf8(GetParam().name));
+    ASSERT_EQ(zone.has_value(), GetParam().known);
+    if (zone) {
+        EXPECT_EQ(zone->id(), QByteArray(GetParam().name).trimmed());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZoneName,
+    ::testing::Values(ZoneNameCase{"Asia/Shanghai", true}, ZoneNameCase{"Etc/UTC", true},
+                      ZoneNameCase{"Etc/GMT-8", true}, ZoneNameCase{"UTC", true}, ZoneNameCase{" UTC ", true},
+                      ZoneNameCase{"PRC", true}, ZoneNameCase{"US/Eastern", true}, ZoneNameCase{"Etc/Zulu", true},
+                      ZoneNameCase{"", false}, ZoneNameCase{" ", false}, ZoneNameCase{"utc", false},
+                      ZoneNameCase{"Asia", false}, ZoneNameCase{"Asia/", false}, ZoneNameCase{"Asia/Shanghai/", false},
+                      ZoneNameCase{"Asia/Shanghai\tX", false}, ZoneNameCase{"CN", false},
+                      ZoneNameCase{"+3114+12128", false}, ZoneNameCase{"Beijing Time", false}, ZoneNameCase{"#", false},
+                      ZoneNameCase{"Z", false}, ZoneNameCase{"L", false}, ZoneNameCase{"LMT", false},
+                      ZoneNameCase{"8:5:43", false}, ZoneNameCase{"CST-8", false}, ZoneNameCase{"UTC+08:00", false},
+                      ZoneNameCase{"posixrules", false}, ZoneNameCase{"posix/Asia/Shanghai", false},
+                      ZoneNameCase{"right/UTC", false}, ZoneNameCase{"zone.tab", false},
+                      ZoneNameCase{"tzdata.zi", false}, ZoneNameCase{"Asia/Shangai", false}),
+    [](const ::testing::TestParamInfo<ZoneNameCase>& info) {
+        std::string label = std::to_string(info.index) + "_";
+        for (const char c : std::string(info.param.name))
+            label += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        return label;
+    });
+
+// The zone check reads the database itself where Qt would build its whole list of zones; every
+// zone Qt lists (but its own "UTC+08:00" offsets) stays known, and no file of the posix/ and
+// right/ trees (which Qt reads but does not list) becomes a name.
+TEST(Settings, KnowsEveryZoneQtListsAndNoFileOfThePosixOrRightTrees) {
+    const QList<QByteArray> listed = QTimeZone::availableTimeZoneIds();
+    ASSERT_GT(listed.size(), 300);
+    for (const QByteArray& id : listed) {
+        if (!id.startsWith("UTC+") && !id.startsWith("UTC-")) {
+            ASSERT_TRUE(Settings::knownTimeZone(QString::fromUtf8(id)).has_value()) << id.constData();
+        }
+    }
+    const QString database = u"/usr/share/zoneinfo/"_s;
+    int files = 0;
+    for (const char16_t* tree : {u"posix", u"right"}) {
+        QDirIterator iterator(database + QString::fromUtf16(tree), QDir::Files, QDirIterator::Subdirectories);
+        while (iterator.hasNext()) {
+            const QString name = iterator.next().sliced(database.size());
+            ++files;
+            ASSERT_FALSE(Settings::knownTimeZone(name).has_value()) << name.toStdString();
+        }
+    }
+    if (files == 0)
+        GTEST_SKIP() << "this zone database has no posix/ or right/ tree; only Qt's zones were checked";
+}
+
+// A system zone Qt cannot read (TZ with a misspelt or made-up name) gives UTC and is named, so
+// that writers can refuse; a usable setting, or a readable system zone, leaves nothing to name.
+struct SystemZoneCase {
+    const char* label;
+    const char* tz;
+    const char16_t* setting; // null: not in the file
+    QByteArray used;
+    const char* unreadable; // null: nothing to name
+};
+
+void PrintTo(const SystemZoneCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class UnreadableSystemZone : public ::testing::TestWithParam<SystemZoneCase> {};
+
+TEST_P(UnreadableSystemZone, GivesUtcAndIsNamedUnlessTheSettingNamesAZone) {
+    const SystemZoneCase& c = GetParam();
+    const ScopedEnvironment tz("TZ", c.tz);
+    const TempDataFolder folder;
+    Settings settings(folder.filePath(u"Qarlin/Qarlin.conf"_s));
+    if (c.setting != nullptr) {
+        ASSERT_TRUE(settings.setTimeZone(QString::fromUtf16(c.setting)));
+    }
+    EXPECT_TRUE(settings.timeZone().isValid());
+    EXPECT_EQ(settings.timeZone().id(), c.used);
+    const std::optional<QString> named = settings.unreadableSystemZone();
+    EXPECT_EQ(named, c.unreadable == nullptr ? std::nullopt : std::optional<QString>(QString::fromUtf8(c.unreadable)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableSystemZone,
+    ::testing::Values(SystemZoneCase{"Misspelt", "Asia/Shangai", nullptr, "UTC", "Asia/Shangai"},
+                      SystemZoneCase{"MadeUp", "Foo/Bar", nullptr, "UTC", "Foo/Bar"},
+                      SystemZoneCase{"UnknownSettingToo", "Foo/Bar", u"Mars/Olympus_Mons", "UTC", "Foo/Bar"},
+                      SystemZoneCase{"SettingMakesItUsable", "Asia/Shangai", u"Asia/Shanghai", "Asia/Shanghai",
+                                     nullptr},
+                      SystemZoneCase{"ReadableSystemZone", "Europe/Berlin", nullptr, "Europe/Berlin", nullptr},
+                      SystemZoneCase{"PosixRule", "CST-8", nullptr, "CST-8", nullptr}),
+    [](const ::testing::TestParamInfo<SystemZoneCase>& info) { return info.param.label; });
 
 struct LeadCase {
     const char* label;

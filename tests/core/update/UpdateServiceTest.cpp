@@ -503,6 +503,41 @@ TEST_F(UpdateServiceTest, AReplacedWeekGoesAfterTheDownloadIsReported) {
     EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s});
 }
 
+// tmp/ as a link to another folder: the link goes and a private folder takes its place, so the
+// archive is neither written into that folder nor deleted from it.
+TEST_F(UpdateServiceTest, ATemporaryFolderLinkIsReplacedAndItsTargetLeftAlone) {
+    const TempDataFolder elsewhere;
+    elsewhere.write(u"showtime.zip"_s, "the user's own archive");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), temporary().chopped(1)));
+    HttpReply reply;
+    reply.body = weekArchive("2011/4/11");
+    const LoopbackHttpServer server(reply);
+    RecordingObserver observer;
+    UpdateService service(m_store, server.url());
+    service.setObserver(&observer);
+    ASSERT_EQ(service.startUpdate(), 0);
+    ASSERT_TRUE(observer.waitFor(u"download:1"_s));
+
+    EXPECT_EQ(filesIn(week(u"2011-4-11"_s)).size(), 40);
+    EXPECT_EQ(readFile(elsewhere.filePath(u"showtime.zip"_s)), QByteArray("the user's own archive"));
+    const QFileInfo folder(temporary().chopped(1));
+    EXPECT_FALSE(folder.isSymLink());
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+}
+
+// A file in tmp/'s place is not removed: the update does not start.
+TEST_F(UpdateServiceTest, ATemporaryFolderThatIsAFileKeepsTheUpdateFromStarting) {
+    m_data.write(u"tmp"_s, "a file");
+    RecordingObserver observer;
+    UpdateService service(m_store, u"http://127.0.0.1:1/download/showtime.zip"_s);
+    service.setObserver(&observer);
+    EXPECT_EQ(service.startUpdate(), 3);
+    EXPECT_TRUE(service.isIdle());
+    EXPECT_EQ(readFile(temporary().chopped(1)), QByteArray("a file"));
+    EXPECT_EQ(observer.events(), QStringList());
+}
+
 TEST_F(UpdateServiceTest, FailedDownloadKeepsThePartialArchiveAndInstallsNothing) {
     HttpReply reply;
     reply.body = weekArchive("2011/4/11");

@@ -4,6 +4,7 @@
 #include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ChannelMapper.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
@@ -141,6 +142,66 @@ TEST(XmltvImportFeeders, TheMappingFileBeatsTheBuiltInNames) {
         unused.append(channel.xmltvId + u": "_s + channel.reason + u'/' + QString::number(channel.programmes));
     EXPECT_EQ(unused.join(u", "_s).toStdString(), "a: another channel feeds CCTV-1/3");
 }
+
+// A disk that fills while the weeks are written: the store keeps every week it had, none is
+// replaced, no staging folder stays, and the sentence says what was kept.
+struct FillingDiskCase {
+    const char* name;
+    QStringList installedBefore; // week keys whose 01.txt holds "old <key>"
+    const char16_t* kept;        // the end of the sentence
+};
+
+void PrintTo(const FillingDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class XmltvImportOnAFillingDisk : public ::testing::TestWithParam<FillingDiskCase> {};
+
+TEST_P(XmltvImportOnAFillingDisk, InstallsAllWeeksOrNone) {
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    XmltvImport import(catalog, mapper, QTimeZone("Asia/Shanghai"));
+    // The current week first, then one whose listing file outgrows what the disk takes.
+    QByteArray guide = "<tv><channel id=\"1\"><display-name>CCTV1</display-name></channel>"
+                       "<programme start=\"20260707190000 +0800\" channel=\"1\"><title>a</title></programme>"
+                       "<programme start=\"20260714190000 +0800\" channel=\"1\"><title>" +
+                       QByteArray(400, 'b') + "</title></programme></tv>";
+    QBuffer buffer(&guide);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(import.read(buffer)) << import.errorText().toStdString();
+    ASSERT_EQ(import.report().weeks, (QStringList{u"2026-7-6"_s, u"2026-7-13"_s}));
+
+    const TempDataFolder data;
+    const ManualClock clock{"Asia/Shanghai", u"2026-07-08 12:00"_s};
+    const ScheduleStore store(data.path(), clock);
+    for (const QString& key : GetParam().installedBefore)
+        data.write(u"programs/"_s + key + u"/01.txt"_s, "old " + key.toUtf8());
+    bool installed = true;
+    {
+        const qarlin::test::FileSizeLimit disk(300);
+        installed = import.install(store);
+    }
+    EXPECT_FALSE(installed);
+    EXPECT_TRUE(import.errorText().contains(u"01.txt"_s)) << import.errorText().toStdString();
+    EXPECT_TRUE(import.errorText().endsWith(QString::fromUtf16(GetParam().kept))) << import.errorText().toStdString();
+    EXPECT_EQ(QDir(store.programsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              GetParam().installedBefore);
+    for (const QString& key : GetParam().installedBefore)
+        EXPECT_EQ(readFile(store.programsFolder() + u'/' + key + u"/01.txt"_s), "old " + key.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmltvImportOnAFillingDisk,
+    ::testing::Values(FillingDiskCase{"BothWeeksInstalled",
+                                      {u"2026-7-13"_s, u"2026-7-6"_s},
+                                      u"; nothing was installed, and the installed weeks stay as they were "
+                                      u"(2026-7-13, 2026-7-6)"},
+                      FillingDiskCase{"OnlyTheCurrentWeekInstalled",
+                                      {u"2026-7-6"_s},
+                                      u"; nothing was installed, and the installed weeks stay as they were "
+                                      u"(2026-7-6)"},
+                      FillingDiskCase{"NothingInstalled", {}, u"; nothing was installed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmltvImportLimits, TitleIsCutToTheLineLimitBetweenCharacters) {
     const QString longTitle = QString(600, u'长') + u"尾"_s;

@@ -10,6 +10,8 @@
 
 #include "core/platform/Clock.h"
 #include "core/schedule/WeekModel.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDataFolder.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -56,6 +58,49 @@ TEST_F(DesktopSettingsTest, AnUnknownZoneInTheSettingIsTheSystemsWithAWarning) {
     EXPECT_EQ(frame().previewPage().selectedTab(), WeekModel(SystemClock()).todayTab());
     EXPECT_EQ(warnings.filter(u"\"Mars/Olympus_Mons\""_s).size(), 1) << warnings.join(u'\n').toStdString();
 }
+
+// A system zone Qt cannot read, and no usable TimeZone: the program does not start, and a message
+// box names the zone and how to set one; with the zone known it starts without a word.
+struct StartZoneCase {
+    const char* name;
+    const char* tz;
+    const char16_t* setting; // null: not in the file
+    bool refused;
+};
+
+void PrintTo(const StartZoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DesktopStartZone : public ::testing::TestWithParam<StartZoneCase> {};
+
+TEST_P(DesktopStartZone, AnUnreadableSystemZoneKeepsTheProgramFromStarting) {
+    const StartZoneCase& c = GetParam();
+    const qarlin::test::ScopedEnvironment tz("TZ", c.tz);
+    const qarlin::test::TempDataFolder folder;
+    Settings settings(folder.filePath(u"Qarlin.conf"_s));
+    if (c.setting != nullptr) {
+        ASSERT_TRUE(settings.setTimeZone(QString::fromUtf16(c.setting)));
+    }
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(DesktopApp::refusesZone(settings, boxes), c.refused);
+    ASSERT_EQ(boxes.shown.size(), c.refused ? 1 : 0);
+    if (c.refused) {
+        EXPECT_TRUE(boxes.shown[0].text.contains(u"“"_s + QString::fromLatin1(c.tz) + u"”"_s))
+            << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(u"config set TimeZone"_s)) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(boxes.shown[0].caption, u"卡林"_s);
+        EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Warning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DesktopStartZone,
+                         ::testing::Values(StartZoneCase{"Misspelt", "Asia/Shangai", nullptr, true},
+                                           StartZoneCase{"MadeUp", "Foo/Bar", u"Mars/Olympus_Mons", true},
+                                           StartZoneCase{"SettingMakesItUsable", "Asia/Shangai", u"Asia/Shanghai",
+                                                         false},
+                                           StartZoneCase{"ReadableSystemZone", "Asia/Shanghai", nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A booking made in the frame is armed ReminderLeadMinutes before its start, with its start time.
 TEST_F(DesktopSettingsTest, RemindersComeTheLeadTimeBeforeTheStart) {

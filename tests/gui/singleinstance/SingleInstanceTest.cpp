@@ -154,6 +154,18 @@ TEST_F(SingleInstanceTest, ADataFolderThatCannotHoldTheLockStartsNothing) {
     EXPECT_TRUE(instance.lockUnavailableText().contains(blocked));
 }
 
+// A lock file that is a symbolic link is not followed: the program does not start, and says why
+// rather than that another one is running.
+TEST_F(SingleInstanceTest, ALockFileThatIsALinkStartsNothing) {
+    const TempDataFolder elsewhere;
+    const QString target = elsewhere.write(u"notes.txt"_s, "the user's notes");
+    ASSERT_TRUE(QFile::link(target, data.filePath(u"Qarlin.lock"_s)));
+    SingleInstance instance(data.path(), quick);
+    EXPECT_EQ(instance.claim({}), Claim::LockUnavailable);
+    EXPECT_TRUE(instance.lockUnavailableText().contains(u"符号链接"_s)) << instance.lockUnavailableText().toStdString();
+    EXPECT_EQ(qarlin::test::readFile(target), QByteArray("the user's notes"));
+}
+
 TEST_F(SingleInstanceTest, AClientThatSendsNothingDoesNotHoldUpTheNextStart) {
     SingleInstance first(data.path());
     ASSERT_EQ(first.claim({}), Claim::First);
