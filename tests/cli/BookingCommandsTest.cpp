@@ -622,4 +622,21 @@ TEST_F(CliBookings, ARuleThatBooksManyShowsTheFirstFive) {
     EXPECT_EQ(lines.at(7), u"  …"_s);
 }
 
+// booked --ical puts the reminder lead into each event's alarm.
+TEST_F(CliBookings, TheCalendarsAlarmComesWithTheReminderLead) {
+    ASSERT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
+    const auto triggers = [&] {
+        const CliRun run = cli({u"booked"_s, u"--ical"_s});
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        QStringList found;
+        for (const QString& line : run.outText().split(u"\r\n"_s))
+            if (line.startsWith(u"TRIGGER"_s))
+                found.append(line);
+        return found;
+    };
+    EXPECT_EQ(triggers(), QStringList{u"TRIGGER;RELATED=START:PT0S"_s});
+    ASSERT_EQ(runner.run({u"config"_s, u"set"_s, u"ReminderLeadMinutes"_s, u"5"_s}).exitCode, 0);
+    EXPECT_EQ(triggers(), QStringList{u"TRIGGER;RELATED=START:-PT5M"_s});
+}
+
 } // namespace
