@@ -686,5 +686,11 @@ as the desktop program.</source>
         <source>cannot open the desktop notifications: %1</source>
         <translation>无法打开桌面通知：%1</translation>
     </message>
+    <message numerus="yes">
+        <source>qarlin-cli: warning: %1 overlaps %n other booked programme(s): %2.</source>
+        <translation>
+            <numerusform>qarlin-cli: 警告：%1 与另外 %n 个已预订节目时间重叠：%2。</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
