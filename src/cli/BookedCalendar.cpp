@@ -58,7 +58,8 @@ int runBookedCalendar(Session& session, const CommandLine& commandLine) {
         events.push_back({row.channelLabel, row.title, categoryOf(session, row, channel), row.start,
                           stop.value_or(row.start + defaultLength)});
     }
-    const QByteArray calendar = ICalendarWriter::write(events, session.clock().nowSecs());
+    const QByteArray calendar =
+        ICalendarWriter::write(events, session.clock().nowSecs(), session.settings().reminderLeadMinutes());
     return writeOutput(session.console(), commandLine.value(outputFileOptionName), calendar, session.dataFolder())
                ? exitOk
                : exitFailed;

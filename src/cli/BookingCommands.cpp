@@ -9,7 +9,9 @@
 #include "cli/Session.h"
 #include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
+#include "core/booking/BookingOverlaps.h"
 #include "core/booking/BookingRule.h"
+#include "core/schedule/OnAir.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QJsonArray>
@@ -100,6 +102,34 @@ int bookingDay(Session& session, const DayWord& day, int& status) {
     return -1;
 }
 
+// "CCTV-1 周一 19:00 新闻联播"
+QString programmeText(const ChannelOnDay& row) {
+    return row.channel->displayName + u' ' + bookedDayName(row.dayIndex) + u' ' + row.entry->timeText + u' ' +
+           row.entry->title;
+}
+
+// The other booked programmes (by the user or a rule) that share air time with `booked`, in
+// catalog and day order.
+std::vector<ChannelOnDay> overlapsOf(Session& session, const ChannelOnDay& booked) {
+    const BookedSpan span{booked.channel->displayName, booked.entry->start,
+                          ChannelAirtimes(*booked.channel).endOf(booked.entry->start).value_or(0)};
+    std::vector<ChannelOnDay> found;
+    session.catalog().forEachChannel([&](const Channel& channel) {
+        std::optional<ChannelAirtimes> airtimes;
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)]) {
+                if (!entry->isBooked() || entry->start == 0)
+                    continue;
+                if (!airtimes)
+                    airtimes.emplace(channel);
+                if (BookingOverlaps::overlap(
+                        span, {channel.displayName, entry->start, airtimes->endOf(entry->start).value_or(0)}))
+                    found.push_back(ChannelOnDay{&channel, entry.get(), day});
+            }
+    });
+    return found;
+}
+
 // book and unbook: the row of a channel, a day and a time, as the preview page books it: only
 // bookable rows, never a row a rule booked; book refuses a programme that has started unless
 // forced.
@@ -158,10 +188,20 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
         if (!session.saveBookings())
             return exitFailed;
     }
+    // A booking that shares air time with another says so: only one of them can be watched.
+    const std::vector<ChannelOnDay> overlaps =
+        book ? overlapsOf(session, ChannelOnDay{channel, &entry, day}) : std::vector<ChannelOnDay>{};
     if (session.console().json()) {
         QJsonObject row = RowFormat::bookedRow(entry, day);
         row.insert(u"channel"_s, channel->displayName);
         row.insert(u"changed"_s, changed);
+        if (book) {
+            QJsonArray others;
+            for (const ChannelOnDay& other : overlaps)
+                others.append(RowFormat::timedRow(other.channel->displayName, *other.entry, other.dayIndex,
+                                                  session.clock().timeZone()));
+            row.insert(u"overlaps"_s, others);
+        }
         session.console().document(row);
     } else {
         const QString what = where + u' ' + entry.title;
@@ -170,6 +210,14 @@ int changeBooking(Session& session, const CommandLine& commandLine, bool book) {
                                         : CliText::tr("%1 was not booked.").arg(what));
         else
             session.console().line(book ? CliText::tr("booked %1").arg(what) : CliText::tr("cancelled %1").arg(what));
+    }
+    if (!overlaps.empty()) {
+        QStringList others;
+        for (const ChannelOnDay& other : overlaps)
+            others.append(programmeText(other));
+        session.console().note(CliText::tr("qarlin-cli: warning: %1 overlaps %n other booked programme(s): %2.",
+                                           nullptr, static_cast<int>(overlaps.size()))
+                                   .arg(where + u' ' + entry.title, others.join(u", "_s)));
     }
     return exitOk;
 }
@@ -452,28 +500,50 @@ int runRules(Session& session, const CommandLine& commandLine) {
     return action->run(session, commandLine, arguments.at(1));
 }
 
+// {"channel","time","title","start"} of a booked-list row.
+QJsonObject bookedRowJson(const BookedProgram& row) {
+    return QJsonObject{{u"channel"_s, row.channelLabel.toString()},
+                       {u"time"_s, row.timeText.toString()},
+                       {u"title"_s, row.title.toString()},
+                       {u"start"_s, static_cast<qint64>(row.start)}};
+}
+
 int runBooked(Session& session, const CommandLine&) {
     session.loadBookingsAndListings();
     const BookedSnapshot rows = session.bookedList().snapshot();
     const int count = session.bookedList().count();
+    std::vector<BookedSpan> spans;
+    for (const BookedProgram& row : rows)
+        spans.push_back(BookedSpan::of(row));
+    const std::vector<std::vector<std::size_t>> overlaps = BookingOverlaps::find(spans);
     if (session.console().json()) {
         QJsonArray array;
-        for (const BookedProgram& row : rows)
-            array.append(QJsonObject{{u"channel"_s, row.channelLabel.toString()},
-                                     {u"time"_s, row.timeText.toString()},
-                                     {u"title"_s, row.title.toString()},
-                                     {u"start"_s, static_cast<qint64>(row.start)},
-                                     {u"rule"_s, row.bookedByRule != 0}});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QJsonObject object = bookedRowJson(rows[i]);
+            object.insert(u"rule"_s, rows[i].bookedByRule != 0);
+            // The other programmes sharing its air time, each once (two rules may list one twice).
+            QJsonArray others;
+            for (const std::size_t other : overlaps[i]) {
+                const QJsonObject partner = bookedRowJson(rows[other]);
+                if (!others.contains(partner))
+                    others.append(partner);
+            }
+            object.insert(u"overlaps"_s, others);
+            array.append(object);
+        }
         session.console().document(QJsonObject{{u"count"_s, count}, {u"rows"_s, array}});
         return exitOk;
     }
     int width = 0;
     for (const BookedProgram& row : rows)
         width = std::max(width, Console::displayWidth(row.channelLabel));
-    for (const BookedProgram& row : rows)
-        session.console().line((row.bookedByRule != 0 ? u"R "_s : u"* "_s) +
-                               Console::padded(row.channelLabel, width + 2) + Console::padded(row.timeText, 16) + u' ' +
-                               row.title);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BookedProgram& row = rows[i];
+        // "R" or "*", then "!" where the row shares air time with another booked one.
+        const QString mark = QString(row.bookedByRule != 0 ? u'R' : u'*') + (overlaps[i].empty() ? u' ' : u'!');
+        session.console().line(mark + Console::padded(row.channelLabel, width + 2) + Console::padded(row.timeText, 16) +
+                               u' ' + row.title);
+    }
     session.console().line(BookedList::countText(count));
     return exitOk;
 }
@@ -523,7 +593,8 @@ std::vector<Command> bookingCommands() {
     commands.push_back(Command{
         u"booked"_s,
         u"booked"_s,
-        u"Every booked programme from now on, rule bookings first, with the count."_s,
+        u"Every booked programme from now on, rule bookings first, with the count; \"!\" marks one that shares "
+        u"air time with another."_s,
         {},
         0,
         0,

@@ -11,6 +11,7 @@
 #include "core/booking/BookedProgram.h"
 #include "core/platform/Clock.h"
 #include "core/schedule/ListingLoader.h"
+#include "core/schedule/OnAir.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QDateTime>
@@ -211,36 +212,6 @@ int runListings(Session& session, const CommandLine& commandLine) {
     return exitOk;
 }
 
-// A timed row of a channel and the day of the listing it stands in.
-struct DayRow {
-    const ProgramEntry* entry = nullptr;
-    int dayIndex = 0;
-};
-
-// The programme on the air at `now` (the timed row with the latest start at or before it; among
-// equal starts the last in file order, the one the programme list would show at its top) and
-// the next one (the earliest start after it, the first of equal starts).
-struct OnAir {
-    DayRow current;
-    DayRow next;
-};
-
-OnAir onAir(const Channel& channel, std::int64_t now) {
-    OnAir found;
-    for (int day = 0; day < daysPerWeek; ++day)
-        for (const auto& entry : channel.days[static_cast<std::size_t>(day)]) {
-            if (entry->start == 0)
-                continue;
-            if (entry->start <= now) {
-                if (found.current.entry == nullptr || entry->start >= found.current.entry->start)
-                    found.current = DayRow{entry.get(), day};
-            } else if (found.next.entry == nullptr || entry->start < found.next.entry->start) {
-                found.next = DayRow{entry.get(), day};
-            }
-        }
-    return found;
-}
-
 struct ChannelOnAir {
     const Channel* channel;
     OnAir rows;
@@ -252,7 +223,7 @@ void printNowJson(Session& session, const std::vector<ChannelOnAir>& rows) {
     for (const ChannelOnAir& row : rows) {
         QJsonObject object =
             RowFormat::timedRow(row.channel->displayName, *row.rows.current.entry, row.rows.current.dayIndex, zone);
-        object.insert(u"next"_s, row.rows.next.entry == nullptr
+        object.insert(u"next"_s, !row.rows.next
                                      ? QJsonValue(QJsonValue::Null)
                                      : QJsonValue(RowFormat::timedRow(row.channel->displayName, *row.rows.next.entry,
                                                                       row.rows.next.dayIndex, zone)));
@@ -264,7 +235,7 @@ void printNowJson(Session& session, const std::vector<ChannelOnAir>& rows) {
 void printNowText(Session& session, const std::vector<ChannelOnAir>& rows) {
     const int today = WeekModel::dayIndex(WeekModel(session.clock()).todayTab());
     // A row of another day than today carries its day: "周一 23:30".
-    const auto dated = [today](const DayRow& row) -> QString {
+    const auto dated = [today](const ChannelRow& row) -> QString {
         return (row.dayIndex != today ? bookedDayName(row.dayIndex) + u' ' : QString()) + RowFormat::text(*row.entry);
     };
     int channelWidth = 0;
@@ -275,7 +246,7 @@ void printNowText(Session& session, const std::vector<ChannelOnAir>& rows) {
     }
     for (const ChannelOnAir& row : rows) {
         QString line = Console::padded(row.channel->displayName, channelWidth + 2);
-        if (row.rows.next.entry == nullptr)
+        if (!row.rows.next)
             line += dated(row.rows.current);
         else
             line += Console::padded(dated(row.rows.current), currentWidth + 2) +
@@ -293,8 +264,8 @@ int runNow(Session& session, const CommandLine&) {
     const std::int64_t now = session.clock().nowSecs();
     std::vector<ChannelOnAir> rows;
     session.catalog().forEachChannel([&](const Channel& channel) {
-        const OnAir found = onAir(channel, now);
-        if (found.current.entry != nullptr)
+        const OnAir found = OnAir::at(channel, now);
+        if (found.current)
             rows.push_back({&channel, found});
     });
     if (session.console().json())

@@ -650,4 +650,124 @@ TEST_F(CliBookings, ARuleThatBooksManyShowsTheFirstFive) {
     EXPECT_EQ(lines.at(7), u"  …"_s);
 }
 
+// Booking a programme that shares air time with another booked one (a programme lasts until its
+// channel's next row) says so and names the other; the booked list in JSON gives each row the
+// programmes it overlaps, and its text marks such rows with "!".
+struct OverlapCase {
+    const char* name;
+    std::vector<QStringList> steps; // qarlin-cli commands run in turn, the last a book
+    const char16_t* warning;        // what the last step says on stderr, nullptr for nothing
+    std::vector<std::pair<const char16_t*, QStringList>> overlaps; // booked title and its partners
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliBookingOverlaps : public CliBookings, public ::testing::WithParamInterface<OverlapCase> {
+protected:
+    // CCTV-1: 19:00 新闻联播 until 19:30, 19:30 焦点访谈 until 23:30; CCTV-2: 20:00 对话 until
+    // 21:00, 21:00 新闻调查 (the last row: no known end); CCTV-3 as below.
+    void SetUp() override {
+        CliBookings::SetUp();
+        data.write(u"programs/2011-4-11/03.txt"_s, "星期一\n"
+                                                   "19:30\t足球之夜\n"
+                                                   "21:30\t体育新闻\n");
+    }
+};
+
+QStringList book(const char16_t* channel, const char16_t* time) {
+    return {u"book"_s, QString::fromUtf16(channel), u"1"_s, QString::fromUtf16(time)};
+}
+
+TEST_P(CliBookingOverlaps, WarnsAndListsThePartners) {
+    const OverlapCase& c = GetParam();
+    CliRun last;
+    for (const QStringList& step : c.steps) {
+        last = cli(step);
+        ASSERT_EQ(last.exitCode, 0) << last.errText().toStdString();
+    }
+    EXPECT_EQ(last.errText(), c.warning ? QString::fromUtf16(c.warning) + u'\n' : QString());
+
+    // The same book again, in JSON: the partners as rows with their days and times.
+    const CliRun again = cli(QStringList{u"--json"_s} + c.steps.back());
+    ASSERT_EQ(again.exitCode, 0);
+    QStringList named;
+    for (const QJsonValue& other : again.json().object()[u"overlaps"_s].toArray())
+        named.append(other[u"channel"_s].toString() + u' ' + QString::number(other[u"day"_s].toInt()) + u' ' +
+                     other[u"time"_s].toString());
+    EXPECT_EQ(named.isEmpty(), c.warning == nullptr) << named.join(u", "_s).toStdString();
+
+    const QJsonObject list = booked();
+    std::vector<std::pair<QString, QStringList>> got;
+    for (const QJsonValue& row : list[u"rows"_s].toArray()) {
+        QStringList partners;
+        for (const QJsonValue& other : row[u"overlaps"_s].toArray())
+            partners.append(other[u"title"_s].toString());
+        got.emplace_back(row[u"title"_s].toString(), partners);
+    }
+    std::vector<std::pair<QString, QStringList>> expected;
+    for (const auto& [title, partners] : c.overlaps)
+        expected.emplace_back(QString::fromUtf16(title), partners);
+    EXPECT_EQ(got, expected);
+
+    // In text, "!" follows the booking mark of exactly the rows that overlap.
+    const QStringList lines = cli({u"booked"_s}).outLines();
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size()) + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines.at(static_cast<qsizetype>(i)).at(1) == u'!', !expected[i].second.isEmpty())
+            << lines.at(static_cast<qsizetype>(i)).toStdString();
+}
+
+const OverlapCase overlapCases[] = {
+    {"StartsWhileTheOtherIsOn",
+     {book(u"CCTV-1", u"19:30"), book(u"CCTV-2", u"20:00")},
+     u"qarlin-cli: warning: CCTV-2 周一 20:00 对话 overlaps 1 other booked programme: CCTV-1 周一 19:30 焦点访谈.",
+     {{u"焦点访谈", {u"对话"_s}}, {u"对话", {u"焦点访谈"_s}}}},
+    {"StartsAsTheOtherEnds",
+     {book(u"CCTV-1", u"19:00"), book(u"CCTV-3", u"19:30")},
+     nullptr,
+     {{u"新闻联播", {}}, {u"足球之夜", {}}}},
+    {"SeveralOthers",
+     {book(u"CCTV-2", u"20:00"), book(u"CCTV-3", u"19:30"), book(u"CCTV-1", u"19:30")},
+     u"qarlin-cli: warning: CCTV-1 周一 19:30 焦点访谈 overlaps 2 other booked programmes: CCTV-2 周一 20:00 对话, "
+     u"CCTV-3 周一 19:30 足球之夜.",
+     {{u"焦点访谈", {u"对话"_s, u"足球之夜"_s}},
+      {u"对话", {u"焦点访谈"_s, u"足球之夜"_s}},
+      {u"足球之夜", {u"焦点访谈"_s, u"对话"_s}}}},
+    {"OthersBookedByARule",
+     {{u"rules"_s, u"add"_s, u"足球"_s, u"--program"_s, u"足球"_s}, book(u"CCTV-2", u"20:00")},
+     u"qarlin-cli: warning: CCTV-2 周一 20:00 对话 overlaps 1 other booked programme: CCTV-3 周一 19:30 足球之夜.",
+     {{u"足球之夜", {u"对话"_s}}, {u"对话", {u"足球之夜"_s}}}},
+    // The channel's last row has no known end: it counts at its start, inside the match.
+    {"TheLastRowAtItsStart",
+     {book(u"CCTV-3", u"19:30"), book(u"CCTV-2", u"21:00")},
+     u"qarlin-cli: warning: CCTV-2 周一 21:00 新闻调查 overlaps 1 other booked programme: CCTV-3 周一 19:30 足球之夜.",
+     {{u"新闻调查", {u"足球之夜"_s}}, {u"足球之夜", {u"新闻调查"_s}}}},
+    {"TheLastRowAfterTheOther",
+     {book(u"CCTV-2", u"20:00"), book(u"CCTV-3", u"21:30")},
+     nullptr,
+     {{u"对话", {}}, {u"体育新闻", {}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliBookingOverlaps, ::testing::ValuesIn(overlapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// booked --ical puts the reminder lead into each event's alarm.
+TEST_F(CliBookings, TheCalendarsAlarmComesWithTheReminderLead) {
+    ASSERT_EQ(cli({u"book"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s}).exitCode, 0);
+    const auto triggers = [&] {
+        const CliRun run = cli({u"booked"_s, u"--ical"_s});
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        QStringList found;
+        for (const QString& line : run.outText().split(u"\r\n"_s))
+            if (line.startsWith(u"TRIGGER"_s))
+                found.append(line);
+        return found;
+    };
+    EXPECT_EQ(triggers(), QStringList{u"TRIGGER;RELATED=START:PT0S"_s});
+    ASSERT_EQ(runner.run({u"config"_s, u"set"_s, u"ReminderLeadMinutes"_s, u"5"_s}).exitCode, 0);
+    EXPECT_EQ(triggers(), QStringList{u"TRIGGER;RELATED=START:-PT5M"_s});
+}
+
 } // namespace

@@ -68,9 +68,11 @@ void renderBookingPage(Gallery& gallery, const ScreenScale& scale) {
     gallery.save(page, u"booking-page"_s, scale, page.programEdit());
 
     // Wider and taller, as in a larger frame: the fields keep to the right edge, the rule list and
-    // the booked list grow; the second rule shown.
+    // the booked list grow; the second rule shown, and the second booked row, which shares its
+    // air time with the first, selected.
     page.resize(page.size() + QSize(scale.scaleX(120), scale.scaleY(90)));
     page.ruleList()->setCurrentRow(1);
+    page.bookedListBox()->setCurrentSelection(1);
     gallery.save(page, u"booking-page-wide"_s, scale, page.ruleList());
 }
 

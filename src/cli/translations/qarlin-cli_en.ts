@@ -52,5 +52,12 @@
             <numerusform>listings of the week %1 loaded (this week), %n programmes booked</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>qarlin-cli: warning: %1 overlaps %n other booked programme(s): %2.</source>
+        <translation>
+            <numerusform>qarlin-cli: warning: %1 overlaps %n other booked programme: %2.</numerusform>
+            <numerusform>qarlin-cli: warning: %1 overlaps %n other booked programmes: %2.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -718,5 +718,11 @@ as the desktop program.</source>
         <source>%1 is neither a file, a FIFO nor a character device.</source>
         <translation>%1 既不是文件，也不是 FIFO 或字符设备。</translation>
     </message>
+    <message numerus="yes">
+        <source>qarlin-cli: warning: %1 overlaps %n other booked programme(s): %2.</source>
+        <translation>
+            <numerusform>qarlin-cli: 警告：%1 与另外 %n 个已预订节目时间重叠：%2。</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -1,8 +1,10 @@
 #include "core/booking/BookedList.h"
 
 #include "core/booking/BookingRuleIndex.h"
+#include "core/schedule/OnAir.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qarlin {
 
@@ -26,6 +28,23 @@ private:
     bool m_copied = false;
 };
 
+// When a channel's booked programmes leave the air; the channel's rows are sorted on its first
+// booked row of a pass, so channels without bookings cost nothing.
+class ChannelEnds final {
+public:
+    explicit ChannelEnds(const Channel& channel) : m_channel(channel) {}
+    // The end of the row at `index` of day `dayIndex`; 0 when not known.
+    std::int64_t endOf(int dayIndex, std::size_t index) {
+        if (!m_airtimes)
+            m_airtimes.emplace(m_channel);
+        return m_airtimes->endOfRow(dayIndex, index).value_or(0);
+    }
+
+private:
+    const Channel& m_channel;
+    std::optional<ChannelAirtimes> m_airtimes;
+};
+
 } // namespace
 
 BookedList::BookedList(ChannelCatalog& catalog, const Clock& clock) : m_catalog(catalog), m_clock(clock) {}
@@ -35,11 +54,13 @@ QString BookedList::countText(int count) {
 }
 
 inline const BookedProgram& BookedList::makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex,
-                                                bool byRule, QStringView title, QStringView channelLabel) {
+                                                bool byRule, QStringView title, QStringView channelLabel,
+                                                std::int64_t until) {
     return store.makeRow(
         {{EntryText(store.texts().add(bookedDayNameView(dayIndex), u' ', entry.timeText)), EntryText(title),
           EntryText(channelLabel), byRule ? 1 : entry.booked, byRule ? 1 : 0, entry.start},
-         m_nextId++});
+         m_nextId++,
+         until});
 }
 
 void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows) {
@@ -50,8 +71,11 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<c
     m_catalog.forEachChannel([&](const Channel& channel) {
         ChannelLabel ruleLabel(channel);
         ChannelLabel userLabel(channel);
+        ChannelEnds ends(channel);
         for (int day = 0; day < daysPerWeek; ++day) {
-            for (const auto& entry : channel.days[static_cast<std::size_t>(day)]) {
+            const DayList& rows = channel.days[static_cast<std::size_t>(day)];
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                const DayRow entry = rows[at];
                 if (!entry)
                     continue;
                 const bool future = entry->start > now;
@@ -70,8 +94,8 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<c
                 if (userRows && matches > 0) {
                     // Every matching rule gets its row; the rows of one entry differ only in their
                     // ids, so the others share the first one's texts.
-                    const BookedProgram& first =
-                        makeRow(m_ruleRows, *entry, day, true, found.title, ruleLabel.in(m_ruleRows.texts()));
+                    const BookedProgram& first = makeRow(m_ruleRows, *entry, day, true, found.title,
+                                                         ruleLabel.in(m_ruleRows.texts()), ends.endOf(day, at));
                     append(first);
                     BookedProgram next = first;
                     for (int i = 1; i < matches; ++i) {
@@ -94,8 +118,8 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<c
                     // a user row): it is done in the same walk and its rows are appended after
                     // every rule row.
                     BookedTexts& texts = m_userRows.texts();
-                    userRows->push_back(
-                        &makeRow(m_userRows, *entry, day, false, texts.add(entry->title), userLabel.in(texts)));
+                    userRows->push_back(&makeRow(m_userRows, *entry, day, false, texts.add(entry->title),
+                                                 userLabel.in(texts), ends.endOf(day, at)));
                 }
             }
         }
@@ -107,10 +131,16 @@ void BookedList::userPass(std::int64_t now) {
     BookedTexts& texts = m_userRows.texts();
     m_catalog.forEachChannel([&](const Channel& channel) {
         ChannelLabel label(channel);
-        for (int day = 0; day < daysPerWeek; ++day)
-            for (const auto& entry : channel.days[static_cast<std::size_t>(day)])
+        ChannelEnds ends(channel);
+        for (int day = 0; day < daysPerWeek; ++day) {
+            const DayList& rows = channel.days[static_cast<std::size_t>(day)];
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                const DayRow entry = rows[at];
                 if (entry && entry->start > now && entry->isBookedByUser())
-                    append(makeRow(m_userRows, *entry, day, false, texts.add(entry->title), label.in(texts)));
+                    append(makeRow(m_userRows, *entry, day, false, texts.add(entry->title), label.in(texts),
+                                   ends.endOf(day, at)));
+            }
+        }
     });
 }
 

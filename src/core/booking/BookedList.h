@@ -99,9 +99,9 @@ private:
     void rulePass(const RuleList& rules, std::int64_t now, std::vector<const BookedProgram*>* userRows);
     void userPass(std::int64_t now);
     // A new row in `store` for `entry` (not in the list yet); `title` and `channelLabel` are
-    // already texts of `store`.
+    // already texts of `store`; `until` is when the programme leaves the air (0: not known).
     const BookedProgram& makeRow(BookedRowStore& store, const ProgramEntry& entry, int dayIndex, bool byRule,
-                                 QStringView title, QStringView channelLabel);
+                                 QStringView title, QStringView channelLabel, std::int64_t until);
     // Appends a row made in one of the stores to the list (and the view).
     void append(const BookedProgram& row) {
         m_rows.push_back(&row);

@@ -10,7 +10,8 @@
 // BookedSnapshot as long as the snapshot. A QString taken from a text copies it and may outlive
 // both. Besides an entry's fields it carries an id that no other row of the program's run ever
 // gets: the reminder service tells rows apart by id, never by address. List controls that draw
-// entries draw a row through `toEntry`.
+// entries draw a row through `toEntry`. Its end, `until`, is read from the listings when the row
+// is made.
 
 #include "core/platform/SharedTexts.h"
 #include "core/schedule/ProgramEntry.h"
@@ -21,9 +22,11 @@
 
 namespace qarlin {
 
-// An entry's fields (texts as views of the list's characters, marks, start) and the row's id.
+// An entry's fields (texts as views of the list's characters, marks, start), the row's id, and
+// when the programme leaves the air (OnAir).
 struct BookedProgram : ProgramEntry {
     std::uint64_t id = 0;
+    std::int64_t until = 0; // the start of the channel's next row; 0 when no row follows
 
     // An entry of its own with copies of the row's texts, and its marks.
     EntryPtr toEntry() const;

@@ -55,7 +55,13 @@ QString ICalendarWriter::uid(const CalendarEvent& event) {
            QString::fromLatin1(QUrl::toPercentEncoding(event.channel)) + u"@qarlin"_s;
 }
 
-QByteArray ICalendarWriter::write(const std::vector<CalendarEvent>& events, std::int64_t stamp) {
+QByteArray ICalendarWriter::alarmTrigger(int leadMinutes) {
+    if (leadMinutes <= 0)
+        return "TRIGGER;RELATED=START:PT0S";
+    return "TRIGGER;RELATED=START:-PT" + QByteArray::number(leadMinutes) + 'M';
+}
+
+QByteArray ICalendarWriter::write(const std::vector<CalendarEvent>& events, std::int64_t stamp, int leadMinutes) {
     QByteArray out;
     const auto line = [&out](const QByteArray& text) { out += foldLine(text); };
     line("BEGIN:VCALENDAR");
@@ -74,7 +80,7 @@ QByteArray ICalendarWriter::write(const std::vector<CalendarEvent>& events, std:
         line("BEGIN:VALARM");
         line("ACTION:DISPLAY");
         line("DESCRIPTION:" + escapeText(event.title).toUtf8());
-        line("TRIGGER;RELATED=START:PT0S");
+        line(alarmTrigger(leadMinutes));
         line("END:VALARM");
         line("END:VEVENT");
     }

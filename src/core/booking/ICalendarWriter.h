@@ -19,13 +19,16 @@ struct CalendarEvent {
 
 // Writes events as an iCalendar object (RFC 5545): one VEVENT each with the UID
 // "<start in UTC>-<channel, percent-encoded>@qarlin" (stable for a channel and start), DTSTART and
-// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES and a display alarm at the start. Text is escaped,
-// lines end with CRLF and are folded at 75 octets without splitting a UTF-8 sequence.
+// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES and a display alarm `leadMinutes` before the start
+// (the reminder lead; at the start for 0). Text is escaped, lines end with CRLF and are folded at
+// 75 octets without splitting a UTF-8 sequence.
 class ICalendarWriter final {
 public:
     static constexpr char bookingCategory[] = "预订";
 
-    static QByteArray write(const std::vector<CalendarEvent>& events, std::int64_t stamp);
+    static QByteArray write(const std::vector<CalendarEvent>& events, std::int64_t stamp, int leadMinutes);
+    // The alarm's TRIGGER line: "TRIGGER;RELATED=START:-PT5M", or PT0S at the start.
+    static QByteArray alarmTrigger(int leadMinutes);
 
     // ";", ",", "\" and line breaks escaped as TEXT values want them.
     static QString escapeText(const QString& text);

@@ -4,6 +4,7 @@
 #include "core/platform/SharedTexts.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <algorithm>
 #include <system_error>
@@ -35,6 +36,36 @@ QString ReminderService::reminderText(const BookedProgram& row, int leadMinutes,
         return reminderText(row);
     const QString begins = QDateTime::fromSecsSinceEpoch(row.start, zone).toString(u"HH:mm"_s);
     return reminderText(row) + u"（"_s + begins + u" 开始）"_s;
+}
+
+QString ReminderService::reminderText(const std::vector<const BookedProgram*>& rows, int leadMinutes,
+                                      const QTimeZone& zone) {
+    // One programme per channel and start.
+    std::vector<const BookedProgram*> programmes;
+    for (const BookedProgram* row : rows)
+        if (std::none_of(programmes.begin(), programmes.end(), [row](const BookedProgram* seen) {
+                return seen->start == row->start && QStringView(seen->channelLabel) == QStringView(row->channelLabel);
+            }))
+            programmes.push_back(row);
+    if (programmes.empty())
+        return {};
+    if (programmes.size() == 1)
+        return reminderText(*programmes.front(), leadMinutes, zone);
+    QStringList names;
+    QStringList starts;
+    for (const BookedProgram* programme : programmes) {
+        if (static_cast<std::size_t>(names.size()) < namedInGroup)
+            names.append(programme->channelLabel + u' ' + programme->title);
+        const QString begins = QDateTime::fromSecsSinceEpoch(programme->start, zone).toString(u"HH:mm"_s);
+        if (!starts.contains(begins))
+            starts.append(begins);
+    }
+    QString text = QString::number(programmes.size()) + u"个预订节目开始："_s + names.join(u'、');
+    if (programmes.size() > namedInGroup)
+        text += u'等';
+    if (leadMinutes > 0)
+        text += u"（"_s + starts.join(u'、') + u" 开始）"_s;
+    return text;
 }
 
 void ReminderService::setLeadMinutes(int minutes) {
@@ -92,32 +123,40 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
         });
         const std::int64_t now = m_clock.nowSecs();
         const int leadMinutes = m_leadMinutes.load();
-        std::uint64_t lookAhead = lookAheadSecs;
-        const BookedProgram* chosen = nullptr;
-        for (const BookedProgram* row : rows) {
-            if (!row->isBookedFrom(now))
-                continue;
+        const std::int64_t lead = std::int64_t{leadMinutes} * 60;
+        const auto due = [&](const BookedProgram& row) { return std::max(row.start - lead, now); };
+        const auto candidate = [&](const BookedProgram& row) {
             // start >= now, so the distance fits an unsigned count even at the ends of the range.
-            const std::uint64_t distance = static_cast<std::uint64_t>(row->start) - static_cast<std::uint64_t>(now);
-            if (distance >= lookAhead ||
-                std::find(m_remindedIds.begin(), m_remindedIds.end(), row->id) != m_remindedIds.end())
-                continue;
-            lookAhead = distance;
-            chosen = row;
-        }
+            return row.isBookedFrom(now) &&
+                   static_cast<std::uint64_t>(row.start) - static_cast<std::uint64_t>(now) <
+                       static_cast<std::uint64_t>(lookAheadSecs) &&
+                   std::find(m_remindedIds.begin(), m_remindedIds.end(), row.id) == m_remindedIds.end();
+        };
+        const BookedProgram* chosen = nullptr;
+        for (const BookedProgram* row : rows)
+            if (candidate(*row) && (chosen == nullptr || row->start < chosen->start))
+                chosen = row;
         if (!chosen)
             return std::nullopt;
-        const std::int64_t due = std::max(chosen->start - std::int64_t{leadMinutes} * 60, now);
+        // Every row due when the chosen one is comes in the same notification.
+        Choice made{{}, due(*chosen), {}};
+        std::vector<const BookedProgram*> together;
+        for (const BookedProgram* row : rows)
+            if (candidate(*row) && due(*row) == made.due) {
+                together.push_back(row);
+                made.ids.push_back(row->id);
+            }
+        made.text = reminderText(together, leadMinutes, m_clock.timeZone());
         purge = chosen->start > now;
-        return Choice{chosen->id, due, reminderText(*chosen, leadMinutes, m_clock.timeZone())};
+        return made;
     });
     if (purge && m_requestPurge)
         m_requestPurge();
     return choice;
 }
 
-void ReminderService::markReminded(std::uint64_t id) {
-    m_list.withRows([&](const BookedRows&) { m_remindedIds.push_back(id); });
+void ReminderService::markReminded(const std::vector<std::uint64_t>& ids) {
+    m_list.withRows([&](const BookedRows&) { m_remindedIds.insert(m_remindedIds.end(), ids.begin(), ids.end()); });
 }
 
 void ReminderService::waitUntil(std::int64_t dueMs) {
@@ -145,9 +184,9 @@ void ReminderService::run() {
                 m_scheduler.withdraw(handle);
             // Only a row whose reminder has come is done with. A wake before it (the list changed)
             // chooses again among all rows, this one included, so its reminder is not lost; a row
-            // that has come is not chosen again, so equal starts are reminded once each.
+            // that has come is not chosen again, nor are the rows it reminded of with it.
             if (m_clock.nowSecs() >= choice->due)
-                markReminded(choice->id);
+                markReminded(choice->ids);
         } else {
             ++m_cycles;
             m_wake.wait();

@@ -14,7 +14,9 @@
 // reminder already came while it was armed, as long as that row is in the list), arms one
 // notification for it (title "卡林", text channel + " " + day and time + " " + title) and waits
 // until it is due by the clock, the scheduler sets the wake event, or wakeReminders is called; it
-// then withdraws the notification and chooses again.
+// then withdraws the notification and chooses again. Rows due at the same moment share that one
+// notification, which counts and names them ("3个预订节目开始：CCTV-1 新闻联播、…"), so a rule
+// over many channels brings one reminder, not one per channel.
 //
 // With a lead time (setLeadMinutes) the notification is due that many minutes before the start
 // and its text adds when the programme begins; a row booked when less than the lead is left
@@ -48,6 +50,8 @@ public:
     static constexpr std::int64_t lookAheadSecs = 604800;
     static constexpr std::chrono::milliseconds stopWait{5000};
     static constexpr std::chrono::milliseconds defaultRecheck{60000};
+    // Programmes a shared reminder names; the others are counted only.
+    static constexpr std::size_t namedInGroup = 3;
 
     ReminderService(BookedList& list, const Clock& clock, NotificationScheduler& scheduler, WakeEvent& wake,
                     std::function<void()> requestPurge, std::chrono::milliseconds recheck = defaultRecheck);
@@ -78,10 +82,15 @@ public:
     // The text of a reminder that comes `leadMinutes` early: as above, followed by the start's
     // time of day in `zone` ("CCTV-1 周一 19:00 新闻联播（19:00 开始）"); with lead 0 just the above.
     static QString reminderText(const BookedProgram& row, int leadMinutes, const QTimeZone& zone);
+    // The text of one reminder for rows due together: the single row's text when they are one
+    // programme (two rules may book one twice), else the count and the first programmes by channel
+    // and title, "3个预订节目开始：CCTV-1 新闻联播、CCTV-4 新闻联播、CCTV-7 军事报道", with "等" after
+    // the names when there are more, and with a lead the starts ("（19:00 开始）").
+    static QString reminderText(const std::vector<const BookedProgram*>& rows, int leadMinutes, const QTimeZone& zone);
 
 private:
     struct Choice {
-        std::uint64_t id = 0;
+        std::vector<std::uint64_t> ids; // the rows the notification reminds of
         // When the notification is due: the start less the lead, but not before the choice.
         std::int64_t due = 0;
         QString text;
@@ -89,7 +98,7 @@ private:
 
     void run();
     std::optional<Choice> chooseNext();
-    void markReminded(std::uint64_t id);
+    void markReminded(const std::vector<std::uint64_t>& ids);
     // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`.
     void waitUntil(std::int64_t dueMs);
 

@@ -2,6 +2,8 @@
 
 #include "gui/preview/ProgramListBox.h"
 
+#include "core/booking/BookingOverlaps.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -15,18 +17,35 @@ BookedListBoxView::BookedListBoxView(ProgramListBox& list, QLabel& countLabel,
 
 void BookedListBoxView::resetRows() {
     m_rows.clear();
+    m_untils.clear();
     m_pending = false;
     m_list.resetContent();
+    m_list.setOverlappingEntries({});
 }
 
 void BookedListBoxView::appendRow(const BookedProgram& row) {
     EntryPtr copy = row.toEntry();
     m_rows.push_back(copy);
+    m_untils.push_back(row.until);
     if (!m_pending && m_redraw) {
         m_list.addEntry(std::move(copy));
+        markOverlaps();
         return;
     }
     beginPending();
+}
+
+void BookedListBoxView::markOverlaps() {
+    std::vector<BookedSpan> spans;
+    spans.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        spans.push_back({m_rows[i]->channelLabel, m_rows[i]->start, m_untils[i]});
+    const std::vector<bool> marked = BookingOverlaps::marks(spans);
+    std::vector<const ProgramEntry*> overlapping;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (marked[i])
+            overlapping.push_back(m_rows[i].get());
+    m_list.setOverlappingEntries(std::move(overlapping));
 }
 
 void BookedListBoxView::beginPending() {
@@ -61,6 +80,7 @@ void BookedListBoxView::removeRows(int index, int count) {
         return;
     count = std::min(count, size - index);
     m_rows.erase(m_rows.begin() + index, m_rows.begin() + index + count);
+    m_untils.erase(m_untils.begin() + index, m_untils.begin() + index + count);
     noteRemoval(index, count);
     if (m_redraw)
         show();
@@ -87,6 +107,7 @@ void BookedListBoxView::show() {
         return;
     m_pending = false;
     m_list.setRows(m_rows);
+    markOverlaps();
     m_list.setCurrentSelection(m_selection);
     if (!m_rows.empty())
         m_list.setTopIndex(std::clamp(m_top, 0, static_cast<int>(m_rows.size()) - 1));

@@ -3,6 +3,7 @@
 #include "core/booking/BookedListView.h"
 #include "core/schedule/ProgramEntry.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,8 @@ class ProgramListBox;
 // Shows the core's booked list in a programme list box and its count in a label. Every row is
 // shown from a copy of its own, so a row the list removes can never be painted afterwards. While
 // redrawing is off, changes are collected and shown in one step when it is turned back on; the
-// selected row follows the removals (a removed selected row leaves no selection).
+// selected row follows the removals (a removed selected row leaves no selection). Rows whose
+// programmes share air time with another row's are marked in the list box (BookingOverlaps).
 class BookedListBoxView final : public BookedListView {
 public:
     // `extent` gives the horizontal extent for the rows shown (called after each pass that added
@@ -37,11 +39,13 @@ private:
     void show();
     void beginPending();
     void noteRemoval(int index, int count);
+    void markOverlaps();
 
     ProgramListBox& m_list;
     QLabel& m_countLabel;
     std::function<int(const std::vector<EntryPtr>&)> m_extent;
     std::vector<EntryPtr> m_rows;
+    std::vector<std::int64_t> m_untils; // each row's end, BookedProgram::until
     bool m_redraw = true;
     // Changes not shown yet, and the selection and top row they leave.
     bool m_pending = false;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace qarlin::gui {
@@ -29,7 +31,20 @@ public:
         const EntryPtr* entry = at(index.row());
         if (entry == nullptr || *entry == nullptr)
             return {};
-        return ProgramListBox::rowText(**entry);
+        const QString text = ProgramListBox::rowText(**entry);
+        return isOverlapping(entry->get()) ? text + u' ' + ProgramListBox::overlapWord : text;
+    }
+
+    void setOverlapping(std::vector<const ProgramEntry*> entries) {
+        std::sort(entries.begin(), entries.end());
+        if (entries == m_overlapping)
+            return;
+        m_overlapping = std::move(entries);
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
+    }
+    bool isOverlapping(const ProgramEntry* entry) const {
+        return entry != nullptr && std::binary_search(m_overlapping.begin(), m_overlapping.end(), entry);
     }
 
     int append(EntryPtr entry) {
@@ -54,6 +69,7 @@ public:
 
 private:
     std::vector<EntryPtr> m_rows;
+    std::vector<const ProgramEntry*> m_overlapping; // sorted
 };
 
 class ProgramRowDelegate final : public QAbstractItemDelegate {
@@ -214,6 +230,14 @@ QString ProgramListBox::rowText(const ProgramEntry& entry) {
     return parts.join(u' ');
 }
 
+void ProgramListBox::setOverlappingEntries(std::vector<const ProgramEntry*> entries) {
+    m_model->setOverlapping(std::move(entries));
+}
+
+bool ProgramListBox::isOverlapping(const ProgramEntry* entry) const {
+    return m_model->isOverlapping(entry);
+}
+
 void ProgramListBox::rowChanged(int row) {
     if (row < 0 || row >= count())
         return;
@@ -276,9 +300,14 @@ void ProgramListBox::paintRow(QPainter& painter, const QRect& itemRect, int row,
     const QRect r(-shift, itemRect.top(), viewport()->width() + shift, itemRect.height());
     const QPalette& colours = palette();
     const QColor text = colours.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    painter.fillRect(r, selected ? colours.color(QPalette::Highlight) : background);
+    const ProgramEntry* shown = entryAt(row);
+    const bool overlapping = isOverlapping(shown);
+    painter.fillRect(r, selected ? colours.color(QPalette::Highlight) : overlapping ? overlapBackground : background);
+    // A bar at the row's start keeps the mark in sight on the selected row too.
+    if (overlapping)
+        painter.fillRect(QRect(r.left(), r.top(), m_scale.scaleX(2), r.height()), overlapTime);
 
-    if (const ProgramEntry* entry = entryAt(row)) {
+    if (const ProgramEntry* entry = shown) {
         int x = r.left();
         if (entry->isBooked()) {
             const QPixmap& mark = entry->bookedByRule == 1     ? m_markRule
@@ -305,7 +334,7 @@ void ProgramListBox::paintRow(QPainter& painter, const QRect& itemRect, int row,
             x += width + m_scale.scaleX(5);
         }
         if (!entry->timeText.isEmpty()) {
-            drawAt(x, entry->timeText, columnColour);
+            drawAt(x, entry->timeText, overlapping && !selected ? overlapTime : columnColour);
             x += timeColumnWidth(entry->timeText);
         }
         const bool plainTitle = !entry->timeText.isEmpty() || selected;

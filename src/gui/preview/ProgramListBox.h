@@ -44,6 +44,12 @@ public:
     // The text a row reads as (screen readers, copying): channel, time, title and, for a booked
     // row, "已预订" or "规则预订", each part that is there, separated by spaces.
     static QString rowText(const ProgramEntry& entry);
+    // The rows whose programmes share air time with another booked one (the booked list): drawn
+    // on a warning tint with the time in red, and read with "时间冲突" after their text. Entries
+    // are compared by address; the list forgets them on the next call.
+    void setOverlappingEntries(std::vector<const ProgramEntry*> entries);
+    bool isOverlapping(const ProgramEntry* entry) const;
+    static constexpr QStringView overlapWord = u"时间冲突";
     // Row `row`'s booking changed: repaints its mark and tells the accessibility bridge.
     void rowChanged(int row);
 
@@ -79,6 +85,8 @@ public:
     static constexpr QColor background{255, 255, 198};
     static constexpr QColor columnText{0, 51, 153};
     static constexpr QColor untimedTitle{233, 0, 0};
+    static constexpr QColor overlapBackground{255, 214, 190};
+    static constexpr QColor overlapTime{190, 0, 0};
     static constexpr int channelWidthCount = 11;
 
 Q_SIGNALS:

@@ -207,6 +207,31 @@ TEST_F(BookedListTest, RefreshOfAListWithoutUserRowsOnlyAppends) {
     expectViewMirrorsList();
 }
 
+// Every row, by rule or by hand, made by a rebuild or a refresh, knows when its programme leaves
+// the air: when the channel's next row starts, on whichever day; the week's last row does not.
+TEST_F(BookedListTest, RowsKnowWhenTheirProgrammeEnds) {
+    addRow(cctv1, 2, u"19:00"_s, u"新闻联播"_s, clock)->booked = 1;
+    addRow(cctv1, 2, u"19:30"_s, u"焦点访谈"_s, clock);
+    addRow(cctv1, 2, u"23:30"_s, u"晚间新闻"_s, clock)->booked = 1;
+    addRow(cctv1, 3, u"06:00"_s, u"朝闻天下"_s, clock);
+    addRow(cctv2, 4, u"20:00"_s, u"对话"_s, clock)->booked = 1;
+    const auto ends = [&] {
+        QStringList lines;
+        for (const BookedProgram& row : list.snapshot())
+            lines << row.title + u' ' +
+                         (row.until == 0
+                              ? u"-"_s
+                              : QDateTime::fromSecsSinceEpoch(row.until, clock.timeZone()).toString(u"MM-dd HH:mm"_s));
+        return lines;
+    };
+    const QStringList expected{u"焦点访谈 04-13 23:30"_s, u"新闻联播 04-13 19:30"_s, u"晚间新闻 04-14 06:00"_s,
+                               u"对话 -"_s};
+    list.rebuildBookedList({{u"访谈"_s, u"访谈"_s, {}, {}, {}, 1}});
+    EXPECT_EQ(ends(), expected);
+    list.refreshUserRows();
+    EXPECT_EQ(ends(), expected);
+}
+
 TEST_F(BookedListTest, PurgeRemovesRowsThatStartedAndKeepsTheOthersInOrder) {
     // Rule rows at 13:00, 14:00 (Wednesday) and user rows at 13:30, 15:00, interleaving in time.
     addRow(cctv1, 2, u"13:00"_s, u"新闻30分"_s, clock);

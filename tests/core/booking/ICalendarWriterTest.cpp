@@ -26,7 +26,7 @@ QByteArrayList unfolded(const QByteArray& text) {
 TEST(ICalendar, OneEventWithUtcTimesEscapedTextAndAnAlarm) {
     const CalendarEvent event{u"CCTV-4（亚洲）"_s, u"新闻; 联播, 特别\\版\n第二行"_s, u"预订"_s, 1783940400,
                               1783942200};
-    const QByteArray text = ICalendarWriter::write({event}, 1783900000);
+    const QByteArray text = ICalendarWriter::write({event}, 1783900000, 0);
     const QByteArrayList lines = unfolded(text);
     const QByteArrayList expected = {
         "BEGIN:VCALENDAR",
@@ -51,6 +51,29 @@ TEST(ICalendar, OneEventWithUtcTimesEscapedTextAndAnAlarm) {
     };
     EXPECT_EQ(lines, expected);
 }
+
+struct AlarmCase {
+    int leadMinutes;
+    const char* trigger;
+};
+
+class ICalendarAlarm : public ::testing::TestWithParam<AlarmCase> {};
+
+// The alarm comes when the reminder does: the lead before the start.
+TEST_P(ICalendarAlarm, ComesTheLeadBeforeTheStart) {
+    const CalendarEvent event{u"CCTV-1"_s, u"新闻联播"_s, u"预订"_s, 1783940400, 1783942200};
+    const QByteArrayList lines = unfolded(ICalendarWriter::write({event, event}, 1783900000, GetParam().leadMinutes));
+    QByteArrayList triggers;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("TRIGGER"))
+            triggers.append(line);
+    EXPECT_EQ(triggers, QByteArrayList(2, GetParam().trigger));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ICalendarAlarm,
+                         ::testing::Values(AlarmCase{0, "TRIGGER;RELATED=START:PT0S"},
+                                           AlarmCase{5, "TRIGGER;RELATED=START:-PT5M"},
+                                           AlarmCase{60, "TRIGGER;RELATED=START:-PT60M"}));
 
 TEST(ICalendar, LongLinesFoldAt75OctetsBetweenCharacters) {
     const QByteArray line = "SUMMARY:" + QString(60, u'长').toUtf8(); // 8 + 180 octets

@@ -151,33 +151,109 @@ TEST_F(ReminderServiceTest, ArmsTheBookingAnHourAheadAndMovesOnAfterItFired) {
     EXPECT_EQ(purgeRequests.load(), 2);
 }
 
-TEST_F(ReminderServiceTest, EqualStartsAreArmedOneAfterTheOtherInListOrder) {
-    book(cctv2, 0, u"19:00"_s, u"经济半小时"_s);
-    book(cctv1, 0, u"19:00"_s, u"新闻联播"_s);
-    start();
-    rebuildAndWake();
-    ASSERT_EQ(scheduler.armed().size(), 1u);
-    EXPECT_EQ(scheduler.armed()[0].text, u"CCTV-1 周一 19:00 新闻联播"_s); // catalog order: CCTV-1 first
+// Reminders due at the same moment come as one notification that counts and names them; the
+// thread then goes on to the next moment, or waits without limit when none is left.
+struct GroupRow {
+    const char16_t* channel;
+    const char16_t* time; // Monday
+    const char16_t* title;
+    bool byHand; // else booked by the rules of the case
+};
 
-    // The first fires; the second (distance 0) is armed for the same instant, is due at once, and
-    // then both are done: the thread waits without limit instead of arming them in turn.
-    const std::uint64_t before = reminders.cycleCount();
-    clock.setLocal(u"2011-04-11 19:00"_s);
-    wake.set();
-    waitForCycle(before + 2);
-    ASSERT_TRUE(scheduler.waitForWithdrawals(2));
-    ASSERT_EQ(scheduler.armed().size(), 2u);
-    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 19:00 经济半小时"_s);
-    EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 19:00:00"_s);
-    EXPECT_EQ(purgeRequests.load(), 1); // the second choice starts now: nothing to purge yet
-    // It has settled into a wait without limit, with nothing more armed.
+struct GroupCase {
+    const char* name;
+    int leadMinutes;
+    const char16_t* now;
+    std::vector<GroupRow> rows;
+    RuleList rules;
+    // What is armed, in turn, each fired at its due time: local due time and text.
+    std::vector<std::pair<const char16_t*, const char16_t*>> armed;
+};
+
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReminderGroups : public ReminderServiceTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(ReminderGroups, OneNotificationPerMoment) {
+    const GroupCase& c = GetParam();
+    for (const GroupRow& row : c.rows) {
+        const EntryPtr entry = addRow(*catalog.findChannel(QStringView(row.channel)), 0, QString::fromUtf16(row.time),
+                                      QString::fromUtf16(row.title), clock);
+        entry->booked = row.byHand ? 1 : 0;
+    }
+    reminders.setLeadMinutes(c.leadMinutes);
+    start();
+    clock.setLocal(QString::fromUtf16(c.now));
+    rebuildAndWake(c.rules);
+    for (std::size_t i = 0; i < c.armed.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(scheduler.waitForArms(i + 1));
+        const RecordingScheduler::Armed armed = scheduler.armed()[i];
+        EXPECT_EQ(armed.due, QString::fromUtf16(c.armed[i].first) + u":00"_s);
+        EXPECT_EQ(armed.text, QString::fromUtf16(c.armed[i].second));
+        fireAt(QString::fromUtf16(c.armed[i].first));
+    }
+    // Everything has come: the thread settles into a wait without limit with nothing more armed.
     const auto until = std::chrono::steady_clock::now() + patience;
     while (wake.waitersWithoutLimit() == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(wake.waitersWithoutLimit(), 1);
-    EXPECT_EQ(scheduler.armed().size(), 2u);
-    EXPECT_EQ(reminders.cycleCount(), before + 2);
+    EXPECT_EQ(scheduler.armed().size(), c.armed.size());
 }
+
+const RuleList newsEverywhere{{u"新闻"_s, u"新闻"_s, {}, {}, {}, 1}};
+
+const GroupCase groupCases[] = {
+    {"TwoChannelsAtOnce",
+     0,
+     u"2011-04-11 18:00",
+     {{u"CCTV-2", u"19:00", u"经济半小时", true}, {u"CCTV-1", u"19:00", u"新闻联播", true}},
+     {},
+     {{u"2011-04-11 19:00", u"2个预订节目开始：CCTV-1 新闻联播、CCTV-2 经济半小时"}}},
+    {"ARuleOverManyChannelsNamesTheFirstThree",
+     0,
+     u"2011-04-11 18:00",
+     {{u"CCTV-1", u"19:00", u"新闻联播", false},
+      {u"CCTV-2", u"19:00", u"经济新闻", false},
+      {u"CCTV-3", u"19:00", u"文艺新闻", false},
+      {u"CCTV-5", u"19:00", u"体育新闻", false},
+      {u"CCTV-6", u"19:00", u"电影新闻", false},
+      {u"CCTV-7", u"19:30", u"军事新闻", false}},
+     newsEverywhere,
+     {{u"2011-04-11 19:00", u"5个预订节目开始：CCTV-1 新闻联播、CCTV-2 经济新闻、CCTV-3 文艺新闻等"},
+      {u"2011-04-11 19:30", u"CCTV-7 周一 19:30 军事新闻"}}},
+    // Two rules and a hand booking make three rows of one programme: it is one programme.
+    {"OneProgrammeBookedThrice",
+     0,
+     u"2011-04-11 18:00",
+     {{u"CCTV-1", u"19:00", u"新闻联播", true}},
+     {{u"联播"_s, u"联播"_s, {}, {}, {}, 1}, {u"新闻"_s, u"新闻"_s, {}, {}, {}, 1}},
+     {{u"2011-04-11 19:00", u"CCTV-1 周一 19:00 新闻联播"}}},
+    {"TogetherWithALead",
+     10,
+     u"2011-04-11 18:00",
+     {{u"CCTV-1", u"19:00", u"新闻联播", true}, {u"CCTV-2", u"19:00", u"经济半小时", true}},
+     {},
+     {{u"2011-04-11 18:50", u"2个预订节目开始：CCTV-1 新闻联播、CCTV-2 经济半小时（19:00 开始）"}}},
+    // Booked with less than the lead left, both are due at once, though they start apart.
+    {"DueAtOnceThoughStartingApart",
+     10,
+     u"2011-04-11 18:55",
+     {{u"CCTV-1", u"19:00", u"新闻联播", true}, {u"CCTV-2", u"19:03", u"经济半小时", true}},
+     {},
+     {{u"2011-04-11 18:55", u"2个预订节目开始：CCTV-1 新闻联播、CCTV-2 经济半小时（19:00、19:03 开始）"}}},
+    {"StartsApartComeApart",
+     0,
+     u"2011-04-11 18:00",
+     {{u"CCTV-1", u"19:00", u"新闻联播", true}, {u"CCTV-2", u"19:01", u"经济半小时", true}},
+     {},
+     {{u"2011-04-11 19:00", u"CCTV-1 周一 19:00 新闻联播"}, {u"2011-04-11 19:01", u"CCTV-2 周一 19:01 经济半小时"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReminderGroups, ::testing::ValuesIn(groupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Where a booked start lies relative to now decides whether it is armed.
 struct DistanceCase {
