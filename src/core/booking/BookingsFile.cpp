@@ -90,27 +90,39 @@ ProgramEntry* rowOf(const Channel& channel, int dayIndex, const QString& time) {
     return nullptr;
 }
 
+using ReadProblem = BookingsFile::ReadProblem;
+
 // Parses `document` into `doc`; its root element "tv", or a null node when the document is not
-// one valid bookings document.
-pugi::xml_node parseRoot(const QByteArray& document, pugi::xml_document& doc) {
+// one valid bookings document (then `why`, when given, says what is wrong).
+pugi::xml_node parseRoot(const QByteArray& document, pugi::xml_document& doc, ReadProblem* why = nullptr) {
+    const auto refuse = [&](ReadProblem::Kind kind, qint64 offset = -1, bool truncated = false) {
+        if (why != nullptr)
+            *why = ReadProblem{kind, offset, document.size(), truncated, {}};
+        return pugi::xml_node();
+    };
     const pugi::xml_parse_result parsed = doc.load_buffer(
         document.constData(), static_cast<std::size_t>(document.size()), parseOptions, pugi::encoding_auto);
-    if (!parsed)
-        return {};
+    if (!parsed) {
+        // The parser names where the construct it could not finish began; in a file cut short no
+        // tag closes after that point.
+        const qint64 offset = static_cast<qint64>(parsed.offset);
+        return refuse(ReadProblem::Kind::NotWellFormed, offset,
+                      offset + 1 >= document.size() || document.indexOf('>', offset + 1) < 0);
+    }
     // A UTF-8 document must be valid UTF-8 as a whole, like any XML reader demands.
     if (parsed.encoding == pugi::encoding_utf8 && !isValidUtf8(document))
-        return {};
+        return refuse(ReadProblem::Kind::NotUtf8);
     // Exactly one root element, "tv", and no text beside it.
     int roots = 0;
     for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element)
             ++roots;
         else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            return {};
+            return refuse(ReadProblem::Kind::NotBookingsDocument);
     }
     const pugi::xml_node root = doc.document_element();
     if (roots != 1 || std::string_view(root.name()) != "tv")
-        return {};
+        return refuse(ReadProblem::Kind::NotBookingsDocument);
     return root;
 }
 
@@ -202,6 +214,32 @@ BookingsFile::BookingsFile(const ScheduleStore& store) : m_store(store) {}
 
 QString BookingsFile::filePath() const {
     return m_store.dataFolder() + u'/' + QStringView(fileName);
+}
+
+std::optional<ReadProblem> BookingsFile::documentProblem(const QByteArray& document, const QString& weekKey) {
+    // The checks of applyDocument with both parts, without applying anything.
+    pugi::xml_document doc;
+    ReadProblem why;
+    const pugi::xml_node root = parseRoot(document, doc, &why);
+    if (!root)
+        return why;
+    std::vector<StoredBooking> bookings;
+    RuleList rules;
+    if (!readUserPart(root, weekKey, bookings) || !readRulePart(root, rules))
+        return ReadProblem{ReadProblem::Kind::NotUtf8, -1, document.size(), false, {}};
+    return std::nullopt;
+}
+
+std::optional<ReadProblem> BookingsFile::readProblem() const {
+    QFile file(filePath());
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadProblem{ReadProblem::Kind::CannotOpen, -1, 0, false, file.errorString()};
+    const QByteArray document = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ReadProblem{ReadProblem::Kind::CannotOpen, -1, document.size(), false, file.errorString()};
+    return documentProblem(document, m_store.currentWeekKey());
 }
 
 bool BookingsFile::applyDocument(const QByteArray& document, LoadParts parts, const QString& weekKey,

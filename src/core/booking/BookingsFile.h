@@ -30,6 +30,7 @@
 #include <QFlags>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qarlin {
@@ -52,10 +53,33 @@ public:
 
     enum class SaveOutcome { NothingToSave, Saved, Failed };
 
+    // Why a bookings file that is there cannot be read: loading it changes nothing, and a save
+    // would replace what it holds.
+    struct ReadProblem {
+        enum class Kind {
+            CannotOpen,          // the file does not open or read; `detail` says why
+            NotWellFormed,       // no well-formed XML: reading stopped at byte `offset` of `size`
+            NotUtf8,             // bytes that are no valid UTF-8 (or no valid text)
+            NotBookingsDocument, // XML, but not one "tv" element holding the bookings
+        };
+        Kind kind = Kind::CannotOpen;
+        qint64 offset = -1;
+        qint64 size = 0;
+        // NotWellFormed: nothing after the failure closes a tag, so the document stops before its
+        // elements end (a file cut short).
+        bool truncated = false;
+        QString detail;
+    };
+
     explicit BookingsFile(const ScheduleStore& store);
 
     // <data folder>/tv.qdx
     QString filePath() const;
+
+    // What keeps the file from being loaded; nothing when it is missing or loads.
+    std::optional<ReadProblem> readProblem() const;
+    // The same for a document in memory, read as a load in the week `weekKey` reads it.
+    static std::optional<ReadProblem> documentProblem(const QByteArray& document, const QString& weekKey);
 
     // Applies the parts selected by `parts` (UserPart, RulePart or both; the user part first).
     // The user part applies only when its week is the current week. False when the file is
