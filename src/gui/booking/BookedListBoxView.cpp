@@ -2,6 +2,7 @@
 
 #include "gui/preview/ProgramListBox.h"
 
+#include "core/booking/BookedList.h"
 #include "core/booking/BookingOverlaps.h"
 
 #include <QLabel>
@@ -21,6 +22,8 @@ void BookedListBoxView::resetRows() {
     m_pending = false;
     m_list.resetContent();
     m_list.setOverlappingEntries({});
+    if (m_redraw)
+        showCount();
 }
 
 void BookedListBoxView::appendRow(const BookedProgram& row) {
@@ -30,6 +33,7 @@ void BookedListBoxView::appendRow(const BookedProgram& row) {
     if (!m_pending && m_redraw) {
         m_list.addEntry(std::move(copy));
         markOverlaps();
+        showCount();
         return;
     }
     beginPending();
@@ -98,8 +102,14 @@ void BookedListBoxView::rowsAdded() {
         m_list.setHorizontalExtent(m_extent(m_rows));
 }
 
-void BookedListBoxView::setCountText(const QString& text) {
-    m_countLabel.setText(text);
+void BookedListBoxView::setCountText(const QString&) {
+    // The list's text after a rebuild counts the same rows; the label takes its number from the
+    // rows shown, so that it can never say another.
+    showCount();
+}
+
+void BookedListBoxView::showCount() {
+    m_countLabel.setText(BookedList::countText(static_cast<int>(m_rows.size())));
 }
 
 void BookedListBoxView::show() {
@@ -111,6 +121,7 @@ void BookedListBoxView::show() {
     m_list.setCurrentSelection(m_selection);
     if (!m_rows.empty())
         m_list.setTopIndex(std::clamp(m_top, 0, static_cast<int>(m_rows.size()) - 1));
+    showCount();
 }
 
 } // namespace qarlin::gui

@@ -17,7 +17,9 @@ class ProgramListBox;
 // shown from a copy of its own, so a row the list removes can never be painted afterwards. While
 // redrawing is off, changes are collected and shown in one step when it is turned back on; the
 // selected row follows the removals (a removed selected row leaves no selection). Rows whose
-// programmes share air time with another row's are marked in the list box (BookingOverlaps).
+// programmes share air time with another row's are marked in the list box (BookingOverlaps). The
+// label counts the rows the list shows, after every change that reaches the list, not only after
+// a rebuild: refreshed user rows and purged past rows are counted too.
 class BookedListBoxView final : public BookedListView {
 public:
     // `extent` gives the horizontal extent for the rows shown (called after each pass that added
@@ -37,6 +39,7 @@ public:
 
 private:
     void show();
+    void showCount();
     void beginPending();
     void noteRemoval(int index, int count);
     void markOverlaps();

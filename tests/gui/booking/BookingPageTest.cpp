@@ -517,7 +517,7 @@ TEST_F(BookingPageTest, RefreshUserRowsReplacesOnlyTheUserRowsAndWakes) {
     EXPECT_EQ(bookedTitles(*page.bookedListBox()),
               (QStringList{u"CCTV-5 周三 21:00 体育新闻"_s, u"CCTV-1 周三 19:38 焦点访谈"_s,
                            u"CCTV-1 周四 19:00 新闻联播"_s}));
-    EXPECT_EQ(page.countLabel()->text(), u"(共2个节目)"_s) << "the count waits for the next rebuild";
+    EXPECT_EQ(page.countLabel()->text(), u"(共3个节目)"_s) << "the count follows the rows shown";
     EXPECT_TRUE(world.wake.isSet());
 }
 
@@ -533,13 +533,14 @@ TEST_F(BookingPageTest, PurgeDropsPastRowsAndTheSelectionStaysOnItsRow) {
               (QStringList{u"CCTV-1 周四 19:00 新闻联播"_s, u"CCTV-2 周五 19:00 晚间新闻"_s,
                            u"CCTV-5 周三 21:00 体育新闻"_s}));
     EXPECT_EQ(page.bookedListBox()->currentSelection(), 2);
+    EXPECT_EQ(page.countLabel()->text(), u"(共3个节目)"_s);
 
     world.clock.setLocal(u"2011-04-14 19:00"_s); // a start equal to now stays
     world.bookedList.purgePastRows();
     EXPECT_EQ(bookedTitles(*page.bookedListBox()),
               (QStringList{u"CCTV-1 周四 19:00 新闻联播"_s, u"CCTV-2 周五 19:00 晚间新闻"_s}));
     EXPECT_EQ(page.bookedListBox()->currentSelection(), -1) << "the selected row went";
-    EXPECT_EQ(page.countLabel()->text(), u"(共4个节目)"_s);
+    EXPECT_EQ(page.countLabel()->text(), u"(共2个节目)"_s);
 }
 
 struct StepCase {
