@@ -31,6 +31,8 @@ class PlainFlag final : public BookingsChangedFlag {
 public:
     bool bookingsChanged() const override { return false; }
     void clearBookingsChanged() override {}
+    bool bookingsUnsaved() const override { return false; }
+    void clearBookingsUnsaved() override {}
 };
 
 } // namespace

@@ -119,6 +119,7 @@ void renderMainFrame(Gallery& gallery, const ScreenScale& scale) {
     gallery.save(menu, u"main-frame-menu"_s, scale);
     // Nothing is saved from the scene's data folder: the bookings stay unsaved on purpose.
     preview.clearBookingsChanged();
+    preview.clearBookingsUnsaved();
     booking.clearModifiedMark();
 }
 

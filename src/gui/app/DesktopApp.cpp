@@ -96,7 +96,7 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     ToolBarExtensionStyle::install();
     parts.frame = std::make_unique<MainFrame>(FrameContext{parts.clock, parts.store, parts.catalog, parts.bookedList,
                                                            parts.reminders, parts.bookingsFile, parts.boxes,
-                                                           parts.dialogs, parts.scale});
+                                                           parts.dialogs, parts.scale, options.saveDelay});
     if (parts.ownScheduler)
         QObject::connect(parts.ownScheduler.get(), &DesktopNotificationScheduler::notificationServiceMissing,
                          parts.frame.get(), &MainFrame::showReminder);

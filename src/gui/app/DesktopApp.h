@@ -20,6 +20,7 @@ namespace qarlin::gui {
 class FrameDialogs;
 class MainFrame;
 class MessageBoxes;
+class SaveDelay;
 
 // What the desktop program is built from. Null members get the program's own.
 struct DesktopOptions {
@@ -30,6 +31,7 @@ struct DesktopOptions {
     Settings* settings = nullptr;               // null: the user's Qarlin.conf (time zone, lead time too)
     FrameDialogs* dialogs = nullptr;            // null: the program's modal dialogs
     std::optional<ScreenScale> scale;           // null: the screen's
+    SaveDelay* saveDelay = nullptr;             // null: the frame's timers (TimerSaveDelay)
 };
 
 // The desktop program's composition root: builds the process-wide objects once, in the order

@@ -1,10 +1,12 @@
 #include "gui/app/MainFrame.h"
 
 #include "gui/MessageBoxes.h"
+#include "gui/app/BookingsSaver.h"
 #include "gui/app/CommandActions.h"
 #include "gui/app/CommandBar.h"
 #include "gui/app/ExitDialog.h"
 #include "gui/app/FrameDialogs.h"
+#include "gui/app/SaveDelay.h"
 #include "gui/app/WeeklyTimer.h"
 #include "gui/booking/BookingPage.h"
 #include "gui/controls/Artwork.h"
@@ -25,6 +27,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <optional>
@@ -64,7 +67,14 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
     setWindowTitle(texts::productName.toString());
     buildPages();
 
+    m_saver = std::make_unique<BookingsSaver>(m_store, m_catalog, *m_booking);
     m_bookingsFile.loadBookings(BookingsFile::RulePart, m_catalog, *m_booking);
+    m_saver->rulesLoaded();
+
+    m_saveDelay = context.saveDelay != nullptr ? context.saveDelay : new TimerSaveDelay(this);
+    connect(m_preview, &PreviewPage::bookingChanged, m_saveDelay, &SaveDelay::arm);
+    connect(m_booking, &BookingPage::rulesApplied, m_saveDelay, &SaveDelay::arm);
+    connect(m_saveDelay, &SaveDelay::due, this, &MainFrame::saveWithoutBeingAsked);
 
     m_tray = new QSystemTrayIcon(Artwork::icon(IconId::Program), this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -83,6 +93,7 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
 
 MainFrame::~MainFrame() {
     save(false);
+    disconnect(m_saveDelay, nullptr, this, nullptr);
     m_tray->hide();
     delete m_tray;
     m_tray = nullptr;
@@ -284,9 +295,17 @@ void MainFrame::runUpdate(int mode) {
         return;
     }
     m_updateRunning = true;
+    // The reload replaces the rows that carry the bookings, and the file is read again after it:
+    // what changed goes to the file first, or, when that fails, across the reload in memory.
+    std::optional<QByteArray> carried;
+    if (m_saver->saveApplied() == BookingsFile::SaveOutcome::Failed)
+        carried = m_saver->bookingsDocument();
+    else
+        m_saveDelay->cancel();
     // The reload worker reads the files into new lists; the GUI thread swaps them in afterwards.
     auto loaded = std::make_shared<std::optional<PreviewPage::PendingListings>>();
     PreviewPage* page = m_preview;
+    BookingsSaver* saver = m_saver.get();
     // Only the first run may use the week read ahead, and only when it reloads without a download.
     std::shared_ptr<ListingsReadAhead> readAhead = mode == 0 ? m_readAhead : nullptr;
     const FrameDialogs::UpdateOutcome outcome = m_dialogs.runUpdate(
@@ -295,18 +314,26 @@ void MainFrame::runUpdate(int mode) {
             loaded->emplace(readAhead != nullptr && readAhead->week.valid() ? readAhead->week.get()
                                                                             : page->loadListings());
         },
-        [page, loaded] {
+        [page, loaded, saver] {
             if (loaded->has_value()) {
+                // A channel whose file did not open keeps its rows, and with them their week.
+                const auto& channels = (*loaded)->week.channels;
+                const bool rowsReplaced =
+                    std::any_of(channels.begin(), channels.end(), [](const auto& rows) { return rows.has_value(); });
                 page->reloadListings(std::move(**loaded));
                 loaded->reset();
+                if (rowsReplaced)
+                    saver->listingsLoaded();
             }
         });
     m_readAhead.reset();
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
                      MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
-    refreshAfterUpdate();
+    refreshAfterUpdate(carried);
     m_updateRunning = false;
+    if (m_saver->hasUnsavedApplied())
+        m_saveDelay->arm();
     Q_EMIT updateFinished(outcome.code, outcome.result);
     if (m_pendingUpdate >= 0) {
         const int next = m_pendingUpdate;
@@ -315,18 +342,32 @@ void MainFrame::runUpdate(int mode) {
     }
 }
 
-void MainFrame::refreshAfterUpdate() {
+void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried) {
     // The tree takes the focus only where it is shown; a hidden page must not hold the keys.
     if (!isBookingPageShown())
         m_preview->channelTree()->setFocus(Qt::OtherFocusReason);
-    m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, *m_booking);
+    // The bookings the file does not hold yet stand in for its user part; they apply only to rows
+    // of the week they were made in.
+    if (carried)
+        BookingsFile::applyDocument(*carried, BookingsFile::UserPart, m_store.currentWeekKey(), m_catalog, *m_booking);
+    else
+        m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, *m_booking);
     m_booking->rebuildBookedList();
     m_booking->wakeReminders();
     m_preview->repaintBookingMarks();
 }
 
 void MainFrame::save(bool refresh) {
-    m_bookingsFile.saveIfModified(refresh, m_catalog, *m_booking);
+    if (m_saver->saveIfModified(refresh) != BookingsFile::SaveOutcome::Failed && !m_saver->hasUnsavedApplied())
+        m_saveDelay->cancel();
+}
+
+void MainFrame::saveWithoutBeingAsked() {
+    // A run's reload is under way (the wait dialog's loop dispatched the delay): the run saves
+    // before it reloads and arms the delay again after it.
+    if (m_updateRunning)
+        return;
+    m_saver->saveApplied();
 }
 
 int MainFrame::askExit() {

@@ -3,10 +3,12 @@
 #include "gui/app/Commands.h"
 #include "gui/controls/ScreenScale.h"
 
+#include <QByteArray>
 #include <QKeyCombination>
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 class QToolButton;
@@ -23,12 +25,14 @@ class ScheduleStore;
 namespace qarlin::gui {
 
 class BookingPage;
+class BookingsSaver;
 class CommandActions;
 class CommandBar;
 class FrameDialogs;
 class MessageBoxes;
 class PageTabControl;
 class PreviewPage;
+class SaveDelay;
 class WeeklyTimer;
 
 // What the frame uses of the process-wide objects; all outlive the frame.
@@ -42,11 +46,18 @@ struct FrameContext {
     MessageBoxes& boxes;
     FrameDialogs& dialogs;
     ScreenScale scale;
+    // When a booking change is saved without being asked; null: the frame's own timers.
+    SaveDelay* saveDelay = nullptr;
 };
 
 // The program's only top-level window "卡林": the page tabs "节目预告" / "节目预订" with the
 // listings page and the booking page, the command bar at the bottom, the tray icon, the update
 // runs and the weekly check, saving and the exit confirmation.
+//
+// Every booking change reaches "tv.qdx": at 保存, Ctrl+S and exit (the frame's destruction,
+// also when a signal ended the session), a few seconds after it was made (SaveDelay), and before
+// an update reloads the listings and reads the file again. A change a failed save could not
+// write is carried across that reload in memory.
 //
 //   MainFrame frame(context);     // pages built, rules loaded, tray icon added
 //   frame.startUpdates();         // the first update once the frame has painted, the weekly check
@@ -106,8 +117,9 @@ private:
     void focusPage(QWidget* page);
     void postFirstUpdate();
     void runUpdate(int mode);
-    void refreshAfterUpdate();
+    void refreshAfterUpdate(const std::optional<QByteArray>& carried);
     void save(bool refresh);
+    void saveWithoutBeingAsked();
     int askExit();
     void confirmExit();
     void onWeekBegan();
@@ -130,6 +142,8 @@ private:
     BookingPage* m_booking = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     WeeklyTimer* m_weekly = nullptr;
+    SaveDelay* m_saveDelay = nullptr;
+    std::unique_ptr<BookingsSaver> m_saver;
 
     // How long a shown frame waits for its first paint before the first update runs regardless.
     static constexpr int firstPaintWaitMs = 1000;

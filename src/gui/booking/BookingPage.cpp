@@ -279,6 +279,7 @@ void BookingPage::selectRuleQuietly(int row) {
 
 void BookingPage::setRules(RuleList rules) {
     m_rules = std::move(rules);
+    m_appliedRules = m_rules;
     const bool was = m_quiet;
     m_quiet = true;
     m_ruleList->clear();
@@ -444,20 +445,23 @@ void BookingPage::applyRules() {
     setEnabled(true);
     if (focus && isAncestorOf(focus))
         focus->setFocus(Qt::OtherFocusReason);
+    Q_EMIT rulesApplied();
 }
 
 // ---- booked list --------------------------------------------------------------------------
 
 bool BookingPage::bookingsChanged() const {
-    return m_listingsFlag.bookingsChanged();
+    return m_listingsFlag.bookingsUnsaved();
 }
 
 void BookingPage::clearBookingsChanged() {
-    m_listingsFlag.clearBookingsChanged();
+    m_listingsFlag.clearBookingsUnsaved();
 }
 
 void BookingPage::rebuildBookedList() {
     m_bookedList.rebuildBookedList(m_rules);
+    m_appliedRules = m_rules;
+    m_listingsFlag.clearBookingsChanged();
 }
 
 void BookingPage::wakeReminders() {

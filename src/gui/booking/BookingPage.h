@@ -97,7 +97,8 @@ public:
     // Replaces the user rows of the booked list, then wakes the reminders.
     void refreshUserRows();
 
-    // BookingPages
+    // BookingPages. The bookings mark a save reads and clears is the listings' unsaved mark; a
+    // rebuild of the booked list clears their refresh mark (it brought the user rows up to date).
     RuleList getRules() const override { return m_rules; }
     void setRules(RuleList rules) override;
     void storeEdits() override;
@@ -118,6 +119,9 @@ public:
 
     // The rule whose fields are shown, or -1.
     int currentRule() const { return m_current; }
+    // The rules the booked list was last built from (or that were last set), whatever was added,
+    // deleted, renamed, switched or typed since.
+    const RuleList& appliedRules() const { return m_appliedRules; }
 
     CheckListBoxEx* ruleList() const { return m_ruleList; }
     QLineEdit* programEdit() const { return m_programEdit; }
@@ -134,6 +138,10 @@ public:
     // Texts of the page.
     static QString deleteQuestion(const QString& name);
     static QString searchingText();
+
+Q_SIGNALS:
+    // 应用 rebuilt the booked list from the rules as they stand.
+    void rulesApplied();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -184,6 +192,7 @@ private:
     QSize m_initialSize;
 
     RuleList m_rules;
+    RuleList m_appliedRules;
     int m_current = -1;
     bool m_ruleEdit = false;
     bool m_modified = false;

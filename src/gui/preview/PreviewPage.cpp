@@ -335,7 +335,9 @@ void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
         return;
     entry->booked = booked ? 0 : 1;
     m_bookingsChanged = true;
+    m_bookingsUnsaved = true;
     list.rowChanged(row);
+    Q_EMIT bookingChanged();
 }
 
 void PreviewPage::repaintBookingMarks() {

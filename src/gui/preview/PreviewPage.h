@@ -80,6 +80,8 @@ public:
 
     bool bookingsChanged() const override { return m_bookingsChanged; }
     void clearBookingsChanged() override { m_bookingsChanged = false; }
+    bool bookingsUnsaved() const override { return m_bookingsUnsaved; }
+    void clearBookingsUnsaved() override { m_bookingsUnsaved = false; }
 
     TintedTreeView* channelTree() const { return m_tree; }
     DayTabControl* dayTabs() const { return m_tabs; }
@@ -90,6 +92,10 @@ public:
     // whole week).
     const Channel* currentChannel() const;
     int currentDay() const { return m_currentDay; }
+
+Q_SIGNALS:
+    // The user booked or cancelled a programme (both marks are set).
+    void bookingChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -142,6 +148,7 @@ private:
     int m_shownTab = -1;         // the tab whose list is shown, -1 for none
     bool m_selectingTab = false; // a tab chosen by the page itself, not by the user
     bool m_bookingsChanged = false;
+    bool m_bookingsUnsaved = false;
     QFont m_measuredFont;
     QHash<QString, int> m_titleWidths;
 };

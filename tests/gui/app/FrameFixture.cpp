@@ -32,6 +32,14 @@ int FakeScheduler::armedCount() const {
     return static_cast<int>(m_armed.size());
 }
 
+bool ManualSaveDelay::fire() {
+    if (!m_armed)
+        return false;
+    m_armed = false;
+    Q_EMIT due();
+    return true;
+}
+
 TestDialogs::TestDialogs(const ScheduleStore& store, const Settings& settings)
     : m_real(store, settings, ScreenScale(96, 96)) {}
 
@@ -97,6 +105,7 @@ MainFrame& FrameFixture::build() {
     options.settings = &settings;
     options.dialogs = &dialogs;
     options.scale = scale;
+    options.saveDelay = &saveDelay;
     m_app = std::make_unique<DesktopApp>(std::move(options));
     QObject::connect(&m_app->frame(), &MainFrame::updateFinished, &m_app->frame(), [this](int code, int result) {
         ++finishedRuns;

@@ -4,6 +4,7 @@
 #include "gui/app/FrameDialogs.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/ModalFrameDialogs.h"
+#include "gui/app/SaveDelay.h"
 #include "gui/probe/ScriptedMessageBoxes.h"
 
 #include "core/platform/NotificationScheduler.h"
@@ -40,6 +41,20 @@ private:
     std::vector<QString> m_armed;
     std::optional<std::pair<QDateTime, QString>> m_last;
     Handle m_next = 1;
+};
+
+// The save without being asked comes when the test says: fire() is what the delay's timers do
+// once it has passed.
+class ManualSaveDelay final : public SaveDelay {
+public:
+    void arm() override { m_armed = true; }
+    void cancel() override { m_armed = false; }
+    bool isArmed() const override { return m_armed; }
+    // Emits due() when armed; false when nothing was due.
+    bool fire();
+
+private:
+    bool m_armed = false;
 };
 
 // The frame's dialogs for tests: the wait dialog either runs for real (against a loopback
@@ -104,6 +119,7 @@ protected:
     FakeScheduler scheduler;
     ScheduleStore store{data.path(), clock};
     TestDialogs dialogs{store, settings};
+    ManualSaveDelay saveDelay;
     ScreenScale scale{96, 96};     // the frame's, at build()
     bool desktopScheduler = false; // build() with the program's own D-Bus scheduler
     bool systemClock = false;      // build() with the program's own clock (in the settings' zone)

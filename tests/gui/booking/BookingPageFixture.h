@@ -29,12 +29,15 @@ namespace qarlin::gui::test {
 
 using namespace Qt::StringLiterals;
 
-// The listings page's mark, as a plain value.
+// The listings page's marks, as plain values.
 class FakeListingsFlag final : public BookingsChangedFlag {
 public:
     bool changed = false;
+    bool unsaved = false;
     bool bookingsChanged() const override { return changed; }
     void clearBookingsChanged() override { changed = false; }
+    bool bookingsUnsaved() const override { return unsaved; }
+    void clearBookingsUnsaved() override { unsaved = false; }
 };
 
 // Records what is armed and withdrawn; never fires by itself. Called from the reminder thread.

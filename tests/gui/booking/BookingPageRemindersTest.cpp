@@ -97,9 +97,11 @@ TEST_F(BookingPageReminders, HandBookingsReachTheRemindersThroughRefreshUserRows
     // The user books an earlier programme on the listings page while the thread waits.
     world.entry(u"CCTV-1"_s, 2, u"焦点访谈"_s)->booked = 1;
     world.flag.changed = true;
+    world.flag.unsaved = true;
     world.page->refreshUserRows();
     ASSERT_TRUE(runUntil([&] { return world.scheduler.armed().back().text == u"CCTV-1 周三 19:38 焦点访谈"_s; }));
-    EXPECT_TRUE(world.page->bookingsChanged()) << "the frame clears the listings' mark, not the page";
+    EXPECT_TRUE(world.flag.changed) << "the frame clears the listings' refresh mark, not the page";
+    EXPECT_TRUE(world.page->bookingsChanged()) << "only a save clears the unsaved mark";
 }
 
 TEST_F(BookingPageReminders, DestroyingThePageStopsTheThreadWithdrawsAndEmptiesTheList) {

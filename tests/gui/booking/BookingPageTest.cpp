@@ -601,11 +601,13 @@ TEST_F(BookingPageTest, TheBookingsFileSavesPendingEditsAndLoadsTheRulesBack) {
     clickRule(1);
     typeProgram(u"足球"_s);
     world.flag.changed = true;
+    world.flag.unsaved = true;
 
     EXPECT_EQ(file.saveIfModified(true, world.catalog, page), BookingsFile::SaveOutcome::Saved);
     EXPECT_FALSE(page.ruleEditMark());
     EXPECT_FALSE(page.modifiedMark());
-    EXPECT_FALSE(world.flag.changed) << "the listings' mark is cleared through the page";
+    EXPECT_FALSE(world.flag.unsaved) << "the listings' unsaved mark is cleared through the page";
+    EXPECT_FALSE(world.flag.changed) << "the rebuild brought the user rows up to date";
     EXPECT_EQ(page.countLabel()->text(), u"(共4个节目)"_s) << "the save with refresh rebuilt the list";
     EXPECT_EQ(file.saveIfModified(true, world.catalog, page), BookingsFile::SaveOutcome::NothingToSave);
 

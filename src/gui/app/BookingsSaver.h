@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/booking/BookingRule.h"
+#include "core/booking/BookingsFile.h"
+#include "core/platform/Clock.h"
+#include "core/schedule/ScheduleStore.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qarlin {
+class ChannelCatalog;
+}
+
+namespace qarlin::gui {
+
+class BookingPage;
+
+// Brings the window's bookings and rules to "tv.qdx".
+//
+//   BookingsSaver saver(store, catalog, bookingPage);
+//   saver.rulesLoaded();                  // after the rules were read from the file
+//   saver.listingsLoaded();               // after a reload put new rows into the catalog
+//   saver.saveIfModified(true);           // 保存 and Ctrl+S; false at exit
+//   saver.saveApplied();                  // a save without being asked, before a reload
+//
+// Every save files the user bookings under the week key that was current when the rows that
+// carry them were loaded, not the key of the moment: after the week's turn (or any change of the
+// key) under a running program a save neither files last week's bookings as the new week's nor
+// drops the ones the file holds for their own week.
+class BookingsSaver final {
+public:
+    BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog, BookingPage& page);
+    BookingsSaver(const BookingsSaver&) = delete;
+    BookingsSaver& operator=(const BookingsSaver&) = delete;
+
+    // The rows now in the catalog were loaded just now: their bookings belong to this week.
+    void listingsLoaded();
+    // The page's rules are what the file holds.
+    void rulesLoaded();
+
+    // The save of 保存, Ctrl+S and exit: when a mark is set, stores the shown rule's pending edits, writes
+    // the bookings and every rule, and clears the marks; with `refresh` the booked list is rebuilt
+    // and the reminders woken afterwards.
+    BookingsFile::SaveOutcome saveIfModified(bool refresh);
+    // Writes the bookings and the rules as last applied (BookingPage::appliedRules) when either is
+    // not in the file yet: no pending edit is stored and nothing is rebuilt. Clears only the
+    // bookings' mark; the rule marks stay for the next saveIfModified.
+    BookingsFile::SaveOutcome saveApplied();
+    // True while saveApplied has something to write.
+    bool hasUnsavedApplied() const;
+
+    // The user bookings of the loaded rows as a document of their week, for BookingsFile::applyDocument.
+    QByteArray bookingsDocument() const;
+    // The key the bookings are filed under.
+    QString weekKey() const { return m_weekStore.currentWeekKey(); }
+
+private:
+    // Stands at the instant the shown rows were loaded, in the real clock's zone: the store the
+    // saves go through reads its week key from it.
+    class LoadedWeekClock final : public Clock {
+    public:
+        explicit LoadedWeekClock(const Clock& clock) : m_clock(clock), m_atMs(clock.nowMs()) {}
+        void moveToNow() { m_atMs = m_clock.nowMs(); }
+        std::int64_t nowMs() const override { return m_atMs; }
+        QTimeZone timeZone() const override { return m_clock.timeZone(); }
+
+    private:
+        const Clock& m_clock;
+        std::int64_t m_atMs;
+    };
+
+    ChannelCatalog& m_catalog;
+    BookingPage& m_page;
+    LoadedWeekClock m_weekClock;
+    ScheduleStore m_weekStore;
+    BookingsFile m_file;
+    RuleList m_rulesInFile;
+};
+
+} // namespace qarlin::gui
