@@ -5,10 +5,16 @@
 
 namespace qarlin::gui {
 
+std::unique_ptr<QMessageBox> QtMessageBoxes::makeBox(QWidget* owner, const QString& text, const QString& caption,
+                                                     Icon icon, Buttons buttons) {
+    return std::make_unique<QMessageBox>(
+        icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information, caption, text,
+        buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+}
+
 bool QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons) {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information, caption, text,
-                    buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
-    return box.exec() == QMessageBox::Ok;
+    const std::unique_ptr<QMessageBox> box = makeBox(owner, text, caption, icon, buttons);
+    return box->exec() == QMessageBox::Ok;
 }
 
 std::optional<QString> QtMessageBoxes::askText(QWidget* owner, const QString& caption, const QString& prompt,

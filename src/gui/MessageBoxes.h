@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace qarlin::gui {
@@ -29,6 +31,9 @@ public:
 class QtMessageBoxes final : public MessageBoxes {
 public:
     bool show(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    // The box show() runs, not shown yet (the gallery renders it).
+    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                                                Buttons buttons);
     std::optional<QString> askText(QWidget* owner, const QString& caption, const QString& prompt,
                                    const QString& initial) override;
 };

@@ -1,16 +1,21 @@
-// The dialogs: the wait dialog as it opens and while it reloads, the help page, the About box and
-// the exit question.
+// The dialogs: the wait dialog as it opens and while it reloads, the help page, the About box, the
+// exit question and the box about a bookings file that could not be read.
 #include "Scenes.h"
+#include "gui/MessageBoxes.h"
 #include "gui/app/ExitDialog.h"
+#include "gui/app/UnreadableBookingsFile.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
 #include "gui/help/LinkLabel.h"
 #include "gui/update/WaitDialog.h"
 
+#include "core/booking/BookingsFile.h"
 #include "core/schedule/ScheduleStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -63,9 +68,44 @@ void renderWaitDialog(Gallery& gallery, const ScreenScale& scale) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Renders the box the program would show instead of showing it.
+class RenderedBoxes final : public MessageBoxes {
+public:
+    RenderedBoxes(Gallery& gallery, const ScreenScale& scale, QString name)
+        : m_gallery(gallery), m_scale(scale), m_name(std::move(name)) {}
+    bool show(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons) override {
+        const std::unique_ptr<QMessageBox> box = QtMessageBoxes::makeBox(owner, text, caption, icon, buttons);
+        box->setFont(m_scale.dialogFont());
+        m_gallery.save(*box, m_name, m_scale);
+        return true;
+    }
+    std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+
+private:
+    Gallery& m_gallery;
+    const ScreenScale& m_scale;
+    QString m_name;
+};
+
+// The box about a bookings file cut short, as the frame shows it after its first update.
+void renderUnreadableBookingsBox(Gallery& gallery, const ScreenScale& scale) {
+    const QTemporaryDir data;
+    QFile file(data.filePath(u"tv.qdx"_s));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("<tv><user><week date=\"2011-4-11\"><channel name=\"CCTV-1\"><program weekday=\"2\" ti");
+    file.close();
+    const GalleryClock clock(u"2011-04-13 12:00"_s);
+    const ScheduleStore store(data.path(), clock);
+    const BookingsFile bookings(store);
+    RenderedBoxes boxes(gallery, scale, u"unreadable-bookings-box"_s);
+    QWidget owner;
+    UnreadableBookingsFile(bookings, clock, boxes).clearTheWay(&owner);
+}
+
 } // namespace
 
 void renderDialogs(Gallery& gallery, const ScreenScale& scale) {
+    renderUnreadableBookingsBox(gallery, scale);
     renderWaitDialog(gallery, scale);
     HelpDialog help(
         nullptr, [](const QUrl&) { return false; }, scale);

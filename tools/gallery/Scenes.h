@@ -9,7 +9,8 @@ namespace qarlin::gui::gallery {
 void renderPreviewPage(Gallery& gallery, const ScreenScale& scale);
 // The booking page with a few rules and the booked list of a sample week (BookingPageScenes.cpp).
 void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
-// DialogScenes.cpp: the wait dialog (two phases), help, About and the exit question.
+// DialogScenes.cpp: the wait dialog (two phases), help, About, the exit question and the box about
+// a bookings file that could not be read.
 void renderDialogs(Gallery& gallery, const ScreenScale& scale);
 // The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);

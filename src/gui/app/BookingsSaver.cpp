@@ -1,5 +1,6 @@
 #include "gui/app/BookingsSaver.h"
 
+#include "gui/app/UnreadableBookingsFile.h"
 #include "gui/booking/BookingPage.h"
 
 #include "core/schedule/ChannelCatalog.h"
@@ -8,9 +9,10 @@ namespace qarlin::gui {
 
 using SaveOutcome = BookingsFile::SaveOutcome;
 
-BookingsSaver::BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog, BookingPage& page)
-    : m_catalog(catalog), m_page(page), m_weekClock(store.clock()), m_weekStore(store.dataFolder(), m_weekClock),
-      m_file(m_weekStore) {}
+BookingsSaver::BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog, BookingPage& page,
+                             UnreadableBookingsFile& unreadable)
+    : m_catalog(catalog), m_page(page), m_unreadable(unreadable), m_weekClock(store.clock()),
+      m_weekStore(store.dataFolder(), m_weekClock), m_file(m_weekStore) {}
 
 void BookingsSaver::listingsLoaded() {
     m_weekClock.moveToNow();
@@ -20,7 +22,16 @@ void BookingsSaver::rulesLoaded() {
     m_rulesInFile = m_page.getRules();
 }
 
-SaveOutcome BookingsSaver::saveIfModified(bool refresh) {
+SaveOutcome BookingsSaver::saveIfModified(bool refresh, QWidget* owner) {
+    const bool marked = m_page.bookingsChanged() || m_page.ruleEditMark() || m_page.modifiedMark();
+    // A refused save keeps the marks, as a failed one does; the refresh is the save step's all the same.
+    if (marked && !m_unreadable.clearTheWay(owner)) {
+        if (refresh) {
+            m_page.rebuildBookedList();
+            m_page.wakeReminders();
+        }
+        return SaveOutcome::Failed;
+    }
     const SaveOutcome outcome = m_file.saveIfModified(refresh, m_catalog, m_page);
     if (outcome == SaveOutcome::Saved)
         m_rulesInFile = m_page.getRules();
@@ -31,9 +42,11 @@ bool BookingsSaver::hasUnsavedApplied() const {
     return m_page.bookingsChanged() || m_page.appliedRules() != m_rulesInFile;
 }
 
-SaveOutcome BookingsSaver::saveApplied() {
+SaveOutcome BookingsSaver::saveApplied(QWidget* owner) {
     if (!hasUnsavedApplied())
         return SaveOutcome::NothingToSave;
+    if (!m_unreadable.clearTheWay(owner))
+        return SaveOutcome::Failed;
     const RuleList rules = m_page.appliedRules();
     if (!m_file.saveBookings(m_catalog, rules))
         return SaveOutcome::Failed;

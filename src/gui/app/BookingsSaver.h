@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QWidget;
+
 namespace qarlin {
 class ChannelCatalog;
 }
@@ -15,22 +17,25 @@ class ChannelCatalog;
 namespace qarlin::gui {
 
 class BookingPage;
+class UnreadableBookingsFile;
 
 // Brings the window's bookings and rules to "tv.qdx".
 //
-//   BookingsSaver saver(store, catalog, bookingPage);
+//   BookingsSaver saver(store, catalog, bookingPage, unreadable);
 //   saver.rulesLoaded();                  // after the rules were read from the file
 //   saver.listingsLoaded();               // after a reload put new rows into the catalog
-//   saver.saveIfModified(true);           // 保存 and Ctrl+S; false at exit
-//   saver.saveApplied();                  // a save without being asked, before a reload
+//   saver.saveIfModified(true, frame);    // 保存 and Ctrl+S; false at exit
+//   saver.saveApplied(frame);             // a save without being asked, before a reload
 //
 // Every save files the user bookings under the week key that was current when the rows that
 // carry them were loaded, not the key of the moment: after the week's turn (or any change of the
 // key) under a running program a save neither files last week's bookings as the new week's nor
-// drops the ones the file holds for their own week.
+// drops the ones the file holds for their own week. A file that could not be read is moved aside
+// before anything is written (UnreadableBookingsFile).
 class BookingsSaver final {
 public:
-    BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog, BookingPage& page);
+    BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog, BookingPage& page,
+                  UnreadableBookingsFile& unreadable);
     BookingsSaver(const BookingsSaver&) = delete;
     BookingsSaver& operator=(const BookingsSaver&) = delete;
 
@@ -39,14 +44,15 @@ public:
     // The page's rules are what the file holds.
     void rulesLoaded();
 
-    // The save of 保存, Ctrl+S and exit: when a mark is set, stores the shown rule's pending edits, writes
-    // the bookings and every rule, and clears the marks; with `refresh` the booked list is rebuilt
-    // and the reminders woken afterwards.
-    BookingsFile::SaveOutcome saveIfModified(bool refresh);
+    // The save of 保存, Ctrl+S and exit: when a mark is set, stores the shown rule's pending
+    // edits, writes the bookings and every rule, and clears the marks; with `refresh` the booked
+    // list is rebuilt and the reminders woken afterwards. `owner` carries a message box (null:
+    // none).
+    BookingsFile::SaveOutcome saveIfModified(bool refresh, QWidget* owner);
     // Writes the bookings and the rules as last applied (BookingPage::appliedRules) when either is
     // not in the file yet: no pending edit is stored and nothing is rebuilt. Clears only the
     // bookings' mark; the rule marks stay for the next saveIfModified.
-    BookingsFile::SaveOutcome saveApplied();
+    BookingsFile::SaveOutcome saveApplied(QWidget* owner);
     // True while saveApplied has something to write.
     bool hasUnsavedApplied() const;
 
@@ -72,6 +78,7 @@ private:
 
     ChannelCatalog& m_catalog;
     BookingPage& m_page;
+    UnreadableBookingsFile& m_unreadable;
     LoadedWeekClock m_weekClock;
     ScheduleStore m_weekStore;
     BookingsFile m_file;

@@ -7,6 +7,7 @@
 #include "gui/app/ExitDialog.h"
 #include "gui/app/FrameDialogs.h"
 #include "gui/app/SaveDelay.h"
+#include "gui/app/UnreadableBookingsFile.h"
 #include "gui/app/WeeklyTimer.h"
 #include "gui/booking/BookingPage.h"
 #include "gui/controls/Artwork.h"
@@ -67,7 +68,8 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
     setWindowTitle(texts::productName.toString());
     buildPages();
 
-    m_saver = std::make_unique<BookingsSaver>(m_store, m_catalog, *m_booking);
+    m_unreadable = std::make_unique<UnreadableBookingsFile>(m_bookingsFile, m_clock, m_boxes);
+    m_saver = std::make_unique<BookingsSaver>(m_store, m_catalog, *m_booking, *m_unreadable);
     m_bookingsFile.loadBookings(BookingsFile::RulePart, m_catalog, *m_booking);
     m_saver->rulesLoaded();
 
@@ -92,7 +94,8 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
 }
 
 MainFrame::~MainFrame() {
-    save(false);
+    // No message box on the way out (a session may be ending): the log says what happened.
+    save(false, nullptr);
     disconnect(m_saveDelay, nullptr, this, nullptr);
     m_tray->hide();
     delete m_tray;
@@ -232,7 +235,7 @@ void MainFrame::runCommand(Command command) {
     switch (command) {
     case Command::Save:
     case Command::SaveAlias:
-        save(true);
+        save(true, this);
         break;
     case Command::Book:
         QMetaObject::invokeMethod(
@@ -298,7 +301,7 @@ void MainFrame::runUpdate(int mode) {
     // The reload replaces the rows that carry the bookings, and the file is read again after it:
     // what changed goes to the file first, or, when that fails, across the reload in memory.
     std::optional<QByteArray> carried;
-    if (m_saver->saveApplied() == BookingsFile::SaveOutcome::Failed)
+    if (m_saver->saveApplied(this) == BookingsFile::SaveOutcome::Failed)
         carried = m_saver->bookingsDocument();
     else
         m_saveDelay->cancel();
@@ -331,6 +334,8 @@ void MainFrame::runUpdate(int mode) {
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
                      MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
     refreshAfterUpdate(carried);
+    // Said once the listings are shown: a bookings file this run could not read is kept.
+    m_unreadable->clearTheWay(this);
     m_updateRunning = false;
     if (m_saver->hasUnsavedApplied())
         m_saveDelay->arm();
@@ -357,8 +362,8 @@ void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried) {
     m_preview->repaintBookingMarks();
 }
 
-void MainFrame::save(bool refresh) {
-    if (m_saver->saveIfModified(refresh) != BookingsFile::SaveOutcome::Failed && !m_saver->hasUnsavedApplied())
+void MainFrame::save(bool refresh, QWidget* owner) {
+    if (m_saver->saveIfModified(refresh, owner) != BookingsFile::SaveOutcome::Failed && !m_saver->hasUnsavedApplied())
         m_saveDelay->cancel();
 }
 
@@ -367,7 +372,7 @@ void MainFrame::saveWithoutBeingAsked() {
     // before it reloads and arms the delay again after it.
     if (m_updateRunning)
         return;
-    m_saver->saveApplied();
+    m_saver->saveApplied(this);
 }
 
 int MainFrame::askExit() {

@@ -33,6 +33,7 @@ class MessageBoxes;
 class PageTabControl;
 class PreviewPage;
 class SaveDelay;
+class UnreadableBookingsFile;
 class WeeklyTimer;
 
 // What the frame uses of the process-wide objects; all outlive the frame.
@@ -118,7 +119,7 @@ private:
     void postFirstUpdate();
     void runUpdate(int mode);
     void refreshAfterUpdate(const std::optional<QByteArray>& carried);
-    void save(bool refresh);
+    void save(bool refresh, QWidget* owner);
     void saveWithoutBeingAsked();
     int askExit();
     void confirmExit();
@@ -143,6 +144,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     WeeklyTimer* m_weekly = nullptr;
     SaveDelay* m_saveDelay = nullptr;
+    std::unique_ptr<UnreadableBookingsFile> m_unreadable;
     std::unique_ptr<BookingsSaver> m_saver;
 
     // How long a shown frame waits for its first paint before the first update runs regardless.
