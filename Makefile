@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 # What `make run` and `make run-cli` run: the two programs, the notification module, the demo tools.
 PROGRAMS := qarlin qarlin-cli qarlin-desktop-notifications qarlin-sample-week qarlin-schedule-server
 
-.PHONY: deps configure build programs format-check test test-unit test-asan test-tsan fuzz bench run run-cli gallery clean
+.PHONY: deps configure build programs format-check test test-unit test-asan test-tsan fuzz bench package run run-cli gallery clean
 
 deps:
 	@scripts/install-deps
@@ -57,6 +57,15 @@ bench: deps
 	cmake --build build-release -j $(JOBS)
 	scripts/run-benchmarks build-release
 
+# The Debian package build-package/qarlin_<version>_<architecture>.deb (cpack) from a Release build
+# of only what it holds, and lintian's verdict on it: an error or a warning fails.
+package: deps
+	cmake -S . -B build-package $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-package -j $(JOBS) --target qarlin_package_contents
+	rm -f build-package/qarlin_*.deb
+	cd build-package && cpack
+	lintian --fail-on error,warning build-package/qarlin_*.deb
+
 # The demo on the command line: a sample week, then what is on the air (qarlin-cli).
 run-cli: programs
 	scripts/demo
@@ -71,4 +80,4 @@ gallery: configure
 	QT_QPA_PLATFORM=offscreen build/tools/gallery/qarlin-gallery build/gallery
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-release
+	rm -rf build build-asan build-tsan build-fuzz build-release build-package

@@ -123,3 +123,17 @@ function(qarlin_add_fuzzer name)
     set_property(GLOBAL APPEND PROPERTY QARLIN_FUZZ_TARGETS ${name})
     file(APPEND ${PROJECT_BINARY_DIR}/fuzzers.txt "${CMAKE_CURRENT_BINARY_DIR}/${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus\n")
 endfunction()
+
+# qarlin_install_gzipped(TARGET DESTINATION FILES...): files of the current binary folder (the
+# configured manual pages, the changelog) compressed as man and Debian expect them (gzip -9
+# without name and time stamp, so a rebuild gives the same bytes), built with everything by
+# TARGET and installed into DESTINATION.
+function(qarlin_install_gzipped target destination)
+    set(compressed)
+    foreach(file IN LISTS ARGN)
+        add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9 -n -k -f ${file} DEPENDS ${file} VERBATIM)
+        list(APPEND compressed ${file}.gz)
+    endforeach()
+    add_custom_target(${target} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
