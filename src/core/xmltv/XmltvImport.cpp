@@ -30,8 +30,33 @@ bool feedsBefore(ChannelMatch::Source a, int aCount, int aOrder, ChannelMatch::S
 
 } // namespace
 
-XmltvImport::XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone)
-    : m_catalog(catalog), m_mapper(mapper), m_weeks(std::move(zone)) {}
+XmltvImport::XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone, XmltvLimits limits)
+    : m_catalog(catalog), m_mapper(mapper), m_limits(limits), m_weeks(std::move(zone)) {}
+
+bool XmltvImport::keep(qint64 bytes) {
+    m_keptBytes += bytes;
+    if (m_keptBytes <= m_limits.keptBytes)
+        return true;
+    if (m_sinkError.isEmpty())
+        m_sinkError = u"the guide's channels and programmes of catalog channels take more than "_s +
+                      XmltvReader::sizeText(m_limits.keptBytes) + u" to keep"_s;
+    return false;
+}
+
+namespace {
+
+qint64 bytesOf(const QString& text) {
+    return text.size() * qint64{sizeof(QChar)};
+}
+
+qint64 bytesOf(const XmltvChannel& channel) {
+    qint64 bytes = bytesOf(channel.id);
+    for (const QString& name : channel.displayNames)
+        bytes += bytesOf(name);
+    return bytes;
+}
+
+} // namespace
 
 bool XmltvImport::tooManyChannels() {
     if (m_sources.size() < maxChannels)
@@ -46,6 +71,8 @@ XmltvImport::Source* XmltvImport::source(const QString& id) {
         if (tooManyChannels())
             return nullptr;
         // A programme of a channel the guide did not declare: its id alone may still map.
+        if (!keep(qint64{sizeof(Source)} + bytesOf(id)))
+            return nullptr;
         Source fresh;
         fresh.channel.id = id;
         fresh.match = m_mapper.match(id, {});
@@ -56,17 +83,20 @@ XmltvImport::Source* XmltvImport::source(const QString& id) {
 }
 
 void XmltvImport::channel(const XmltvChannel& channel) {
+    // Past a limit nothing more is kept; the next programme stops the reading.
+    if (!m_sinkError.isEmpty())
+        return;
     auto found = m_sources.find(channel.id);
     if (found != m_sources.end()) {
         // A repeated declaration adds its names; the first one's place stays.
         for (const QString& name : channel.displayNames)
-            if (!found->channel.displayNames.contains(name))
+            if (!found->channel.displayNames.contains(name) && keep(bytesOf(name)))
                 found->channel.displayNames.append(name);
         found->match = m_mapper.match(channel.id, found->channel.displayNames);
         return;
     }
-    if (tooManyChannels())
-        return; // the next programme stops the reading
+    if (tooManyChannels() || !keep(qint64{sizeof(Source)} + bytesOf(channel)))
+        return;
     Source fresh;
     fresh.channel = channel;
     fresh.match = m_mapper.match(channel.id, channel.displayNames);
@@ -88,12 +118,14 @@ bool XmltvImport::programme(XmltvProgramme&& programme) {
             u"the guide has more than "_s + QString::number(maxProgrammes) + u" programmes of catalog channels"_s;
         return false;
     }
+    if (!keep(qint64{sizeof(decltype(Source::rows)::value_type)} + bytesOf(programme.title)))
+        return false;
     from->rows.emplace_back(programme.start, std::move(programme.title));
     return true;
 }
 
 bool XmltvImport::readFile(const QString& path) {
-    XmltvReader reader;
+    XmltvReader reader(m_limits);
     if (!reader.readFile(path, *this)) {
         m_error = reader.errorText();
         return false;
@@ -102,7 +134,7 @@ bool XmltvImport::readFile(const QString& path) {
 }
 
 bool XmltvImport::read(QIODevice& device) {
-    XmltvReader reader;
+    XmltvReader reader(m_limits);
     if (!reader.read(device, *this)) {
         m_error = reader.errorText();
         return false;

@@ -54,7 +54,7 @@ public:
     // Distinct XMLTV channels at most (a real guide has a few thousand).
     static constexpr qsizetype maxChannels = 100 * 1000;
 
-    XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone);
+    XmltvImport(const ChannelCatalog& catalog, const ChannelMapper& mapper, QTimeZone zone, XmltvLimits limits = {});
 
     // Reads the guide file (plain or gzip); false with errorText() when it cannot be used.
     bool readFile(const QString& path);
@@ -91,14 +91,18 @@ private:
     static QStringList installedWeeks(const ScheduleStore& store);
     static QString keptWeeksText(const ScheduleStore& store);
     bool tooManyChannels();
+    // Counts `bytes` more kept; false (with the sink's error set) past the limits' keptBytes.
+    bool keep(qint64 bytes);
     bool finish();
 
     const ChannelCatalog& m_catalog;
     const ChannelMapper& m_mapper;
+    XmltvLimits m_limits;
     ListingWeeks m_weeks;
     QHash<QString, Source> m_sources;
     int m_order = 0;
     qsizetype m_kept = 0;
+    qint64 m_keptBytes = 0;
     ImportReport m_report;
     QString m_error;
     QString m_sinkError;

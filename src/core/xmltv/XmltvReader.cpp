@@ -1,10 +1,13 @@
 #include "core/xmltv/XmltvReader.h"
 
+#include "core/xmltv/GuideTextReader.h"
 #include "core/xmltv/GzipInputDevice.h"
 #include "core/xmltv/MarkupRunGuard.h"
 #include "core/xmltv/XmltvTime.h"
 
 #include <QXmlStreamReader>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +20,13 @@ bool isChineseLang(QStringView lang) {
            lang.startsWith(u"zh_", Qt::CaseInsensitive);
 }
 
-// Reads the elements below <tv> and hands them to the sink; the first problem ends it.
+// Reads the elements below <tv> and hands them to the sink; the first problem ends it. The
+// reader is fed more text (`feed`) whenever it runs out; the feed says false at the end of the
+// input and when it refuses the input, which then ends the reading too.
 class GuideParser final {
 public:
-    GuideParser(QXmlStreamReader& xml, XmltvSink& sink) : m_xml(xml), m_sink(sink) {}
+    GuideParser(QXmlStreamReader& xml, XmltvSink& sink, const XmltvReader::Limits& limits, std::function<bool()> feed)
+        : m_xml(xml), m_sink(sink), m_limits(limits), m_feed(std::move(feed)) {}
 
     // An empty text when the document was read through; else what went wrong.
     QString run() {
@@ -29,8 +35,6 @@ public:
         while (next()) {
             if (m_xml.isEndElement())
                 return m_error; // </tv>
-            if (!m_xml.isStartElement())
-                continue;
             const QStringView name = m_xml.name();
             if (name == u"channel")
                 readChannel();
@@ -45,10 +49,47 @@ public:
     }
 
 private:
+    // The reader's next token, with more text fed in while it lacks some, and the elements
+    // counted; Invalid with m_error set once a limit is passed.
+    QXmlStreamReader::TokenType readToken() {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                return countElement() ? token : QXmlStreamReader::Invalid;
+            if (token == QXmlStreamReader::EndElement)
+                --m_depth;
+            if (token != QXmlStreamReader::Invalid || m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+                !m_feed())
+                return token;
+        }
+    }
+
+    bool countElement() {
+        ++m_depth;
+        if (++m_elements > m_limits.elements)
+            return fail(u"the guide holds more than "_s + QString::number(m_limits.elements) + u" elements"_s);
+        if (m_depth == 2) {
+            // Kept for sentences; the buffer is reused, so a guide of many elements costs no
+            // allocation per element.
+            m_entryName.truncate(0);
+            m_entryName += m_xml.name();
+            m_entryLine = m_xml.lineNumber();
+            m_entryElements = 0;
+            return true;
+        }
+        if (m_depth > 2 && ++m_entryElements > m_limits.elementsPerEntry)
+            return fail(u"the <"_s + m_entryName + u"> of line "_s + QString::number(m_entryLine) +
+                        u" holds more than "_s + QString::number(m_limits.elementsPerEntry) + u" elements"_s);
+        if (m_depth > m_limits.depth + 2)
+            return fail(u"elements are nested more than "_s + QString::number(m_limits.depth) +
+                        u" deep inside the <"_s + m_entryName + u"> of line "_s + QString::number(m_entryLine));
+        return true;
+    }
+
     // The next token that matters; false at the end or on an error (then m_error is set).
     bool next() {
-        while (!m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
+        for (;;) {
+            switch (readToken()) {
             case QXmlStreamReader::DTD:
                 if (!m_xml.entityDeclarations().isEmpty() || !m_xml.notationDeclarations().isEmpty() ||
                     m_xml.text().contains(u"<!ENTITY"))
@@ -62,13 +103,12 @@ private:
                 return true;
             case QXmlStreamReader::Invalid:
                 return fail(m_xml.errorString());
+            case QXmlStreamReader::EndDocument:
+                return false;
             default:
                 continue;
             }
         }
-        if (m_xml.hasError())
-            return fail(m_xml.errorString());
-        return false;
     }
 
     bool fail(const QString& sentence) {
@@ -88,35 +128,34 @@ private:
         return true;
     }
 
-    // Skips the current element with everything inside it. Guides nest a few levels; deeper
-    // nesting only grows the reader's element stack, so it is refused.
+    // Skips the current element with everything inside it.
     void skip() {
-        constexpr int maxDepth = 64;
         int depth = 1;
-        while (depth > 0 && next()) {
+        while (depth > 0 && next())
             depth += m_xml.isStartElement() ? 1 : -1;
-            if (depth > maxDepth) {
-                fail(u"elements are nested more than "_s + QString::number(maxDepth) + u" deep"_s);
-                return;
-            }
-        }
         if (depth > 0 && m_error.isEmpty())
             fail(u"the document ends inside an element"_s);
     }
 
-    // The text of the current element; child elements are refused by the reader's own rules
-    // (entities) and otherwise skipped.
+    // The text of the current element, gathered from its runs of text and CDATA; child elements
+    // are skipped, references to entities refused.
     QString text() {
+        const QString element = m_xml.name().toString();
         QString result;
-        while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (token == QXmlStreamReader::Characters)
+        for (;;) {
+            const QXmlStreamReader::TokenType token = readToken();
+            if (token == QXmlStreamReader::Characters) {
+                if (result.size() + m_xml.text().size() > m_limits.runLength) {
+                    fail(u"the text of <"_s + element + u"> is longer than "_s + QString::number(m_limits.runLength) +
+                         u" characters"_s);
+                    return {};
+                }
                 result += m_xml.text();
-            else if (token == QXmlStreamReader::EndElement)
+            } else if (token == QXmlStreamReader::EndElement) {
                 return result;
-            else if (token == QXmlStreamReader::StartElement)
+            } else if (token == QXmlStreamReader::StartElement) {
                 skip();
-            else if (token == QXmlStreamReader::EntityReference) {
+            } else if (token == QXmlStreamReader::EntityReference) {
                 fail(u"the document refers to the entity \""_s + m_xml.name().toString() +
                      u"\", which is not expanded"_s);
                 return {};
@@ -127,8 +166,6 @@ private:
             if (!m_error.isEmpty())
                 return {};
         }
-        fail(m_xml.hasError() ? m_xml.errorString() : u"the document ends inside an element"_s);
-        return {};
     }
 
     void readChannel() {
@@ -199,10 +236,22 @@ private:
 
     QXmlStreamReader& m_xml;
     XmltvSink& m_sink;
+    const XmltvReader::Limits& m_limits;
+    std::function<bool()> m_feed;
+    int m_depth = 0; // of the element the reader is in; <tv> is 1
+    qint64 m_elements = 0;
+    qint64 m_entryElements = 0; // inside the element below <tv> being read
+    QString m_entryName;
+    qint64 m_entryLine = 0;
     QString m_error;
 };
 
 } // namespace
+
+QString XmltvReader::sizeText(qint64 bytes) {
+    constexpr qint64 mebibyte = 1 << 20;
+    return bytes % mebibyte == 0 ? QString::number(bytes / mebibyte) + u" MiB"_s : QString::number(bytes) + u" bytes"_s;
+}
 
 bool XmltvReader::fail(const QString& sentence) {
     m_error = sentence;
@@ -218,16 +267,47 @@ bool XmltvReader::readFile(const QString& path, XmltvSink& sink) {
 
 bool XmltvReader::read(QIODevice& device, XmltvSink& sink) {
     m_error.clear();
-    MarkupRunGuard guard(device, maxRunBytes);
-    QXmlStreamReader xml(&guard);
+    GuideTextReader input(device, m_limits.documentBytes, pieceBytes);
+    MarkupRunGuard guard(m_limits.runLength);
+    QXmlStreamReader xml;
     // Nothing is expanded anyway (declarations are refused); this keeps it so.
     xml.setEntityExpansionLimit(0);
-    const QString problem = GuideParser(xml, sink).run();
+    QString piece;
+    // Every piece passes the run guard before the reader sees it, so the reader never holds a
+    // longer run than the limit.
+    const auto feed = [&] {
+        if (!input.next(piece) || !guard.take(piece))
+            return false;
+        xml.addData(piece);
+        return true;
+    };
+    const QString problem = GuideParser(xml, sink, m_limits, feed).run();
+    const QString line = QString::number(guard.line());
+    // The line in the last piece where the input's problem lies: its first undecodable
+    // character, or its end.
+    const auto problemLine = [&](qsizetype at) {
+        const qsizetype end = at < 0 ? piece.size() : at;
+        return QString::number(guard.line() + QStringView(piece).first(end).count(u'\n'));
+    };
     if (guard.runTooLong())
-        return fail(u"a text or tag longer than "_s + QString::number(maxRunBytes / 1024) + u" KiB at byte "_s +
-                    QString::number(guard.bytesPassed()) + u" of the guide"_s);
-    if (guard.sourceFailed())
-        return fail(u"the guide cannot be read to its end: "_s + device.errorString());
+        return fail(MarkupRunGuard::describe(guard.longRun()) + u" starting on line "_s +
+                    QString::number(guard.longRunLine()) + u" is longer than "_s + QString::number(m_limits.runLength) +
+                    u" characters"_s);
+    switch (input.problem()) {
+    case GuideTextReader::Problem::None:
+        break;
+    case GuideTextReader::Problem::Source:
+        return fail(u"the guide cannot be read to its end: "_s + device.errorString() + u" (line "_s + line + u')');
+    case GuideTextReader::Problem::TooLarge:
+        return fail(u"the guide holds more than "_s + sizeText(m_limits.documentBytes) + u" of XML (line "_s +
+                    problemLine(-1) + u')');
+    case GuideTextReader::Problem::UnknownEncoding:
+        return fail(u"the guide declares the encoding \""_s + input.encodingName() +
+                    u"\", which is not known (line 1)"_s);
+    case GuideTextReader::Problem::BadBytes:
+        return fail(u"the guide holds bytes that are not valid "_s + input.encodingName() + u" (line "_s +
+                    problemLine(piece.indexOf(QChar::ReplacementCharacter)) + u')');
+    }
     if (!problem.isEmpty())
         return fail(problem);
     return true;

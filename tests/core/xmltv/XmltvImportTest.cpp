@@ -247,6 +247,71 @@ TEST(XmltvImportLimits, AGuideWithEndlesslyManyChannelsIsRefused) {
     }
 }
 
+// What the import keeps while it reads is bounded: ids, names and the rows of catalog channels
+// count, programmes of channels that map to none do not.
+struct KeptCase {
+    const char* name;
+    QByteArray guide;
+    const char16_t* says; // empty: imported
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QByteArray programmes(const char* channel, int count, qsizetype titleLength) {
+    QByteArray rows;
+    for (int i = 0; i < count; ++i)
+        rows += "<programme start=\"202607131" + QByteArray::number(10000 + i) + " +0800\" channel=\"" + channel +
+                "\"><title>" + QByteArray(titleLength, 'x') + "</title></programme>\n";
+    return rows;
+}
+
+const QByteArray twoChannels = "<tv>\n<channel id=\"1\"><display-name>CCTV1</display-name></channel>\n"
+                               "<channel id=\"n\"><display-name>Nowhere TV</display-name></channel>\n";
+
+class KeptBytes : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptBytes, AreBoundedWhileReading) {
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    XmltvLimits limits;
+    limits.keptBytes = 64 * 1024;
+    XmltvImport import(catalog, mapper, QTimeZone("Asia/Shanghai"), limits);
+    QByteArray guide = GetParam().guide;
+    QBuffer buffer(&guide);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const bool read = import.read(buffer);
+    if (QStringView(GetParam().says).isEmpty()) {
+        EXPECT_TRUE(read) << import.errorText().toStdString();
+    } else {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(import.errorText().toStdString(), QString::fromUtf16(GetParam().says).toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptBytes,
+    ::testing::Values(
+        // 40 titles of 1000 characters are 80 000 bytes as UTF-16.
+        KeptCase{"long_titles_of_a_catalog_channel", twoChannels + programmes("1", 40, 1000) + "</tv>",
+                 u"the guide's channels and programmes of catalog channels take more than 65536 bytes to keep "
+                 u"(line 36)"},
+        KeptCase{"long_titles_of_a_channel_without_a_match", twoChannels + programmes("n", 40, 1000) + "</tv>", u""},
+        KeptCase{"short_titles_of_a_catalog_channel", twoChannels + programmes("1", 40, 100) + "</tv>", u""},
+        // The names are kept for every channel, matched or not; the next programme stops the reading.
+        KeptCase{"long_channel_names",
+                 []() -> QByteArray {
+                     QByteArray guide = "<tv>\n";
+                     for (int c = 0; c < 40; ++c)
+                         guide += "<channel id=\"c" + QByteArray::number(c) + "\"><display-name>" +
+                                  QByteArray(1000, 'n') + "</display-name></channel>\n";
+                     return guide + programmes("c1", 1, 1) + "</tv>";
+                 }(),
+                 u"the guide's channels and programmes of catalog channels take more than 65536 bytes to keep "
+                 u"(line 42)"}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
 TEST(XmltvImportZones, DaysFollowTheLocalCalendarAcrossSummerTime) {
     // 2026-03-29 02:00 Berlin goes to 03:00; the guide gives UTC times.
     const ChannelCatalog catalog;
