@@ -43,7 +43,8 @@ QString DownloadFailureText::printableStart(const QByteArray& body, std::uint64_
     return cut ? text + u"…"_s : text;
 }
 
-QStringList DownloadFailureText::outcome(const DownloadAttempt& attempt) {
+QStringList DownloadFailureText::outcome(const Download& download, const DownloadAttempt& attempt) {
+    const bool guide = download.subject == Download::Subject::Guide;
     const QString status = QString::number(attempt.httpStatus);
     const QString stored = QString::number(attempt.stored);
     const QString announced = announcedText(attempt);
@@ -53,26 +54,38 @@ QStringList DownloadFailureText::outcome(const DownloadAttempt& attempt) {
         lines << (attempt.networkError.isEmpty() ? CliText::tr("No answer came back.")
                                                  : CliText::tr("No answer came back: %1").arg(attempt.networkError));
         return lines;
-    case Problem::None:
-        if (attempt.httpStatus >= 200 && attempt.httpStatus < 300)
-            lines << CliText::tr("The download itself worked: the server sent all %1 bytes (HTTP %2).")
-                         .arg(stored, status);
-        else
-            lines << CliText::tr("The server answered HTTP %1 with %2 bytes (%3 announced) instead of the schedule "
-                                 "archive.")
-                         .arg(status, stored, announced);
+    case Problem::HttpStatus: {
+        const QString answer = attempt.httpReason.isEmpty() ? status : status + u' ' + attempt.httpReason;
+        lines << (guide ? CliText::tr("The answer was HTTP %1 instead of the guide.").arg(answer)
+                        : CliText::tr("The answer was HTTP %1 instead of the schedule archive.").arg(answer));
         break;
+    }
+    case Problem::None:
+        lines << CliText::tr("The download itself worked: the server sent all %1 bytes (HTTP %2).").arg(stored, status);
+        return lines;
     case Problem::NoLength:
         lines << CliText::tr("The server answered HTTP %1 without announcing a length, so nothing was stored.")
                      .arg(status);
         break;
     case Problem::TooLarge:
-        lines << CliText::tr("The server answered HTTP %1 announcing %2 bytes, more than a schedule archive may have.")
-                     .arg(status, announced);
+        if (attempt.announced < 0)
+            lines << CliText::tr("The server answered HTTP %1 without announcing a length and sent more than %2 "
+                                 "bytes, more than a guide may have.")
+                         .arg(status, QString::number(download.maxBytes));
+        else if (guide)
+            lines << CliText::tr("The server answered HTTP %1 announcing %2 bytes, more than a guide may have.")
+                         .arg(status, announced);
+        else
+            lines << CliText::tr(
+                         "The server answered HTTP %1 announcing %2 bytes, more than a schedule archive may have.")
+                         .arg(status, announced);
         return lines;
     case Problem::LocalFile:
-        lines << CliText::tr("The server answered HTTP %1, but its body could not be stored in the data folder.")
-                     .arg(status);
+        lines << (attempt.fileError == 0
+                      ? CliText::tr("The server answered HTTP %1, but its body could not be stored in the data folder.")
+                            .arg(status)
+                      : CliText::tr("The server answered HTTP %1, but its body could not be stored in %2: %3.")
+                            .arg(status, download.localPath, qt_error_string(attempt.fileError)));
         return lines;
     case Problem::CutOff:
         if (attempt.stalled)
@@ -98,21 +111,64 @@ QStringList DownloadFailureText::outcome(const DownloadAttempt& attempt) {
     return lines;
 }
 
+QString DownloadFailureText::localCause(const LocalFailure& failure) {
+    using Step = LocalFailure::Step;
+    const QString reason = failure.error == 0 ? QString() : qt_error_string(failure.error);
+    switch (failure.step) {
+    case Step::None:
+        return {};
+    case Step::TemporaryFolder:
+        return CliText::tr("Nothing was downloaded: %1.").arg(failure.reason);
+    case Step::ArchiveFile:
+        return CliText::tr("Nothing was downloaded: %1 cannot be created: %2.").arg(failure.path, reason);
+    case Step::Busy:
+        return CliText::tr("Nothing was downloaded: another update is downloading into this data folder (%1 is "
+                           "locked); try again when it has finished.")
+            .arg(failure.path);
+    case Step::Library:
+        return startCause(HttpDownloader::StartProblem::Library);
+    case Step::Thread:
+        return startCause(HttpDownloader::StartProblem::Thread);
+    case Step::StoreFolder:
+        return CliText::tr("The archive was downloaded but not installed: no folder can be made in %1: %2.")
+            .arg(failure.path, reason);
+    case Step::Member:
+        return CliText::tr("The archive was downloaded but not installed: %1 cannot be written into %2: %3.")
+            .arg(failure.member, failure.path, reason);
+    case Step::Move:
+        return CliText::tr("The archive was downloaded but not installed: the week cannot be moved to %1.")
+            .arg(failure.path);
+    }
+    return {};
+}
+
+QString DownloadFailureText::startCause(HttpDownloader::StartProblem problem) {
+    switch (problem) {
+    case HttpDownloader::StartProblem::None:
+        return {};
+    case HttpDownloader::StartProblem::Library:
+        return CliText::tr("Nothing was downloaded: libcurl (libcurl.so.4) cannot be loaded or started.");
+    case HttpDownloader::StartProblem::Thread:
+        return CliText::tr("Nothing was downloaded: the download's thread cannot be started.");
+    }
+    return {};
+}
+
 bool DownloadFailureText::isDemoServer(const QString& url) {
     const QString host = QUrl(url).host();
     return url == Settings::defaultScheduleArchiveUrl() && (host == u"127.0.0.1" || host == u"localhost");
 }
 
-QStringList DownloadFailureText::describe(const QString& url, const std::vector<DownloadAttempt>& attempts) {
+QStringList DownloadFailureText::describe(const Download& download, const std::vector<DownloadAttempt>& attempts) {
     QStringList lines;
     for (const DownloadAttempt& attempt : attempts) {
-        lines << route(url, attempt);
-        lines << outcome(attempt);
+        lines << route(download.url, attempt);
+        lines << outcome(download, attempt);
     }
-    if (isDemoServer(url))
+    if (download.subject == Download::Subject::Archive && isDemoServer(download.url))
         lines << CliText::tr("%1 is the demo schedule server on this machine (qarlin-schedule-server); to fetch the "
                              "schedule from elsewhere, run: qarlin-cli config set ScheduleArchiveUrl URL")
-                     .arg(url);
+                     .arg(download.url);
     return lines;
 }
 

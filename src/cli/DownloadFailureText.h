@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/update/HttpDownloader.h"
+#include "core/update/UpdateService.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,16 +10,30 @@
 
 namespace qarlin::cli {
 
-// Sentences that tell why an update's download failed: per attempt the address and route tried
-// and what came back (the HTTP status with the byte counts and the start of the body, or the
-// network error), and for the demo server's address how to point the setting elsewhere.
+// Sentences that tell why a download failed: per attempt the address and route tried and what
+// came back (the HTTP status with the byte counts and the start of the body, or the network
+// error), the cause on this machine when there was one, and for the demo server's address how to
+// point the setting elsewhere.
 class DownloadFailureText final {
 public:
-    static QStringList describe(const QString& url, const std::vector<DownloadAttempt>& attempts);
+    // What was downloaded, and where to.
+    struct Download {
+        enum class Subject { Archive, Guide };
+        QString url;
+        QString localPath;
+        Subject subject = Subject::Archive;
+        std::uint64_t maxBytes = 0; // the cap of a body without a length
+    };
+
+    static QStringList describe(const Download& download, const std::vector<DownloadAttempt>& attempts);
     // "Tried URL directly." / "Tried URL through the proxy P."
     static QString route(const QString& url, const DownloadAttempt& attempt);
     // What came back to one attempt, one or two sentences.
-    static QStringList outcome(const DownloadAttempt& attempt);
+    static QStringList outcome(const Download& download, const DownloadAttempt& attempt);
+    // Why an update stopped on this machine; empty for Step::None.
+    static QString localCause(const LocalFailure& failure);
+    // Why a download could not even start (the downloader's startProblem); empty for None.
+    static QString startCause(HttpDownloader::StartProblem problem);
     // The body's first bytes as one printable line: controls and undecodable bytes become '.',
     // runs of white space one blank; "…" marks a cut.
     static QString printableStart(const QByteArray& body, std::uint64_t stored);

@@ -5,10 +5,13 @@
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
 #include "cli/UpdateProgress.h"
+#include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
 #include "core/update/UpdateService.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -94,6 +97,17 @@ std::optional<UpdateRequest> readRequest(Session& session, const CommandLine& co
     return request;
 }
 
+// The desktop program, when it holds the data folder's lock: it writes the store and "tv.qdx" from
+// its memory, so nothing is installed beside it. Another qarlin-cli holding it is no such holder
+// (it is waited for).
+std::optional<InstanceLock::Holder> desktopHolder(const Session& session) {
+    const InstanceLock lock(InstanceLock::lockFilePath(session.dataFolder()));
+    std::optional<InstanceLock::Holder> holder = lock.holder();
+    if (holder && holder->program == QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        return std::nullopt;
+    return holder;
+}
+
 // The week folders that exist now, to tell afterwards whether the download installed one.
 QStringList installedWeeks(const ScheduleStore& store) {
     return QDir(store.programsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -112,8 +126,7 @@ public:
         // one. The writer lock is held only while the store is written, not during the transfer,
         // so booking meanwhile is not held up.
         m_service.setReplaceInstalledWeek(true);
-        m_service.setInstallGuard([&session] { return session.lockForWriting(); },
-                                  [&session] { session.unlockWriting(); });
+        m_service.setInstallGuard([this] { return beginInstall(); }, [&session] { session.unlockWriting(); });
     }
     ~UpdateRun() { m_service.setObserver(nullptr); }
     UpdateRun(const UpdateRun&) = delete;
@@ -123,7 +136,7 @@ public:
         const QStringList before = installedWeeks(m_session.store());
         m_observer.statusText(QString::fromUtf16(UpdateService::waitingText));
         if (m_request.download && !downloadAndInstall())
-            return failed();
+            return m_heldBy ? heldByDesktop() : failed();
         reload();
         // As after the desktop program's wait dialog: the bookings of the week on the new listings.
         m_session.loadBookingsAndListings(/*reload=*/false);
@@ -142,6 +155,22 @@ private:
         const bool ok = m_service.startUpdate() == 0 && m_observer.waitForDownload();
         m_progress.finish();
         return ok;
+    }
+
+    // The install guard, on the download worker: the store is written only under the lock, and
+    // not at all while the desktop program holds the data folder.
+    bool beginInstall() {
+        m_heldBy = desktopHolder(m_session);
+        return !m_heldBy && m_session.lockForWriting();
+    }
+
+    // Only what happened: the archive came, and the desktop program keeps the store.
+    int heldByDesktop() const {
+        m_console.error(CliText::tr("the schedule archive was downloaded but not installed: Qarlin (process %1) holds "
+                                    "the data folder %2. Update from Qarlin (更新节目表), or close it and run the "
+                                    "update again.")
+                            .arg(QString::number(m_heldBy->pid), m_session.dataFolder()));
+        return exitFailed;
     }
 
     // Nothing waits on a response here, so the week loads on this thread rather than on the
@@ -173,11 +202,16 @@ private:
         return exitFailed;
     }
 
+    // What each attempt met, then the cause on this machine, if any.
     void explainDownload() const {
         if (!m_request.download)
             return;
-        for (const QString& line : DownloadFailureText::describe(m_request.url, m_service.downloadAttempts()))
+        const DownloadFailureText::Download download{m_request.url, m_service.archivePath(),
+                                                     DownloadFailureText::Download::Subject::Archive, 0};
+        for (const QString& line : DownloadFailureText::describe(download, m_service.downloadAttempts()))
             m_console.note(line);
+        if (const QString cause = DownloadFailureText::localCause(m_service.localFailure()); !cause.isEmpty())
+            m_console.note(cause);
     }
 
     QStringList addedWeeks(const QStringList& before) const {
@@ -221,6 +255,8 @@ private:
     const UpdateRequest m_request;
     UpdateProgress m_progress;
     WaitingObserver m_observer;
+    // Set by the install guard on the download worker, read after the download stage is over.
+    std::optional<InstanceLock::Holder> m_heldBy;
     UpdateService m_service;
 };
 

@@ -2,6 +2,7 @@
 // a failing server ends with status 1, the failure text and what each attempt met.
 #include "CliRunner.h"
 #include "ClosedPort.h"
+#include "LoopbackHttpServer.h"
 #include "ScheduleServerProcess.h"
 
 #include "SampleWeekWriter.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <vector>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
@@ -143,12 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {u"Tried {url} through the proxy {proxy}.", u"No answer came back: ", u"Tried {url} directly.",
                      u"No answer came back: "},
                     true},
-        // The page arrives whole, but it is no archive: nothing to show afterwards.
+        // An answer that is no success is a failed download; its body is shown, not stored.
         FailingCase{"not_found_page",
                     {u"--not-found"_s},
-                    u"no listings",
-                    {u"Tried {url} directly.",
-                     u"The server answered HTTP 404 with 49 bytes (49 announced) instead of the schedule archive.",
+                    u"",
+                    {u"Tried {url} directly.", u"The answer was HTTP 404 Not Found instead of the schedule archive.",
                      u"The answer begins: <html><body><h1>404 Not Found</h1></body></html>\n"}},
         FailingCase{"no_length",
                     {u"--no-length"_s},
@@ -448,16 +455,166 @@ TEST_F(CliUpdate, BookingDuringASlowDownloadGoesThroughAtOnce) {
     EXPECT_EQ(updating->state(), QProcess::Running) << "the update is still downloading";
 }
 
+// While the desktop program holds the data folder the archive is downloaded, not installed, and
+// that is all that is said: no network sentence, nothing of the archive's bytes.
 TEST_F(CliUpdate, WhileTheDesktopProgramRunsTheDownloadIsNotInstalled) {
     qarlin::InstanceLock desktop(qarlin::InstanceLock::lockFilePath(data.path()));
     ASSERT_TRUE(desktop.tryLock());
     const ScheduleServerProcess server;
     ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const QString said = u"qarlin-cli: the schedule archive was downloaded but not installed: Qarlin (process "_s +
+                         QString::number(QCoreApplication::applicationPid()) + u") holds the data folder "_s +
+                         data.path() + u". Update from Qarlin (更新节目表), or close it and run the update again.\n"_s;
+    const CliRun run = cli({u"update"_s, u"--quiet"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), said);
+    EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(u"programs"_s)));
+
+    const CliRun json = cli({u"--json"_s, u"update"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.json().object()[u"error"_s].toString() + u'\n', said.mid(QStringLiteral("qarlin-cli: ").size()));
+    EXPECT_FALSE(json.errText().contains(failureText)) << json.errText().toStdString();
+}
+
+// An error status is a failed download also with a week installed: nothing is said to be loaded,
+// the week stays as it was.
+TEST_F(CliUpdate, AnErrorStatusFailsAndKeepsTheInstalledWeek) {
+    ASSERT_TRUE(SampleWeekWriter(QDate(2011, 4, 11)).writeAll(weekFolder()));
+    const QByteArray before = qarlin::test::readFile(weekFolder() + u"/01.txt"_s);
+    const ScheduleServerProcess server({u"--not-found"_s});
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
     const CliRun run = update(server.url());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errText().contains(u"Qarlin is running"_s)) << run.errText().toStdString();
-    EXPECT_TRUE(run.errText().contains(failureText + u"\nTried "_s)) << run.errText().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(data.filePath(u"programs"_s)));
+    EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
+    EXPECT_TRUE(run.errText().contains(failureText + u"\nTried "_s + server.url() +
+                                       u" directly.\nThe answer was HTTP 404 Not Found instead of the schedule "
+                                       u"archive.\n"_s))
+        << run.errText().toStdString();
+    const CliRun json = cli({u"--json"_s, u"update"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_FALSE(json.json().object().contains(u"installed"_s)) << json.outText().toStdString();
+    EXPECT_EQ(json.json().object()[u"exit"_s].toInt(), 1);
+    EXPECT_EQ(qarlin::test::readFile(weekFolder() + u"/01.txt"_s), before);
 }
+
+// Through the proxy an error answer is a failed attempt like any other: the direct route follows.
+TEST_F(CliUpdate, AnErrorFromTheProxyIsFollowedByTheDirectRoute) {
+    qarlin::test::HttpReply refusal;
+    refusal.status = "502 Bad Gateway";
+    refusal.body = "<html>bad gateway</html>";
+    const qarlin::test::LoopbackHttpServer proxy(refusal);
+    const ScheduleServerProcess server;
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const CliRun run = cli({u"update"_s, u"--url"_s, server.url(), u"--proxy"_s, proxy.address()});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(proxy.connections(), 1);
+    EXPECT_EQ(run.outLines().value(0), u"installed the week 2011-4-11"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures on this machine keep the failure sentence and add their cause: a folder that cannot
+// be made, a full disk (here a file size limit) while downloading or installing, a libcurl that
+// cannot be loaded.
+
+struct LocalCauseCase {
+    const char* name;
+    std::function<QByteArray()> archive; // served as it is; null: the sample week
+    std::function<void()> childSetup;    // runs in qarlin-cli's process before it starts
+    bool readOnlyDataFolder = false;
+    bool badLibcurl = false;
+    // After the failure sentence, in this order; "{url}", "{data}" stand for the archive's
+    // address and the data folder.
+    std::vector<const char16_t*> told;
+};
+
+void PrintTo(const LocalCauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Files are written as a full disk lets them: writes past `bytes` fail with EFBIG.
+std::function<void()> fileSizeLimit(rlim_t bytes) {
+    return [bytes] {
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    };
+}
+
+// A root that honours permissions like any user: without the right to override them.
+void withoutOverridingPermissions() {
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+class CliUpdateLocalCauses : public CliUpdate, public ::testing::WithParamInterface<LocalCauseCase> {};
+
+TEST_P(CliUpdateLocalCauses, KeepTheSentenceAndAddTheCause) {
+    const LocalCauseCase& c = GetParam();
+    QStringList options;
+    if (c.archive)
+        options = {u"--archive"_s, data.write(u"served/showtime.zip"_s, c.archive())};
+    const ScheduleServerProcess server(options);
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    const QString folder = data.filePath(u"data"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (c.readOnlyDataFolder)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (c.childSetup)
+        runner.setChildSetup(c.childSetup);
+    if (c.badLibcurl)
+        runner.setVariable(u"LD_LIBRARY_PATH"_s,
+                           QFileInfo(data.write(u"libs/libcurl.so.4"_s, "no shared object")).path());
+    const CliRun run =
+        runner.run({u"--data-dir"_s, folder, u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s, u"2011-04-13 19:30"_s,
+                    u"update"_s, u"--quiet"_s, u"--url"_s, server.url(), u"--proxy"_s, QString()});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString err = run.errText();
+    qsizetype at = err.indexOf(failureText);
+    EXPECT_GE(at, 0) << err.toStdString();
+    for (const char16_t* told : c.told) {
+        const QString text = QString::fromUtf16(told).replace(u"{url}"_s, server.url()).replace(u"{data}"_s, folder);
+        const qsizetype next = err.indexOf(text, at);
+        EXPECT_GT(next, at) << "missing or out of order: " << text.toStdString() << "\n" << err.toStdString();
+        at = std::max(at, next);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + u"/programs/2011-4-11"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliUpdateLocalCauses,
+    ::testing::Values(
+        LocalCauseCase{"read_only_data_folder",
+                       {},
+                       withoutOverridingPermissions,
+                       true,
+                       false,
+                       {u"Nothing was downloaded: cannot create the folder {data}/tmp: Permission denied."}},
+        LocalCauseCase{"full_disk_while_downloading",
+                       {},
+                       fileSizeLimit(20000),
+                       false,
+                       false,
+                       {u"Tried {url} directly.",
+                        u"The server answered HTTP 200, but its body could not be stored in {data}/tmp/showtime.zip: "
+                        u"File too large."}},
+        // A small archive whose second member unpacks to 2 MiB.
+        LocalCauseCase{"full_disk_while_installing",
+                       [] { return weekArchive({member("02.txt", QByteArray(2 * 1024 * 1024, 'a'))}); },
+                       fileSizeLimit(1024 * 1024),
+                       false,
+                       false,
+                       {u"Tried {url} directly.", u"The download itself worked",
+                        u"The archive was downloaded but not installed: 02.txt cannot be written into {data}/programs: "
+                        u"File too large."}},
+        LocalCauseCase{"libcurl_that_cannot_be_loaded",
+                       {},
+                       {},
+                       false,
+                       true,
+                       {u"Nothing was downloaded: libcurl (libcurl.so.4) cannot be loaded or started."}}),
+    [](const ::testing::TestParamInfo<LocalCauseCase>& info) { return std::string(info.param.name); });
 
 } // namespace

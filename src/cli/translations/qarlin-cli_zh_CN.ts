@@ -635,10 +635,6 @@ as the desktop program.</source>
         <translation>下载本身成功：服务器发送了全部 %1 字节（HTTP %2）。</translation>
     </message>
     <message>
-        <source>The server answered HTTP %1 with %2 bytes (%3 announced) instead of the schedule archive.</source>
-        <translation>服务器应答 HTTP %1，发送了 %2 字节（声明 %3 字节），而不是节目压缩包。</translation>
-    </message>
-    <message>
         <source>The server answered HTTP %1 without announcing a length, so nothing was stored.</source>
         <translation>服务器应答 HTTP %1，但没有声明长度，因此没有保存任何内容。</translation>
     </message>
@@ -723,6 +719,62 @@ as the desktop program.</source>
         <translation>
             <numerusform>qarlin-cli: 警告：%1 与另外 %n 个已预订节目时间重叠：%2。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the schedule archive was downloaded but not installed: Qarlin (process %1) holds the data folder %2. Update from Qarlin (更新节目表), or close it and run the update again.</source>
+        <translation>节目压缩包已下载，但没有安装：卡林（进程 %1）占用着数据文件夹 %2。请在卡林中更新（更新节目表），或关闭它后再运行更新。</translation>
+    </message>
+    <message>
+        <source>The answer was HTTP %1 instead of the guide.</source>
+        <translation>应答是 HTTP %1，而不是节目指南。</translation>
+    </message>
+    <message>
+        <source>The answer was HTTP %1 instead of the schedule archive.</source>
+        <translation>应答是 HTTP %1，而不是节目压缩包。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 without announcing a length and sent more than %2 bytes, more than a guide may have.</source>
+        <translation>服务器应答 HTTP %1，没有声明长度，发送了超过 %2 字节，超过节目指南允许的大小。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 announcing %2 bytes, more than a guide may have.</source>
+        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目指南允许的大小。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, but its body could not be stored in %2: %3.</source>
+        <translation>服务器应答 HTTP %1，但其内容无法保存到 %2：%3。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: %1 cannot be created: %2.</source>
+        <translation>没有下载任何内容：无法创建 %1：%2。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: another update is downloading into this data folder (%1 is locked); try again when it has finished.</source>
+        <translation>没有下载任何内容：另一个更新正在向这个数据文件夹下载（%1 已被锁定）；请等它结束后再试。</translation>
+    </message>
+    <message>
+        <source>The archive was downloaded but not installed: no folder can be made in %1: %2.</source>
+        <translation>压缩包已下载，但没有安装：无法在 %1 中创建文件夹：%2。</translation>
+    </message>
+    <message>
+        <source>The archive was downloaded but not installed: %1 cannot be written into %2: %3.</source>
+        <translation>压缩包已下载，但没有安装：无法将 %1 写入 %2：%3。</translation>
+    </message>
+    <message>
+        <source>The archive was downloaded but not installed: the week cannot be moved to %1.</source>
+        <translation>压缩包已下载，但没有安装：无法将这一周移到 %1。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: libcurl (libcurl.so.4) cannot be loaded or started.</source>
+        <translation>没有下载任何内容：无法载入或启动 libcurl（libcurl.so.4）。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: the download&apos;s thread cannot be started.</source>
+        <translation>没有下载任何内容：无法启动下载线程。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: %1.</source>
+        <translation>没有下载任何内容：%1。</translation>
     </message>
 </context>
 </TS>

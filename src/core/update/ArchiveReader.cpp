@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,10 @@ ArchiveReader::~ArchiveReader() {
         m_state->closeMember();
         unzClose(m_state->archive);
     }
+}
+
+int ArchiveReader::systemError() const {
+    return m_state->systemError;
 }
 
 bool ArchiveReader::isOpen() const {
@@ -131,6 +136,7 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
         return remember(archiveArguments);
     State& state = *m_state;
     state.closeMember();
+    state.systemError = 0;
     if (index < 0 || index >= state.memberCount)
         return remember(archiveArguments);
     if (const ArchiveResult described = state.describe(index); described != archiveOk)
@@ -150,6 +156,7 @@ ArchiveResult ArchiveReader::extract(int index, const QString& outputName) {
     }
     zip::FileDescriptor file = zip::createOutputFile(m_baseFolder, plan);
     if (!file.valid()) {
+        state.systemError = errno;
         state.closeMember();
         return remember(archiveNoFile);
     }

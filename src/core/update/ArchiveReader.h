@@ -81,6 +81,9 @@ public:
     // Writes member `index` to `outputName` (cleaned; "/" and "\" separate folders) under the
     // base folder. A name that would leave the base folder or name it gives 0x10000.
     ArchiveResult extract(int index, const QString& outputName);
+    // The system's error number when the last extract could not create or write its file
+    // (archiveNoFile, archiveWriteFailed); 0 otherwise.
+    int systemError() const;
     ArchiveResult close();
     bool isOpen() const;
 

@@ -185,6 +185,7 @@ ArchiveResult ArchiveReader::State::writeMember(RawMemberStream& raw, int fd) {
     else
         inflateDeflated(raw, output, inputBuffer.data(), outputBuffer.data(), outputBuffer.size());
     const ArchiveResult result = output.finish(info);
+    systemError = output.error();
     if (result == archiveOk) {
         const timespec times[2] = {timespecOfFileTime(cachedEntry.accessTime),
                                    timespecOfFileTime(cachedEntry.writeTime)};

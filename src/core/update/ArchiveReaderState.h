@@ -34,6 +34,7 @@ struct ArchiveReader::State {
     static constexpr std::uint64_t unknownSize = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t declaredBytes = unknownSize;
     bool memberOpen = false;
+    int systemError = 0; // of the last extraction's failed file creation or write
     int cachedIndex = -1;
     ArchiveEntry cachedEntry;
     zip::MemberInfo cachedInfo;

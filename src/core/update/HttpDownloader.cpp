@@ -25,9 +25,14 @@ constexpr long multiPollMs = 100;
 constexpr long maxRedirects = 10;
 constexpr std::uint64_t largestLength = 0xffffffffULL; // the length is a 32-bit number
 
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's global set-up, once per process; its result.
+CURLcode initialiseCurl() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    return result;
+}
+
+bool isSuccessStatus(long status) {
+    return status >= 200 && status < 300;
 }
 
 struct EasyDeleter {
@@ -47,8 +52,9 @@ void HttpDownloader::MultiDeleter::operator()(void* multi) const {
 }
 
 // One run's transfer state, shared by the attempts: the local file, the one read buffer and the
-// counts. An attempt "opens" the URL when a response arrives (the HTTP status is not examined);
-// from then on it is the transfer, and its end is the run's terminal report.
+// counts. An attempt "opens" the URL when a successful (2xx) response arrives; from then on it is
+// the transfer, and its end is the run's terminal report. Any other status leaves the URL
+// unopened, so the run goes on with the next route.
 struct HttpDownloader::Transfer {
     using Problem = DownloadAttempt::Problem;
 
@@ -58,7 +64,9 @@ struct HttpDownloader::Transfer {
     HttpDownloader& downloader;
     CURL* easy = nullptr;
     bool opened = false;
-    bool terminal = false; // the terminal report was made
+    bool refusedStatus = false; // this attempt's answer was no success
+    bool lengthKnown = true;    // the response announced its length
+    bool terminal = false;      // the terminal report was made
     int fd = -1;
     std::array<char, readChunk> buffer{};
     std::size_t fill = 0;
@@ -66,6 +74,7 @@ struct HttpDownloader::Transfer {
     std::uint64_t total = 0;
     SteadyClock::time_point lastByte = downloader.steadyNow();
     CURLcode result = CURLE_OK; // how libcurl ended the attempt
+    QString reason;             // the reason phrase of the latest status line
     DownloadAttempt record;     // what the current attempt met
     std::array<char, CURL_ERROR_SIZE> errorText{};
 
@@ -74,6 +83,8 @@ struct HttpDownloader::Transfer {
         easy = handle;
         lastByte = downloader.steadyNow();
         result = CURLE_OK;
+        refusedStatus = false;
+        reason.clear();
         record = DownloadAttempt{};
         record.proxy = proxy;
         errorText.fill('\0');
@@ -90,6 +101,7 @@ struct HttpDownloader::Transfer {
         record.problem = problem;
         if (easy != nullptr)
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &record.httpStatus);
+        record.httpReason = reason;
         record.stored = received;
         record.networkError = QString::fromLocal8Bit(errorText.data());
         downloader.keep(record);
@@ -111,8 +123,16 @@ struct HttpDownloader::Transfer {
         finish(problem);
     }
 
-    // The response has arrived: create the local file and read the announced length.
+    // The response has arrived: unless its status is no success (then the attempt ends unopened,
+    // its body unstored), create the local file and read the announced length.
     bool open() {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (!isSuccessStatus(status)) {
+            refusedStatus = true;
+            keepRecord(Problem::HttpStatus);
+            return false;
+        }
         opened = true;
         curl_off_t length = -1;
         if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
@@ -120,12 +140,18 @@ struct HttpDownloader::Transfer {
         fd = ::open(QFile::encodeName(downloader.m_localPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                     0666);
         if (fd < 0) {
+            record.fileError = errno;
             refuse(Problem::LocalFile);
             return false;
         }
         if (length < 0) {
-            refuse(Problem::NoLength);
-            return false;
+            if (downloader.m_options.lengthRequired) {
+                refuse(Problem::NoLength);
+                return false;
+            }
+            // The body's end tells its length: until then the reports carry a total of 0.
+            lengthKnown = false;
+            return true;
         }
         if (static_cast<std::uint64_t>(length) > std::min(largestLength, downloader.m_options.maxBytes)) {
             refuse(Problem::TooLarge);
@@ -144,7 +170,10 @@ struct HttpDownloader::Transfer {
     bool flush() {
         if (fill == 0)
             return true;
+        errno = 0;
         if (!writeAll(fd, buffer.data(), fill)) {
+            // A write that stores nothing without an error: the disk takes nothing more.
+            record.fileError = errno != 0 ? errno : ENOSPC;
             fill = 0;
             finish(Problem::LocalFile);
             return false;
@@ -169,6 +198,8 @@ struct HttpDownloader::Transfer {
             return 0;
         if (terminal)
             return 0;
+        if (!lengthKnown)
+            return takeUnannounced(data, size);
         std::size_t left = size;
         while (left > 0) {
             const std::uint64_t room = std::min<std::uint64_t>(readChunk - fill, total - received - fill);
@@ -192,12 +223,37 @@ struct HttpDownloader::Transfer {
         return size;
     }
 
+    // A body of unannounced length, taken up to the cap and reported per full buffer with a
+    // total of 0; conclude() makes the terminal report once it has ended.
+    std::size_t takeUnannounced(const char* data, std::size_t size) {
+        if (received + fill + size > std::min(largestLength, downloader.m_options.maxBytes)) {
+            fill = 0;
+            finish(Problem::TooLarge);
+            return 0;
+        }
+        for (std::size_t left = size; left > 0;) {
+            const std::size_t piece = std::min(readChunk - fill, left);
+            std::copy_n(data, piece, buffer.data() + fill);
+            fill += piece;
+            data += piece;
+            left -= piece;
+            if (fill == readChunk) {
+                if (!flush())
+                    return 0;
+                downloader.report(ProgressEvent, received, 0, false);
+            }
+        }
+        return size;
+    }
+
     // The attempt is over: make the report its end calls for.
     Outcome conclude() {
         if (downloader.m_cancelled.load())
             return Outcome::Cancelled;
         if (terminal)
             return Outcome::Reported;
+        if (refusedStatus)
+            return Outcome::NotOpened;
         if (!opened) {
             long response = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response);
@@ -206,26 +262,39 @@ struct HttpDownloader::Transfer {
                 return Outcome::NotOpened;
             }
             // A redirect that could not be followed (too many of them, a loop, a target libcurl
-            // refuses) ends the run with nothing: the last answer's body is no archive.
+            // refuses) opens nothing: the last answer's body is no archive.
             if (result != CURLE_OK && response >= 300 && response < 400) {
-                refuse(Problem::Redirect);
-                return Outcome::Reported;
+                keepRecord(Problem::Redirect);
+                return Outcome::NotOpened;
             }
             if (!open())
-                return Outcome::Reported;
+                return refusedStatus ? Outcome::NotOpened : Outcome::Reported;
+        }
+        if (!flush())
+            return Outcome::Reported;
+        if (!lengthKnown && result == CURLE_OK) {
+            // The body ended where the response said it does: that is its length.
+            total = received;
+            finish(Problem::None);
+            return Outcome::Reported;
         }
         // The data ended, stalled or broke off before the announced length.
-        if (flush())
-            finish(Problem::CutOff);
+        finish(Problem::CutOff);
         return Outcome::Reported;
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
         return static_cast<Transfer*>(self)->take(data, size * count);
     }
-    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self) {
+    // Header lines; a status line ("HTTP/1.1 404 Not Found") gives the reason phrase.
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
         transfer->lastByte = transfer->downloader.steadyNow();
+        const QByteArrayView line(data, static_cast<qsizetype>(size * count));
+        if (line.startsWith("HTTP/")) {
+            const QList<QByteArray> parts = line.toByteArray().trimmed().split(' ');
+            transfer->reason = QString::fromLatin1(parts.mid(2).join(' ')).left(100);
+        }
         return size * count;
     }
     // Non-zero aborts the transfer: on cancellation, and when nothing arrived for too long.
@@ -311,15 +380,18 @@ bool HttpDownloader::startDownload(const QString& url, const QString& localPath)
     m_localPath = localPath;
     // Here rather than in the constructor: a reload-only run builds a downloader too, and the
     // programs open libcurl only when something is downloaded.
-    initialiseCurl();
-    m_multi.reset(curl_multi_init());
-    if (!m_multi)
+    if (initialiseCurl() == CURLE_OK)
+        m_multi.reset(curl_multi_init());
+    if (!m_multi) {
+        m_startProblem = StartProblem::Library;
         return false;
+    }
     m_running.store(true);
     try {
         m_worker = std::thread(&HttpDownloader::run, this);
     } catch (const std::system_error&) {
         m_running.store(false);
+        m_startProblem = StartProblem::Thread;
         return false;
     }
     return true;

@@ -30,23 +30,26 @@ using ProgressCallback = std::function<void(DownloadEventKind kind, std::uint64_
 // What one attempt of a run met: enough to tell the user why a download failed.
 struct DownloadAttempt {
     enum class Problem {
-        None,      // the whole announced body was stored
-        NoAnswer,  // no response came back (networkError says why)
-        NoLength,  // the response announced no length
-        TooLarge,  // the response announced more than a download may store
-        LocalFile, // the local file could not be created or written
-        CutOff,    // the body ended, stalled or broke off before the announced length
-        Redirect,  // a redirect that could not be followed
+        None,       // the whole body was stored
+        NoAnswer,   // no response came back (networkError says why)
+        HttpStatus, // the answer's status was no success (2xx); nothing was stored
+        NoLength,   // the response announced no length, and one is required
+        TooLarge,   // the response announced, or sent, more than a download may store
+        LocalFile,  // the local file could not be created or written (fileError says why)
+        CutOff,     // the body ended, stalled or broke off before the announced length
+        Redirect,   // a redirect that could not be followed
     };
     static constexpr qsizetype bodyStartBytes = 200;
 
     QString proxy; // empty: fetched directly
     Problem problem = Problem::None;
     long httpStatus = 0;         // of the last response; 0 when none came
+    QString httpReason;          // its reason phrase ("Not Found"); empty when it gave none
     std::int64_t announced = -1; // the announced length; -1 when none was read
     std::uint64_t stored = 0;    // bytes stored in the local file
     QByteArray bodyStart;        // the first bytes of the last response's body
     QString networkError;        // libcurl's message; empty when it had none
+    int fileError = 0;           // LocalFile: the system's error number
     bool stalled = false;        // given up after no byte arrived for the stall time-out
 };
 
@@ -69,11 +72,16 @@ struct DownloadOptions {
     std::chrono::seconds lowSpeedTime{60};
     // A response announcing more than this fails before a byte is stored; no more is ever stored.
     std::uint64_t maxBytes = 64 * 1024 * 1024;
+    // Whether a response must announce its length (Content-Length). Without one required, a body
+    // sent chunked or ended by the closed connection is taken up to maxBytes: its progress
+    // reports carry a total of 0 until the terminal one (received == total).
+    bool lengthRequired = true;
 };
 
 // Fetches one URL over HTTP into one local file on a worker thread of its own (libcurl), first
 // through the carrier proxy, then directly, reports through a ProgressCallback and keeps what each
-// attempt met (attempts()). One
+// attempt met (attempts()). An answer whose status is no success (2xx) is a failed attempt like
+// one that got no answer: the next route is tried, and its body is never stored. One
 // startDownload per object. A transfer always ends: slow, oversized and endlessly redirected
 // ones fail (see DownloadOptions). Destruction cancels a running transfer and joins the worker; no
 // report is made once destruction has begun.
@@ -92,9 +100,16 @@ public:
 
     // Installs the receiver of reports; call before startDownload. Always true.
     bool setCallback(ProgressCallback callback);
-    // False without doing anything when a text is empty, when a download was already started
-    // or when the thread cannot be created.
+    // False without doing anything when a text is empty, when a download was already started,
+    // when libcurl cannot be started or when the thread cannot be created (startProblem()).
     bool startDownload(const QString& url, const QString& localPath);
+    enum class StartProblem {
+        None,
+        Library, // libcurl could not be loaded or initialised
+        Thread,  // the worker thread could not be created
+    };
+    // Why the last startDownload returned false after taking the texts; None otherwise.
+    StartProblem startProblem() const { return m_startProblem; }
     // True before startDownload and after the worker has ended.
     bool isIdle() const;
     QString localPath() const { return m_localPath; }
@@ -128,6 +143,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_succeeded{false};
+    StartProblem m_startProblem = StartProblem::None;
     // The curl multi handle the worker drives; made before the worker starts and freed after it
     // has been joined, so the destructor can wake it from the owner's thread.
     struct MultiDeleter {

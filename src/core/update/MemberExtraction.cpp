@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -30,12 +31,33 @@ QString bareNameOf(const QString& memberName) {
     return bare == u"." || bare == u".." ? QString() : bare;
 }
 
-// Extracts every `step`-th wanted member from `first` on, until one fails or `failed` is set.
+// The first failure of the readers working at once.
+class FailureLog final {
+public:
+    void note(const ArchiveReader& reader, ArchiveResult result, const QString& member) {
+        const std::lock_guard lock(m_mutex);
+        if (m_first.result == archiveOk)
+            m_first = {result, member, reader.systemError()};
+        m_failed.store(true);
+    }
+    bool failed() const { return m_failed.load(); }
+    MemberExtraction::Failure first() {
+        const std::lock_guard lock(m_mutex);
+        return m_first;
+    }
+
+private:
+    std::mutex m_mutex;
+    MemberExtraction::Failure m_first;
+    std::atomic<bool> m_failed = false;
+};
+
+// Extracts every `step`-th wanted member from `first` on, until one fails here or elsewhere.
 void extractShare(ArchiveReader& reader, const std::vector<WantedMember>& wanted, std::size_t first, std::size_t step,
-                  std::atomic<bool>& failed) {
-    for (std::size_t i = first; i < wanted.size() && !failed.load(); i += step)
-        if (reader.extract(wanted[i].index, wanted[i].bareName) != archiveOk)
-            failed.store(true);
+                  FailureLog& log) {
+    for (std::size_t i = first; i < wanted.size() && !log.failed(); i += step)
+        if (const ArchiveResult result = reader.extract(wanted[i].index, wanted[i].bareName); result != archiveOk)
+            log.note(reader, result, wanted[i].bareName);
 }
 
 } // namespace
@@ -47,14 +69,19 @@ bool MemberExtraction::extractAll() {
     ArchiveEntry entry;
     m_archive.entry(-1, entry);
     const int count = entry.index;
-    if (count > ArchiveReader::maxMembers)
+    m_failure = {};
+    if (count > ArchiveReader::maxMembers) {
+        m_failure.result = archiveDamaged;
         return false;
+    }
     std::vector<WantedMember> wanted;
     QSet<QString> names;
     bool distinct = true;
     for (int i = 0; i < count; ++i) {
-        if (m_archive.entry(i, entry) != archiveOk)
+        if (const ArchiveResult result = m_archive.entry(i, entry); result != archiveOk) {
+            m_failure.result = result;
             return false;
+        }
         QString bare = bareNameOf(entry.name);
         if (bare.isEmpty())
             continue;
@@ -66,10 +93,11 @@ bool MemberExtraction::extractAll() {
     const bool shared = distinct && static_cast<int>(wanted.size()) >= leastSharedMembers &&
                         m_archive.declaredBytes() <= static_cast<std::uint64_t>(ArchiveReader::maxArchiveBytes) &&
                         std::thread::hardware_concurrency() > 1;
-    std::atomic<bool> failed = false;
+    FailureLog log;
     if (!shared) {
-        extractShare(m_archive, wanted, 0, 1, failed);
-        return !failed.load();
+        extractShare(m_archive, wanted, 0, 1, log);
+        m_failure = log.first();
+        return !log.failed();
     }
 
     // One reader per share, each opened on the same file and base folder; the given reader takes
@@ -79,25 +107,29 @@ bool MemberExtraction::extractAll() {
     std::vector<std::size_t> leftOver;
     for (std::size_t share = 1; share < readers; ++share) {
         try {
-            threads.emplace_back([this, &wanted, &failed, share] {
+            threads.emplace_back([this, &wanted, &log, share] {
                 ArchiveReader reader(m_zone);
-                if (reader.open(m_path) != archiveOk || reader.setBaseFolder(m_archive.baseFolder()) != archiveOk) {
-                    failed.store(true);
+                ArchiveResult opened = reader.open(m_path);
+                if (opened == archiveOk)
+                    opened = reader.setBaseFolder(m_archive.baseFolder());
+                if (opened != archiveOk) {
+                    log.note(reader, opened, {});
                     return;
                 }
-                extractShare(reader, wanted, share, readers, failed);
+                extractShare(reader, wanted, share, readers, log);
                 reader.close();
             });
         } catch (const std::system_error&) {
             leftOver.push_back(share);
         }
     }
-    extractShare(m_archive, wanted, 0, readers, failed);
+    extractShare(m_archive, wanted, 0, readers, log);
     for (const std::size_t share : leftOver)
-        extractShare(m_archive, wanted, share, readers, failed);
+        extractShare(m_archive, wanted, share, readers, log);
     for (std::thread& thread : threads)
         thread.join();
-    return !failed.load();
+    m_failure = log.first();
+    return !log.failed();
 }
 
 } // namespace qarlin

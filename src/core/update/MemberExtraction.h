@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/update/ArchiveReader.h"
+
 #include <QString>
 #include <QTimeZone>
 
 namespace qarlin {
-
-class ArchiveReader;
 
 // Writes the wanted members of a week's archive under the reader's base folder, each under its
 // bare name (the part after its last "/"; top-level members and folder entries are skipped).
@@ -30,10 +30,19 @@ public:
     // begun.
     bool extractAll();
 
+    // The first member that did not come out whole.
+    struct Failure {
+        ArchiveResult result = archiveOk;
+        QString member;      // its bare name; empty when the archive's directory failed
+        int systemError = 0; // when its file could not be created or written
+    };
+    const Failure& failure() const { return m_failure; }
+
 private:
     ArchiveReader& m_archive;
     QString m_path;
     QTimeZone m_zone;
+    Failure m_failure;
 };
 
 } // namespace qarlin

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace qarlin::zip {
 
@@ -13,7 +14,10 @@ bool MemberOutput::take(const unsigned char* data, std::size_t size) {
     const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
     if (keep > 0) {
         m_crc = static_cast<std::uint32_t>(crc32(m_crc, data, static_cast<uInt>(keep)));
+        errno = 0;
         if (!writeAll(m_fd, data, keep)) {
+            // A write that stores nothing without an error: the disk takes nothing more.
+            m_error = errno != 0 ? errno : ENOSPC;
             m_result = archiveWriteFailed;
             return false;
         }

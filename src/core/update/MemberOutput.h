@@ -19,6 +19,8 @@ public:
     // Takes `size` fresh output bytes; false when the member has to stop here.
     bool take(const unsigned char* data, std::size_t size);
     void markDamaged() { m_result = archiveDamaged; }
+    // The system's error number when a write failed; 0 otherwise.
+    int error() const { return m_error; }
 
     // The member's result once its input is over: damaged also when it came out short, long or
     // with another checksum than declared.
@@ -31,6 +33,7 @@ private:
     std::uint64_t m_produced = 0;
     std::uint32_t m_crc = 0;
     ArchiveResult m_result = archiveOk;
+    int m_error = 0;
 };
 
 } // namespace qarlin::zip

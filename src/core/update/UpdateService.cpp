@@ -80,13 +80,23 @@ UpdateService::ArchiveLock::~ArchiveLock() {
         ::close(fd);
 }
 
+// Remembers why the update stopped here; returns `code` for startUpdate's caller.
+int UpdateService::failLocally(LocalFailure::Step step, const QString& path, int error, int code) {
+    m_localFailure = {step, path, {}, error, {}};
+    return code;
+}
+
 int UpdateService::startUpdate() {
+    m_localFailure = {};
     // The temporary folder is private and a real folder: through a link the archive would be
     // written, and then deleted, wherever the link points.
     ScheduleStore::createDirectoryTree(m_store.dataFolder());
     QString error;
-    if (!PrivateFolder::ensure(temporaryFolder().chopped(1), &error))
+    if (!PrivateFolder::ensure(temporaryFolder().chopped(1), &error)) {
+        failLocally(LocalFailure::Step::TemporaryFolder, temporaryFolder().chopped(1), 0, 3);
+        m_localFailure.reason = error;
         return 3;
+    }
     // One download into the archive file at a time, also across processes (a qarlin-cli update
     // beside the desktop program's): the file is locked while its service lives, so a second
     // one cannot start meanwhile. Deleting the installed archive leaves the lock on a file
@@ -94,14 +104,26 @@ int UpdateService::startUpdate() {
     if (m_archiveLock.fd < 0) {
         m_archiveLock.fd =
             ::open(QFile::encodeName(archivePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_archiveLock.fd < 0 || ::flock(m_archiveLock.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (m_archiveLock.fd < 0)
+            return failLocally(LocalFailure::Step::ArchiveFile, archivePath(), errno, 2);
+        if (::flock(m_archiveLock.fd, LOCK_EX | LOCK_NB) != 0) {
             m_archiveLock = {};
-            return 2;
+            return failLocally(LocalFailure::Step::Busy, archivePath(), 0, 2);
         }
     }
     m_downloader.setCallback([this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                     QStringView text) { onDownloadReport(kind, received, total, failed, text); });
-    return m_downloader.startDownload(m_archiveUrl, archivePath()) ? 0 : 1;
+    if (m_downloader.startDownload(m_archiveUrl, archivePath()))
+        return 0;
+    switch (m_downloader.startProblem()) {
+    case HttpDownloader::StartProblem::Library:
+        return failLocally(LocalFailure::Step::Library, {}, 0, 1);
+    case HttpDownloader::StartProblem::Thread:
+        return failLocally(LocalFailure::Step::Thread, {}, 0, 1);
+    case HttpDownloader::StartProblem::None:
+        break;
+    }
+    return 1;
 }
 
 bool UpdateService::startReload(std::function<void()> reload) {
@@ -151,6 +173,7 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
 
 UpdateService::InstallOutcome UpdateService::installArchive(const QString& archivePath, QString* replacedWeek) {
     m_installedWeek.clear();
+    m_localFailure = {};
     ArchiveReader archive(m_store.clock().timeZone());
     if (archive.open(archivePath) != archiveOk)
         return InstallOutcome::NotInstalled; // the archive stays in the temporary folder
@@ -176,14 +199,23 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& ar
     const WeekInstaller installer(m_store);
     removeLeftovers();
     const QString extraction = installer.makeStagingFolder();
-    if (extraction.isEmpty())
+    if (extraction.isEmpty()) {
+        failLocally(LocalFailure::Step::StoreFolder, m_store.programsFolder(), errno, 0);
         return InstallOutcome::Failed;
+    }
 
     archive.setBaseFolder(extraction);
-    const bool complete = MemberExtraction(archive, archivePath, m_store.clock().timeZone()).extractAll();
+    MemberExtraction extractor(archive, archivePath, m_store.clock().timeZone());
+    const bool complete = extractor.extractAll();
     archive.close();
     QFile::remove(archivePath);
     if (!complete) {
+        // A member whose file could not be made or written failed here; any other failure is
+        // the archive's own.
+        if (const MemberExtraction::Failure& failure = extractor.failure(); failure.systemError != 0) {
+            failLocally(LocalFailure::Step::Member, m_store.programsFolder(), failure.systemError, 0);
+            m_localFailure.member = failure.member;
+        }
         TreeRemover::remove(extraction);
         return InstallOutcome::Failed;
     }
@@ -203,6 +235,7 @@ UpdateService::InstallOutcome UpdateService::extractAndInstall(ArchiveReader& ar
     case WeekInstaller::Outcome::Failed:
         break;
     }
+    failLocally(LocalFailure::Step::Move, m_store.programsFolder() + u'/' + key, 0, 0);
     return InstallOutcome::Failed;
 }
 

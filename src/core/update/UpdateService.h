@@ -35,6 +35,26 @@ namespace qarlin {
 class ScheduleStore;
 class ArchiveReader;
 
+// Why an update stopped on this machine rather than on the network, for telling the user.
+struct LocalFailure {
+    enum class Step {
+        None,
+        TemporaryFolder, // <data folder>/tmp/ could not be made
+        ArchiveFile,     // the archive file could not be created or opened there
+        Busy,            // another update is downloading into this data folder
+        Library,         // libcurl could not be loaded or initialised
+        Thread,          // the download's thread could not be started
+        StoreFolder,     // no folder could be made in programs/
+        Member,          // a member of the archive could not be written into programs/
+        Move,            // the week could not be moved into place
+    };
+    Step step = Step::None;
+    QString path;   // the file or folder concerned
+    QString member; // Member: its name
+    int error = 0;  // the system's error number; 0 when it gave none
+    QString reason; // TemporaryFolder: what the folder's check found, a sentence
+};
+
 class UpdateObserver {
 public:
     virtual ~UpdateObserver() = default;
@@ -100,6 +120,10 @@ public:
     // What the download's attempts met (see HttpDownloader::attempts); read it once the download
     // stage has been reported over, to tell the user why it failed.
     std::vector<DownloadAttempt> downloadAttempts() const { return m_downloader.attempts(); }
+    // Why startUpdate could not start, or the installation failed, on this machine; Step::None
+    // otherwise (also for the download's own local file: see the attempts). Read it after a
+    // startUpdate that failed or once the download stage has been reported over.
+    const LocalFailure& localFailure() const { return m_localFailure; }
 
     // The receiver of the downloader's reports (its ProgressCallback).
     void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
@@ -130,6 +154,7 @@ private:
     template <typename Call> void notify(Call call);
     InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath, QString* replacedWeek);
     void removeLeftovers() const;
+    int failLocally(LocalFailure::Step step, const QString& path, int error, int code);
 
     const ScheduleStore& m_store;
     QString m_archiveUrl;
@@ -139,6 +164,7 @@ private:
     std::function<bool()> m_beginInstall;
     std::function<void()> m_endInstall;
     QString m_installedWeek;
+    LocalFailure m_localFailure;
     // The lock on the archive file, held from startUpdate until the downloader is gone.
     struct ArchiveLock {
         int fd = -1;

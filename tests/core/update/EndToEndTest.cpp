@@ -182,9 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ServerFaults,
                          ::testing::Values(Fault{"TruncateAfter", {u"--truncate-after"_s, u"40000"_s}, 0, 40000},
                                            Fault{"NoLength", {u"--no-length"_s}, 0, 0, QByteArray()},
                                            Fault{"StallAfter", {u"--stall-after"_s, u"16384"_s}, 0, 16384},
-                                           // An error page with a length is a complete download that is no archive.
-                                           Fault{
-                                               "NotFound", {u"--not-found"_s}, 1, -1, "<html><body><h1>404 Not Found"}),
+                                           // An error page is a failed download: nothing of it is stored.
+                                           Fault{"NotFound", {u"--not-found"_s}, 0, 0, QByteArray()}),
                          [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ClosedPort.h"
 #include "DownloadReports.h"
 #include "LoopbackHttpServer.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDataFolder.h"
 
@@ -20,11 +21,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using namespace qarlin;
 using namespace qarlin::test;
+using qarlin::test::FileSizeLimit;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -134,17 +139,16 @@ TEST(HttpDownloader, LargeBodyIsStreamedWhole) {
     EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(length));
 }
 
-TEST(HttpDownloader, SendsAnUncachedGetAndStoresAnErrorPageLikeAnyBody) {
+TEST(HttpDownloader, SendsAnUncachedGet) {
     HttpReply reply;
-    reply.status = "404 Not Found";
-    reply.body = "<html><body>no such file</body></html>";
+    reply.body = "PK archive bytes";
     const LoopbackHttpServer server(reply);
     const TempDataFolder data;
     const QString path = data.filePath(u"showtime.zip"_s);
 
     const DownloadRun run = download(server.url(), path);
     expectWellFormed(run);
-    EXPECT_FALSE(run.reports.back().failed) << "the HTTP status is not examined";
+    EXPECT_FALSE(run.reports.back().failed);
     EXPECT_EQ(readFile(path), reply.body);
     ASSERT_EQ(server.requests().size(), 1U);
     const QByteArray request = server.requests().front();
@@ -188,15 +192,17 @@ struct FailureCase {
     std::int64_t announced;
     qsizetype bodyStart; // bytes of the body's start kept, stored or not
     bool stalled = false;
+    const char* reason = "OK"; // the status line's reason phrase
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-HttpReply replyOf(std::int64_t size, std::int64_t closeAfter = -1, std::int64_t stallAfter = -1,
-                  bool sendLength = true) {
+HttpReply replyOf(std::int64_t size, std::int64_t closeAfter = -1, std::int64_t stallAfter = -1, bool sendLength = true,
+                  QByteArray status = "200 OK") {
     HttpReply reply;
+    reply.status = std::move(status);
     reply.patternSize = size;
     reply.closeAfter = closeAfter;
     reply.stallAfter = stallAfter;
@@ -245,51 +251,90 @@ TEST_P(FailedRuns, EndWithOneFailedReportAndLeaveWhatArrived) {
     EXPECT_EQ(attempt.stalled, c.stalled);
     EXPECT_TRUE(attempt.proxy.isEmpty());
     EXPECT_EQ(attempt.bodyStart, LoopbackHttpServer::pattern(c.bodyStart)) << "the first bytes of what came";
-    EXPECT_EQ(attempt.networkError.isEmpty(), c.problem == DownloadAttempt::Problem::NoLength)
+    EXPECT_EQ(attempt.httpReason.toStdString(), c.reason);
+    // Only a failure of libcurl's own has its message; a refused status or length has none.
+    EXPECT_EQ(attempt.networkError.isEmpty(),
+              c.problem == DownloadAttempt::Problem::NoLength || c.problem == DownloadAttempt::Problem::HttpStatus)
         << attempt.networkError.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedRuns,
-    ::testing::Values(FailureCase{"EarlyClose",
-                                  replyOf(40000, 20000),
-                                  true,
-                                  {{0, 40000}, {16384, 40000}, {20000, 40000}},
-                                  20000,
-                                  DownloadAttempt::Problem::CutOff,
-                                  200,
-                                  40000,
-                                  200},
-                      FailureCase{"CloseAfterTheHeaders",
-                                  replyOf(100, 0),
-                                  true,
-                                  {{0, 100}, {0, 100}},
-                                  0,
-                                  DownloadAttempt::Problem::CutOff,
-                                  200,
-                                  100,
-                                  0},
-                      FailureCase{"NoLength",
-                                  replyOf(1000, -1, -1, false),
-                                  true,
-                                  {{0, 0}},
-                                  0,
-                                  DownloadAttempt::Problem::NoLength,
-                                  200,
-                                  -1,
-                                  200},
-                      FailureCase{"Stall",
-                                  replyOf(50000, -1, 16384),
-                                  true,
-                                  {{0, 50000}, {16384, 50000}, {16384, 50000}},
-                                  16384,
-                                  DownloadAttempt::Problem::CutOff,
-                                  200,
-                                  50000,
-                                  200,
-                                  true},
-                      FailureCase{
-                          "NobodyListens", {}, false, {{0, 0}}, -1, DownloadAttempt::Problem::NoAnswer, 0, -1, 0}),
+    ::testing::Values(
+        FailureCase{"EarlyClose",
+                    replyOf(40000, 20000),
+                    true,
+                    {{0, 40000}, {16384, 40000}, {20000, 40000}},
+                    20000,
+                    DownloadAttempt::Problem::CutOff,
+                    200,
+                    40000,
+                    200},
+        FailureCase{"CloseAfterTheHeaders",
+                    replyOf(100, 0),
+                    true,
+                    {{0, 100}, {0, 100}},
+                    0,
+                    DownloadAttempt::Problem::CutOff,
+                    200,
+                    100,
+                    0},
+        FailureCase{"NoLength",
+                    replyOf(1000, -1, -1, false),
+                    true,
+                    {{0, 0}},
+                    0,
+                    DownloadAttempt::Problem::NoLength,
+                    200,
+                    -1,
+                    200},
+        FailureCase{"Stall",
+                    replyOf(50000, -1, 16384),
+                    true,
+                    {{0, 50000}, {16384, 50000}, {16384, 50000}},
+                    16384,
+                    DownloadAttempt::Problem::CutOff,
+                    200,
+                    50000,
+                    200,
+                    true},
+        FailureCase{"NobodyListens", {}, false, {{0, 0}}, -1, DownloadAttempt::Problem::NoAnswer, 0, -1, 0, false, ""},
+        // An answer that is no success stores nothing (no file is made) and keeps
+        // the start of its body for the failure's description.
+        FailureCase{"NotFoundPage",
+                    replyOf(1000, -1, -1, true, "404 Not Found"),
+                    true,
+                    {{0, 0}},
+                    -1,
+                    DownloadAttempt::Problem::HttpStatus,
+                    404,
+                    -1,
+                    200,
+                    false,
+                    "Not Found"},
+        FailureCase{"ServerErrorWithoutBody",
+                    replyOf(0, -1, -1, true, "500 Internal Server Error"),
+                    true,
+                    {{0, 0}},
+                    -1,
+                    DownloadAttempt::Problem::HttpStatus,
+                    500,
+                    -1,
+                    0,
+                    false,
+                    "Internal Server Error"},
+        // A redirect without a target is not followed: it is the answer.
+        FailureCase{"RedirectWithoutTarget",
+                    replyOf(300, -1, -1, true, "300 Multiple Choices"),
+                    true,
+                    {{0, 0}},
+                    -1,
+                    DownloadAttempt::Problem::HttpStatus,
+                    300,
+                    -1,
+                    200,
+                    false,
+                    "Multiple Choices"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
@@ -562,16 +607,217 @@ TEST(HttpDownloader, StartRefusals) {
     EXPECT_TRUE(downloader.succeeded());
 }
 
-TEST(HttpDownloader, UnwritableLocalFileFailsBeforeAnyTransferReport) {
+// A file that cannot be made, or that takes no more (a full disk, here a file size limit), ends
+// the run with the system's reason.
+struct LocalFileCase {
+    const char* label;
+    const char16_t* path; // in the test's folder
+    rlim_t sizeLimit;     // 0: none
+    int error;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+};
+
+void PrintTo(const LocalFileCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class LocalFileFailures : public ::testing::TestWithParam<LocalFileCase> {};
+
+TEST_P(LocalFileFailures, EndTheRunWithTheSystemsReason) {
+    const LocalFileCase& c = GetParam();
     HttpReply reply;
-    reply.patternSize = 100;
+    reply.patternSize = 50000;
     const LoopbackHttpServer server(reply);
     const TempDataFolder data;
-    const DownloadRun run = download(server.url(), data.filePath(u"missing-folder/showtime.zip"_s));
+    std::optional<FileSizeLimit> limit;
+    if (c.sizeLimit > 0)
+        limit.emplace(c.sizeLimit);
+    const DownloadRun run = download(server.url(), data.filePath(QString::fromUtf16(c.path)));
+    limit.reset();
     expectWellFormed(run);
-    EXPECT_EQ(countsOf(run.progress), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 0}}));
+    EXPECT_EQ(countsOf(run.progress), c.progress);
     EXPECT_TRUE(run.reports.back().failed);
+    ASSERT_EQ(run.attempts.size(), 1U);
+    EXPECT_EQ(run.attempts[0].problem, DownloadAttempt::Problem::LocalFile);
+    EXPECT_EQ(run.attempts[0].fileError, c.error) << std::strerror(run.attempts[0].fileError);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LocalFileFailures,
+    ::testing::Values(LocalFileCase{"MissingFolder", u"missing-folder/showtime.zip", 0, ENOENT, {{0, 0}}},
+                      LocalFileCase{
+                          "FullDisk", u"showtime.zip", 20000, EFBIG, {{0, 50000}, {16384, 50000}, {16384, 50000}}}),
+    [](const ::testing::TestParamInfo<LocalFileCase>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------------------------
+// Bodies without a length: refused where a length is required (the archive), taken up to the cap
+// where not (a guide), chunked or ended by the closed connection.
+
+struct UnannouncedCase {
+    const char* label;
+    HttpReply reply;
+    bool lengthRequired;
+    std::uint64_t maxBytes;
+    DownloadAttempt::Problem problem;
+    // The reports in order; empty where libcurl's pieces decide them (a body refused part-way).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+    qint64 stored; // the local file holds the body's first bytes: this many, or at most this many
+};
+
+void PrintTo(const UnannouncedCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+HttpReply unannounced(std::int64_t size, bool chunked, std::int64_t closeAfter = -1) {
+    HttpReply reply;
+    reply.patternSize = size;
+    reply.sendLength = false;
+    reply.chunked = chunked;
+    reply.closeAfter = closeAfter;
+    return reply;
+}
+
+class UnannouncedLengths : public ::testing::TestWithParam<UnannouncedCase> {};
+
+TEST_P(UnannouncedLengths, AreTakenOnlyWhereNoLengthIsRequired) {
+    const UnannouncedCase& c = GetParam();
+    const LoopbackHttpServer server(c.reply);
+    const TempDataFolder data;
+    const QString path = data.filePath(u"guide"_s);
+    DownloadOptions options;
+    options.lengthRequired = c.lengthRequired;
+    options.maxBytes = c.maxBytes;
+    const DownloadRun run = download(server.url(), path, options);
+    expectWellFormed(run);
+    const bool ok = c.problem == DownloadAttempt::Problem::None;
+    EXPECT_EQ(run.reports.back().failed, !ok);
+    EXPECT_EQ(run.succeeded, ok);
+    EXPECT_FALSE(run.reports.back().fileOpen);
+    const QByteArray stored = readFile(path);
+    EXPECT_EQ(stored, LoopbackHttpServer::pattern(stored.size()));
+    if (c.progress.empty()) {
+        EXPECT_LE(stored.size(), c.stored);
+        for (const Report& report : run.progress)
+            EXPECT_EQ(report.total, 0U) << "no total is known before the end";
+    } else {
+        EXPECT_EQ(countsOf(run.progress), c.progress);
+        EXPECT_EQ(stored.size(), c.stored);
+    }
+    ASSERT_EQ(run.attempts.size(), 1U);
+    EXPECT_EQ(run.attempts[0].problem, c.problem);
+    EXPECT_EQ(run.attempts[0].announced, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnannouncedLengths,
+    ::testing::Values(
+        UnannouncedCase{"ChunkedWhereALengthIsRequired",
+                        unannounced(40000, true),
+                        true,
+                        64 * 1024 * 1024,
+                        DownloadAttempt::Problem::NoLength,
+                        {{0, 0}},
+                        0},
+        UnannouncedCase{"Chunked",
+                        unannounced(40000, true),
+                        false,
+                        64 * 1024 * 1024,
+                        DownloadAttempt::Problem::None,
+                        {{16384, 0}, {32768, 0}, {40000, 40000}},
+                        40000},
+        UnannouncedCase{"EndedByTheClosedConnection",
+                        unannounced(20000, false),
+                        false,
+                        64 * 1024 * 1024,
+                        DownloadAttempt::Problem::None,
+                        {{16384, 0}, {20000, 20000}},
+                        20000},
+        UnannouncedCase{
+            "EmptyChunkedBody", unannounced(0, true), false, 1000, DownloadAttempt::Problem::None, {{0, 0}}, 0},
+        UnannouncedCase{"ChunkedBodyAtTheCap",
+                        unannounced(30000, true),
+                        false,
+                        30000,
+                        DownloadAttempt::Problem::None,
+                        {{16384, 0}, {30000, 30000}},
+                        30000},
+        UnannouncedCase{"ChunkedBodyOverTheCap",
+                        unannounced(30001, true),
+                        false,
+                        30000,
+                        DownloadAttempt::Problem::TooLarge,
+                        {},
+                        30000},
+        UnannouncedCase{"EndlessChunkedBody",
+                        unannounced(4LL * 1024 * 1024 * 1024, true),
+                        false,
+                        100000,
+                        DownloadAttempt::Problem::TooLarge,
+                        {},
+                        100000},
+        // The last chunk never came: cut off, however much arrived.
+        UnannouncedCase{"ChunkedBodyCutOff",
+                        unannounced(40000, true, 20000),
+                        false,
+                        64 * 1024 * 1024,
+                        DownloadAttempt::Problem::CutOff,
+                        {{16384, 0}, {20000, 0}},
+                        20000}),
+    [](const ::testing::TestParamInfo<UnannouncedCase>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------------------------
+// A proxy that answers with an error counts as a failed attempt: the direct route comes next.
+
+struct ProxyAnswerCase {
+    const char* label;
+    QByteArray status;
+    int connectionStatus;
+    int proxyRequests;
+};
+
+void PrintTo(const ProxyAnswerCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ProxyAnswers : public ::testing::TestWithParam<ProxyAnswerCase> {};
+
+TEST_P(ProxyAnswers, AnErrorThroughTheProxyIsFollowedByTheDirectRoute) {
+    const ProxyAnswerCase& c = GetParam();
+    HttpReply refusal;
+    refusal.status = c.status;
+    refusal.body = "<html>the gateway says no</html>";
+    const LoopbackHttpServer proxy(refusal);
+    HttpReply reply;
+    reply.patternSize = 20000;
+    const LoopbackHttpServer origin(reply);
+    DownloadOptions options;
+    options.carrierProxy = proxy.address();
+    options.connectionStep = [&](const QString&) { return c.connectionStatus; };
+    const TempDataFolder data;
+    const QString path = data.filePath(u"showtime.zip"_s);
+    const DownloadRun run = download(origin.url(), path, options);
+    expectWellFormed(run);
+    EXPECT_FALSE(run.reports.back().failed);
+    EXPECT_EQ(readFile(path), LoopbackHttpServer::pattern(20000)) << "only the direct answer's body is stored";
+    EXPECT_EQ(proxy.connections(), c.proxyRequests);
+    EXPECT_EQ(origin.connections(), 1);
+    ASSERT_EQ(run.attempts.size(), static_cast<std::size_t>(c.proxyRequests + 1));
+    for (int i = 0; i < c.proxyRequests; ++i) {
+        const DownloadAttempt& attempt = run.attempts[static_cast<std::size_t>(i)];
+        EXPECT_EQ(attempt.proxy, proxy.address());
+        EXPECT_EQ(attempt.problem, DownloadAttempt::Problem::HttpStatus);
+        EXPECT_EQ(QByteArray::number(attempt.httpStatus) + ' ' + attempt.httpReason.toLatin1(), c.status);
+        EXPECT_EQ(attempt.bodyStart, refusal.body);
+    }
+    EXPECT_EQ(run.attempts.back().problem, DownloadAttempt::Problem::None);
+    EXPECT_TRUE(run.attempts.back().proxy.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProxyAnswers,
+                         ::testing::Values(ProxyAnswerCase{"BadGateway", "502 Bad Gateway", 0, 1},
+                                           ProxyAnswerCase{"ForbiddenTwiceWhenConnected", "403 Forbidden", 16, 2},
+                                           ProxyAnswerCase{"NotFoundThroughTheProxy", "404 Not Found", 3, 1}),
+                         [](const ::testing::TestParamInfo<ProxyAnswerCase>& info) { return info.param.label; });
 
 struct CancelCase {
     const char* label;

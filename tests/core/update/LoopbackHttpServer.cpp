@@ -140,7 +140,9 @@ void LoopbackHttpServer::serve(int client, const HttpReply& reply) {
     }
     const std::int64_t size = reply.patternSize >= 0 ? reply.patternSize : static_cast<std::int64_t>(reply.body.size());
     QByteArray headers = "HTTP/1.1 " + reply.status + "\r\nConnection: close\r\n";
-    if (reply.sendLength)
+    if (reply.chunked)
+        headers += "Transfer-Encoding: chunked\r\n";
+    else if (reply.sendLength)
         headers +=
             "Content-Length: " +
             QByteArray::number(static_cast<qlonglong>(reply.announcedLength >= 0 ? reply.announcedLength : size)) +
@@ -166,10 +168,15 @@ void LoopbackHttpServer::serve(int client, const HttpReply& reply) {
         }
         const char* data =
             reply.patternSize >= 0 ? periodic.constData() + offset % 23 : reply.body.constData() + offset;
-        if (!sendAll(client, data, piece))
+        const QByteArray chunkHead = QByteArray::number(static_cast<qulonglong>(piece), 16) + "\r\n";
+        if (reply.chunked && !sendAll(client, chunkHead.constData(), static_cast<std::size_t>(chunkHead.size())))
+            return;
+        if (!sendAll(client, data, piece) || (reply.chunked && !sendAll(client, "\r\n", 2)))
             return;
         offset += static_cast<std::int64_t>(piece);
     }
+    if (reply.chunked && limit == size && !sendAll(client, "0\r\n\r\n", 5))
+        return;
     if (reply.stallAfter >= 0 && reply.stallAfter < size)
         holdUntilClosed(client);
 }

@@ -18,6 +18,8 @@ struct HttpReply {
     QByteArray body;                   // sent as is, unless patternSize is set
     std::int64_t patternSize = -1;     // >= 0: a generated body of this many bytes (see patternByte)
     bool sendLength = true;            // Content-Length header
+    bool chunked = false;              // Transfer-Encoding: chunked, no Content-Length; closeAfter
+                                       // then cuts the body before its last chunk
     std::int64_t announcedLength = -1; // >= 0: announce this instead of the real size
     std::int64_t closeAfter = -1;      // close the connection after this many body bytes
     std::int64_t stallAfter = -1;      // stop sending after this many body bytes, keep the connection

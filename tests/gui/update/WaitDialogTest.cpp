@@ -194,7 +194,7 @@ TEST_F(WaitDialogTest, ReloadOnlyRunTouchesNoNetwork) {
     EXPECT_TRUE(m_calls.finishOnGui && m_calls.finishAfterReload);
 }
 
-enum class Fault { CutHalfWay, NobodyListens, NoAddress };
+enum class Fault { CutHalfWay, NotFound, NobodyListens, NoAddress };
 
 struct FailedRun {
     const char* label;
@@ -224,6 +224,13 @@ TEST_P(FailedRuns, EndNormallyWithResultZeroAndNoReload) {
         options.truncateAfter = 10000;
         serve(options);
         url = m_server->url();
+    } else if (GetParam().fault == Fault::NotFound) {
+        // An error page is no archive: the download failed, whatever the page holds.
+        ServeOptions options;
+        options.archive = weekArchive();
+        options.notFound = true;
+        serve(options);
+        url = m_server->url();
     } else if (GetParam().fault == Fault::NobodyListens) {
         url = closedUrl();
     }
@@ -238,6 +245,7 @@ TEST_P(FailedRuns, EndNormallyWithResultZeroAndNoReload) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedRuns,
                          ::testing::Values(FailedRun{"CutHalfWay", Fault::CutHalfWay},
+                                           FailedRun{"NotFound", Fault::NotFound},
                                            FailedRun{"NobodyListens", Fault::NobodyListens},
                                            FailedRun{"NoAddress", Fault::NoAddress}),
                          [](const ::testing::TestParamInfo<FailedRun>& info) { return info.param.label; });
