@@ -1,6 +1,7 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/CliText.h"
+#include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
 #include "core/platform/PrivateFolder.h"
@@ -31,7 +32,7 @@ namespace {
 const QString mapOption = u"map"_s;
 const QString proxyOption = u"proxy"_s;
 
-// A real guide is 50–200 MB uncompressed; more than this is no guide.
+// A real guide is 50–200 MB uncompressed; more than this is no guide (with or without a length).
 constexpr std::uint64_t maxGuideBytes = 1024ULL * 1024 * 1024;
 
 // Waits for the one download of a guide.
@@ -66,7 +67,7 @@ bool isWebAddress(const QString& text) {
 }
 
 // Fetches the guide into the data folder's private temporary folder; the path, or empty after
-// saying why.
+// saying why, with what each attempt met as `update` tells it.
 QString download(const Session& session, const QString& url, const QString& proxy) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
@@ -96,12 +97,23 @@ QString download(const Session& session, const QString& url, const QString& prox
     DownloadOptions options;
     options.carrierProxy = proxy;
     options.maxBytes = maxGuideBytes;
+    // A guide is often sent chunked: without a length it is taken up to the cap.
+    options.lengthRequired = false;
     DownloadWait wait;
     HttpDownloader downloader(options);
     downloader.setCallback([&wait](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                    QStringView) { wait.report(kind, received, total, failed); });
-    if (!downloader.startDownload(url, path) || !wait.wait()) {
-        session.console().error(CliText::tr("cannot download the guide from %1.").arg(url));
+    const bool started = downloader.startDownload(url, path);
+    if (!started || !wait.wait()) {
+        const Console& console = session.console();
+        console.error(CliText::tr("cannot download the guide from %1.").arg(url));
+        const DownloadFailureText::Download download{url, path, DownloadFailureText::Download::Subject::Guide,
+                                                     maxGuideBytes};
+        // The worker's reports are over once the wait is: its attempts are complete.
+        for (const QString& line : DownloadFailureText::describe(download, downloader.attempts()))
+            console.note(line);
+        if (const QString cause = DownloadFailureText::startCause(downloader.startProblem()); !cause.isEmpty())
+            console.note(cause);
         QFile::remove(path);
         return {};
     }

@@ -13,6 +13,8 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
@@ -138,5 +140,100 @@ TEST_F(CliImport, FailuresInstallNothingAndChangeNothing) {
         cli({u"import"_s, fixturePath(u"xmltv/small-guide.xml"_s), u"--map"_s, m_data.filePath(u"no-such.ini"_s)});
     EXPECT_EQ(badMap.exitCode, 2);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Guides made to have the reader hold one run whole, with '>' or '<' all through it so that no
+// markup seems to end it (a 611 KB gzip of such a run once took 1.2 GB): refused with the run's
+// sentence, in as little memory as an ordinary guide's import needs.
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true; // the sanitizers reserve far more address space than any limit
+#else
+constexpr bool sanitized = false;
+#endif
+constexpr rlim_t addressSpace = 256 * 1024 * 1024;
+
+// A gzip file of `head`, `count` times `unit`, then `tail`, deflated in pieces: a guide of
+// hundreds of MiB costs the test no more memory than one piece.
+void writeGzip(const QString& path, const QByteArray& head, const QByteArray& unit, qint64 count,
+               const QByteArray& tail) {
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb1");
+    gzwrite(file, head.constData(), static_cast<unsigned>(head.size()));
+    const qint64 perPiece = std::max<qint64>(1, (1 << 20) / std::max<qsizetype>(unit.size(), 1));
+    const QByteArray piece = unit.repeated(static_cast<qsizetype>(perPiece));
+    for (qint64 written = 0; written < count; written += perPiece) {
+        const qint64 units = std::min(perPiece, count - written);
+        gzwrite(file, piece.constData(), static_cast<unsigned>(units * unit.size()));
+    }
+    gzwrite(file, tail.constData(), static_cast<unsigned>(tail.size()));
+    gzclose(file);
+}
+
+const QByteArray guideHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"1\"><display-name>CCTV1"
+                             "</display-name></channel>\n";
+const QByteArray programmeHead = "<programme start=\"20260713190000 +0800\" channel=\"1\"";
+const QByteArray guideTail = "\n</tv>\n";
+
+struct HostileGuide {
+    const char* name;
+    QByteArray head; // then `count` times `unit`, then `tail`
+    QByteArray unit;
+    qint64 count;
+    QByteArray tail;
+    const char16_t* says; // empty: imported
+};
+
+void PrintTo(const HostileGuide& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliHostileGuides : public CliImport, public ::testing::WithParamInterface<HostileGuide> {};
+
+TEST_P(CliHostileGuides, AreRefusedWithinTheMemoryOfAnOrdinaryImport) {
+    const HostileGuide& c = GetParam();
+    const QString path = m_data.filePath(u"hostile.xml.gz"_s);
+    writeGzip(path, c.head, c.unit, c.count, c.tail);
+    CliRunner limited;
+    if (!sanitized)
+        limited.setChildSetup([] {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    const CliRun run = limited.run(
+        {u"--data-dir"_s, m_data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"import"_s, path, u"--map"_s, m_map});
+    ASSERT_TRUE(run.finished);
+    if (QStringView(c.says).isEmpty()) {
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1) << "refused, not ended by the memory limit";
+    EXPECT_EQ(run.errText(), u"qarlin-cli: cannot import "_s + path + u": "_s + QString::fromUtf16(c.says) +
+                                 u"; nothing was installed.\n"_s);
+    EXPECT_FALSE(QFile::exists(m_data.filePath(u"programs"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliHostileGuides,
+    ::testing::Values(
+        // An ordinary guide fits in the same memory.
+        HostileGuide{"ordinary_guide", readFile(fixturePath(u"xmltv/small-guide.xml"_s)), {}, 0, {}, u""},
+        // 200 MiB of text: held whole, as UTF-16, it would take 400 MiB.
+        HostileGuide{"text_of_closers", guideHead + programmeHead + "><title>", "a>", 100 << 20,
+                     "</title></programme>" + guideTail,
+                     u"a text starting on line 4 is longer than 1048576 characters"},
+        HostileGuide{"attribute_of_closers", guideHead + programmeHead + " note=\"", ">", 3 << 20,
+                     "\"><title>t</title></programme>" + guideTail,
+                     u"a tag starting on line 4 is longer than 1048576 characters"},
+        HostileGuide{"cdata_of_markup", guideHead + programmeHead + "><title><![CDATA[", "<a>", 1 << 20,
+                     "]]></title></programme>" + guideTail,
+                     u"a CDATA section starting on line 4 is longer than 1048576 characters"},
+        HostileGuide{"comment_of_markup", guideHead + "<!--", "<a>", 1 << 20,
+                     "-->" + programmeHead + "><title>t</title></programme>" + guideTail,
+                     u"a comment starting on line 4 is longer than 1048576 characters"},
+        // Short runs of text between comments, gathered into one title.
+        HostileGuide{"title_of_many_runs", guideHead + programmeHead + "><title>", "abcdefgh<!---->", 160 * 1024,
+                     "</title></programme>" + guideTail,
+                     u"the text of <title> is longer than 1048576 characters (line 4)"}),
+    [](const ::testing::TestParamInfo<HostileGuide>& info) { return std::string(info.param.name); });
 
 } // namespace

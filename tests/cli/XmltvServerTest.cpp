@@ -1,6 +1,7 @@
 // The desktop program's ordinary update path on a week built from an XMLTV guide by the schedule
 // server.
 #include "CliRunner.h"
+#include "LoopbackHttpServer.h"
 #include "ScheduleServerProcess.h"
 
 #include "support/TempDataFolder.h"
@@ -13,11 +14,17 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
+
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
 using qarlin::test::fixturePath;
+using qarlin::test::HttpReply;
+using qarlin::test::LoopbackHttpServer;
 using qarlin::test::ScheduleServerProcess;
 using qarlin::test::TempDataFolder;
 
@@ -123,5 +130,126 @@ TEST(CliXmltvServer, AGuideThatCannotBeReadServesNothing) {
     EXPECT_TRUE(server.url().isEmpty());
     EXPECT_TRUE(server.errorText().contains(u"bad"_s)) << server.errorText().toStdString();
 }
+
+// ---------------------------------------------------------------------------------------------
+// import URL: a guide sent without a length (chunked, or ended by the closed connection) is taken
+// within the cap; a failed download tells what each attempt met, as update does.
+
+class CliImportFromAddress : public ::testing::Test {
+protected:
+    CliRun import(const QString& url, const QString& proxy = QString()) const {
+        return runner.run({u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s,
+                           u"2026-07-13 20:30"_s, u"--json"_s, u"import"_s, url, u"--map"_s, map, u"--proxy"_s, proxy});
+    }
+    // No download is left in tmp/, whatever it was called.
+    QStringList leftInTmp() const { return QDir(data.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden); }
+
+    const CliRunner runner;
+    const TempDataFolder data;
+    const QString map = data.write(u"map.ini"_s, "");
+};
+
+struct UnannouncedGuide {
+    const char* name;
+    bool chunked;
+};
+
+void PrintTo(const UnannouncedGuide& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliImportUnannounced : public CliImportFromAddress, public ::testing::WithParamInterface<UnannouncedGuide> {};
+
+TEST_P(CliImportUnannounced, GuidesWithoutALengthAreImported) {
+    HttpReply reply;
+    reply.body = qarlin::test::readFile(fixturePath(u"xmltv/small-guide.xml"_s));
+    reply.sendLength = false;
+    reply.chunked = GetParam().chunked;
+    const LoopbackHttpServer server(reply, 1);
+    const CliRun run = import(server.url(u"/guide.xml"_s));
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.json().object().value(u"weeks"_s).toArray(), (QJsonArray{u"2026-7-6"_s, u"2026-7-13"_s}));
+    EXPECT_TRUE(QFile::exists(data.filePath(u"programs/2026-7-13/01.txt"_s)));
+    EXPECT_EQ(leftInTmp(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliImportUnannounced,
+                         ::testing::Values(UnannouncedGuide{"chunked", true},
+                                           UnannouncedGuide{"ended_by_the_closed_connection", false}),
+                         [](const ::testing::TestParamInfo<UnannouncedGuide>& info) { return info.param.name; });
+
+struct ImportFailure {
+    const char* name;
+    std::optional<QByteArray> status; // the guide's server answers this; none: nothing listens
+    std::optional<QByteArray> proxy;  // a proxy that answers this; "": one that refuses connections
+    // After "cannot download the guide from URL.", in this order; "{url}" and "{proxy}" stand for
+    // the guide's and the proxy's addresses.
+    std::vector<const char16_t*> told;
+};
+
+void PrintTo(const ImportFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliImportFails : public CliImportFromAddress, public ::testing::WithParamInterface<ImportFailure> {};
+
+TEST_P(CliImportFails, TellWhatEachAttemptMet) {
+    const ImportFailure& c = GetParam();
+    const auto replyOf = [](const QByteArray& status) {
+        HttpReply reply;
+        reply.status = status;
+        reply.body = "<html>" + status + "</html>";
+        return reply;
+    };
+    std::optional<LoopbackHttpServer> origin;
+    if (c.status)
+        origin.emplace(replyOf(*c.status));
+    std::optional<LoopbackHttpServer> proxyServer;
+    if (c.proxy && !c.proxy->isEmpty())
+        proxyServer.emplace(replyOf(*c.proxy));
+    const QString url = origin ? origin->url(u"/guide.xml.gz"_s) : ScheduleServerProcess::closedUrl();
+    const QString proxy = !c.proxy                  ? QString()
+                          : proxyServer.has_value() ? proxyServer->address()
+                                                    : QUrl(ScheduleServerProcess::closedUrl()).authority();
+    const CliRun run = import(url, proxy);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString headline = u"qarlin-cli: cannot download the guide from "_s + url + u".\n"_s;
+    const QString err = run.errText();
+    qsizetype at = err.indexOf(headline);
+    EXPECT_EQ(at, 0) << err.toStdString();
+    for (const char16_t* told : c.told) {
+        const QString text = QString::fromUtf16(told).replace(u"{url}"_s, url).replace(u"{proxy}"_s, proxy);
+        const qsizetype next = err.indexOf(text, at);
+        EXPECT_GT(next, at) << "missing or out of order: " << text.toStdString() << "\n" << err.toStdString();
+        at = std::max(at, next);
+    }
+    EXPECT_EQ(run.json().object().value(u"error"_s).toString() + u'\n', headline.mid(12));
+    EXPECT_EQ(leftInTmp(), QStringList());
+    EXPECT_FALSE(QFile::exists(data.filePath(u"programs"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliImportFails,
+    ::testing::Values(
+        ImportFailure{"not_found",
+                      QByteArray("404 Not Found"),
+                      std::nullopt,
+                      {u"Tried {url} directly.", u"The answer was HTTP 404 Not Found instead of the guide.",
+                       u"The answer begins: <html>404 Not Found</html>"}},
+        ImportFailure{
+            "nothing_listening", std::nullopt, std::nullopt, {u"Tried {url} directly.", u"No answer came back: "}},
+        ImportFailure{"refusing_proxy_then_nothing_listening",
+                      std::nullopt,
+                      QByteArray(),
+                      {u"Tried {url} through the proxy {proxy}.", u"No answer came back: ", u"Tried {url} directly.",
+                       u"No answer came back: "}},
+        ImportFailure{"proxy_error_then_server_error",
+                      QByteArray("500 Internal Server Error"),
+                      QByteArray("502 Bad Gateway"),
+                      {u"Tried {url} through the proxy {proxy}.",
+                       u"The answer was HTTP 502 Bad Gateway instead of the guide.", u"Tried {url} directly.",
+                       u"The answer was HTTP 500 Internal Server Error instead of the guide."}}),
+    [](const ::testing::TestParamInfo<ImportFailure>& info) { return std::string(info.param.name); });
 
 } // namespace
