@@ -69,12 +69,13 @@ QStringList DownloadFailureText::outcome(const Download& download, const Downloa
         break;
     case Problem::TooLarge:
         if (attempt.announced < 0)
-            lines << CliText::tr("The server answered HTTP %1 without announcing a length and sent more than %2 "
-                                 "bytes, more than a guide may have.")
+            lines << CliText::tr("The server answered HTTP %1 without announcing a length and sent more than the %2 "
+                                 "bytes a guide may have.")
                          .arg(status, QString::number(download.maxBytes));
         else if (guide)
-            lines << CliText::tr("The server answered HTTP %1 announcing %2 bytes, more than a guide may have.")
-                         .arg(status, announced);
+            lines << CliText::tr("The server answered HTTP %1 announcing %2 bytes, more than the %3 bytes a guide may "
+                                 "have.")
+                         .arg(status, announced, QString::number(download.maxBytes));
         else
             lines << CliText::tr(
                          "The server answered HTTP %1 announcing %2 bytes, more than a schedule archive may have.")

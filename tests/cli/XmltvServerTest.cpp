@@ -185,6 +185,7 @@ struct ImportFailure {
     // After "cannot download the guide from URL.", in this order; "{url}" and "{proxy}" stand for
     // the guide's and the proxy's addresses.
     std::vector<const char16_t*> told;
+    std::int64_t announced = -1; // >= 0: the guide's server announces this length
 };
 
 void PrintTo(const ImportFailure& c, std::ostream* os) {
@@ -202,8 +203,11 @@ TEST_P(CliImportFails, TellWhatEachAttemptMet) {
         return reply;
     };
     std::optional<LoopbackHttpServer> origin;
-    if (c.status)
-        origin.emplace(replyOf(*c.status));
+    if (c.status) {
+        HttpReply reply = replyOf(*c.status);
+        reply.announcedLength = c.announced;
+        origin.emplace(reply);
+    }
     std::optional<LoopbackHttpServer> proxyServer;
     if (c.proxy && !c.proxy->isEmpty())
         proxyServer.emplace(replyOf(*c.proxy));
@@ -249,7 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                       QByteArray("502 Bad Gateway"),
                       {u"Tried {url} through the proxy {proxy}.",
                        u"The answer was HTTP 502 Bad Gateway instead of the guide.", u"Tried {url} directly.",
-                       u"The answer was HTTP 500 Internal Server Error instead of the guide."}}),
+                       u"The answer was HTTP 500 Internal Server Error instead of the guide."}},
+        // More than the 1 GiB a guide may have is refused before a byte is stored.
+        ImportFailure{"over_the_cap",
+                      QByteArray("200 OK"),
+                      std::nullopt,
+                      {u"Tried {url} directly.",
+                       u"The server answered HTTP 200 announcing 2147483648 bytes, more than the 1073741824 bytes a "
+                       u"guide may have."},
+                      std::int64_t{2} << 30}),
     [](const ::testing::TestParamInfo<ImportFailure>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -733,14 +733,6 @@ as the desktop program.</source>
         <translation>应答是 HTTP %1，而不是节目压缩包。</translation>
     </message>
     <message>
-        <source>The server answered HTTP %1 without announcing a length and sent more than %2 bytes, more than a guide may have.</source>
-        <translation>服务器应答 HTTP %1，没有声明长度，发送了超过 %2 字节，超过节目指南允许的大小。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 announcing %2 bytes, more than a guide may have.</source>
-        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目指南允许的大小。</translation>
-    </message>
-    <message>
         <source>The server answered HTTP %1, but its body could not be stored in %2: %3.</source>
         <translation>服务器应答 HTTP %1，但其内容无法保存到 %2：%3。</translation>
     </message>
@@ -775,6 +767,14 @@ as the desktop program.</source>
     <message>
         <source>Nothing was downloaded: %1.</source>
         <translation>没有下载任何内容：%1。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 without announcing a length and sent more than the %2 bytes a guide may have.</source>
+        <translation>服务器应答 HTTP %1，没有声明长度，发送的内容超过节目指南允许的 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 announcing %2 bytes, more than the %3 bytes a guide may have.</source>
+        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目指南允许的 %3 字节。</translation>
     </message>
 </context>
 </TS>
