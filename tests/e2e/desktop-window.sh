@@ -1,115 +1,129 @@
 #!/usr/bin/env bash
-# End to end in a real desktop session: starts the built qarlin on a fresh data folder whose week
-# comes from qarlin-schedule-server on 127.0.0.1, waits for the window "卡林", checks a screenshot
-# (page tabs drawn, command bar at the bottom), starts a second qarlin (ends with 1, the first is
-# raised), books a programme with keys, leaves through the exit question with keys, and
-# expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never answers,
-# a start shows a message box and ends with 1; last, a run ended by SIGTERM saves on its way out
-# (0, the booking it made in tv.qdx). Every process here ends by itself.
+# End to end in a real desktop session (desktop-session.sh: Xvfb, a session bus with the
+# accessibility bus, openbox): starts the built qarlin on a fresh data folder whose week comes from
+# qarlin-schedule-server on 127.0.0.1, waits for the window "卡林" and the rows of its first update,
+# checks a screenshot (page tabs drawn, command bar at the bottom), starts a second qarlin (ends
+# with 1, the first is raised), books a programme with keys, leaves through the exit question with
+# keys, and expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never
+# answers, a start shows a message box and ends with 1; last, a run ended by SIGTERM saves on its
+# way out (0, the booking it made in tv.qdx). Each step waits for what shows it has happened: a
+# window, a file, a row read over AT-SPI (read-accessible.py). Every process here ends by itself;
+# a failed run prints the logs of the program, the server, Xvfb, the buses and openbox. Ends with
+# 77 (skipped) where python3-pyatspi is missing.
 #
 #   desktop-window.sh BUILD_DIR SCREENSHOT_DIR DEMO_SERVER_SH
 set -euo pipefail
 build=$(realpath "$1")
 shots=$2
 helpers=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
 mkdir -p "$shots"
 shots=$(realpath "$shots")
 
-for tool in xvfb-run dbus-run-session openbox xdotool import convert identify pgrep; do
+for tool in openbox xdotool import convert identify; do
     command -v "$tool" >/dev/null || { echo "desktop-window: $tool is missing (scripts/install-deps)" >&2; exit 1; }
 done
-
-if [ -z "${QARLIN_E2E_INSIDE:-}" ]; then
-    # A display of its own with a window manager, and a session bus of its own.
-    export QARLIN_E2E_INSIDE=1
-    exec timeout -k 10 200 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        dbus-run-session -- "$0" "$@"
+# The distribution's interpreter, where the packaged pyatspi lives (see desktop-a11y.sh).
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("pyatspi") is None)' ||
+    { echo "desktop-window: python3-pyatspi is missing (scripts/install-deps)"; exit 77; }
+# The whole run, and everything it starts, within a bound.
+if [ -z "${QARLIN_E2E_BOUNDED:-}" ]; then
+    export QARLIN_E2E_BOUNDED=1
+    exec timeout -k 10 150 "$0" "$@"
 fi
 
+source "$here/desktop-session.sh"
+source "$helpers"
 work=$(mktemp -d)
 first=""
-log() { echo "desktop-window: $*"; }
+holder=""
+began=${EPOCHREALTIME//[!0-9]/}
+log() {
+    local ms=$(((${EPOCHREALTIME//[!0-9]/} - began) / 1000))
+    printf 'desktop-window: [%d.%03d s] %s\n' $((ms / 1000)) $((ms % 1000)) "$*"
+}
 fail() {
-    echo "desktop-window: FAILED: $*" >&2
-    for f in "$work"/*.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; tail -n 30 "$f" >&2; }
-    done
+    log "FAILED: $*" >&2
     exit 1
 }
-source "$helpers"
 cleanup() {
+    local status=$?
+    set +e # a process that has ended already must not cut the cleanup short
     [ -n "$first" ] && kill "$first" 2>/dev/null
-    [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null
     stop_demo_server
-    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+    session_stop
     wait 2>/dev/null
+    if [ "$status" -ne 0 ]; then
+        echo "desktop-window: the logs of the run (screenshots in $shots):" >&2
+        session_dump_logs "$work"
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'log "ended by a signal" >&2; exit 143' TERM INT
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
+session_start "$work" --a11y --wm || fail "no desktop session"
+log "display $DISPLAY"
 
-# A zone where it is now early afternoon, so the evening's programmes of today are still to come.
-offset=$(( 14 - 10#$(date -u +%H) ))
-# (Etc/GMT-N is N hours east of Greenwich.)
-if [ "$offset" -ge 0 ]; then export TZ="Etc/GMT-$offset"; else export TZ="Etc/GMT+$((-offset))"; fi
-
+# The system's zone, which the program and the sample week's generator both read, is one where it
+# is now noon: no day and no week begins while the test runs, whatever the hour.
+TZ=$(session_noon_zone)
+export TZ
 "$build/tools/sample-week/qarlin-sample-week" "$work/week" >/dev/null
-start_demo_server "$build" "$work/week" "$work/server.log" --max-requests 10 --lifetime-ms 180000 ||
+start_demo_server "$build" "$work/week" "$work/server.log" --max-requests 10 --lifetime-ms 140000 ||
     fail "no schedule server"
 write_demo_settings "$work/config" "$demo_url"
-data="$work/data"
 export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+data="$work/data"
 qarlin=("$build/src/gui/qarlin" --data-dir "$data")
+read_accessible() { "$python" "$here/read-accessible.py" "$@" >>"$work/read-accessible.log" 2>&1; }
 
-# Starts qarlin under `timeout` (SECONDS, LOG): `first` is the timeout process, `pid` the program.
+# Starts qarlin bounded by SECONDS with its output in LOG: `first` is the bound, `pid` the program.
 start_program() {
-    timeout -k 5 "$1" "${qarlin[@]}" >"$2" 2>&1 &
-    first=$!
-    pid=""
-    for _ in $(seq 1 50); do
-        pid=$(pgrep -P "$first" || true)
-        [ -n "$pid" ] && break
-        sleep 0.1
-    done
-    [ -n "$pid" ] || fail "qarlin did not start"
+    start_bounded "$1" "$2" "${qarlin[@]}" || fail "qarlin did not start"
+    first=$started pid=$started_pid
 }
-start_program 150 "$work/qarlin.log"
+
+# Fails at once when the program has ended, else runs the check.
+while_running() {
+    kill -0 "$pid" 2>/dev/null || fail "qarlin ended early"
+    "$@"
+}
 
 # The frame: the program's visible window "卡林" at its full size (the wait dialog is small).
-frame_window() {
+find_frame() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$(xdotool getwindowname "$id")" = "卡林" ] && [ "$WIDTH" -ge 300 ] && [ "$HEIGHT" -ge 300 ]; then
-            echo "$id"
+        WIDTH=0 HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "卡林" ] && [ "$WIDTH" -ge 300 ] && [ "$HEIGHT" -ge 300 ]; then
+            frame=$id
             return 0
         fi
     done
     return 1
 }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+frame_alone_and_active() { [ "$(visible_windows)" -eq 1 ] && is_active "$frame"; }
 
-frame=""
-for _ in $(seq 1 300); do
-    frame=$(frame_window) && break
-    kill -0 "$first" 2>/dev/null || fail "qarlin ended before its window showed"
-    sleep 0.1
-done
-[ -n "$frame" ] || fail "no window \"卡林\""
-log "window $frame"
-# The first start downloads the week (its folder is missing): wait until the wait dialog is gone.
-# A week folder (the extraction folder inside programs/ is hidden) and the frame alone again.
-for _ in $(seq 1 300); do
-    [ "$(visible_windows)" -eq 1 ] && ls "$data/programs" 2>/dev/null | grep -q . && break
-    sleep 0.1
-done
-[ "$(visible_windows)" -eq 1 ] || fail "a second window stays open after the first update"
+# Ready once the start's update is over: the day list on show reads its rows (they come in as the
+# wait dialog closes) and the frame alone is shown and active.
+wait_until_ready() {
+    frame=""
+    wait_until 60 while_running find_frame || fail "no window \"卡林\""
+    log "window $frame"
+    read_accessible listed "$pid" || fail "the day list on show got no rows (read-accessible.log)"
+    wait_until 30 while_running frame_alone_and_active || fail "the frame is not alone and active after the update"
+    log "the update's rows are in, the frame alone and active"
+}
+
+start_program 100 "$work/qarlin.log"
+wait_until_ready
 ls "$data/programs" | grep -q . || fail "the first update installed no week"
-sleep 0.5
 
 # Region statistics of a screenshot: the spread of grey levels (0: one flat colour).
 spread() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info:; }
@@ -132,33 +146,34 @@ nonblank "$text2" || fail "the text of the tab \"节目预订\" is blank"
 nonblank "$bar" || fail "the command bar is missing"
 
 # A second start hands over to the first: it ends with 1, and the minimised first comes back.
-xdotool windowminimize --sync "$frame"
-xdotool search --onlyvisible --pid "$pid" | grep -qx "$frame" && fail "the window did not minimise"
+# (windowminimize --sync returns before the window manager has acted.)
+frame_shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$frame"; }
+frame_hidden() { ! frame_shown; }
+xdotool windowminimize "$frame"
+wait_until 30 while_running frame_hidden || fail "the window did not minimise"
 status=0
 timeout -k 5 30 "${qarlin[@]}" >"$work/second.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "the second start ended with $status, not 1"
-for _ in $(seq 1 50); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ] && break
-    sleep 0.1
-done
-[ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ] || fail "the first window was not raised"
-xdotool search --onlyvisible --pid "$pid" | grep -qx "$frame" || fail "the first window stays minimised"
+wait_until 30 while_running is_active "$frame" || fail "the first window was not raised"
+frame_shown || fail "the first window stays minimised"
 log "second start ended with 1 and raised the first"
 
-# Book the last programme of today: Tab from the channel tree to the day tabs, Down into the day's
-# list, End, Space.
+# Book the last programme of today (after midnight, so always to come): Tab from the channel tree
+# to the day tabs, Down into the day's list, End, Space.
 xdotool key --window "$frame" Tab Down End space
-sleep 0.5
+read_accessible booked "$pid" || fail "the last row of the day does not read as booked (read-accessible.log)"
 import -window root "$shots/booked.png"
 
 # Ctrl+Q asks whether to leave; Enter answers "确定" (the default button).
+question_active() {
+    question=$(xdotool getactivewindow 2>/dev/null) && [ "$question" != "$frame" ] &&
+        xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$question"
+}
 xdotool key --window "$frame" ctrl+q
-for _ in $(seq 1 50); do
-    [ "$(visible_windows)" -ge 2 ] && break
-    sleep 0.1
-done
-[ "$(visible_windows)" -ge 2 ] || fail "Ctrl+Q showed no exit question"
+wait_until 30 while_running question_active || fail "Ctrl+Q showed no exit question"
 import -window root "$shots/exit-question.png"
+# Through the server's keyboard into the question, which has the focus: it closes at the key's
+# press, before a release sent to its window could reach it.
 xdotool key Return
 status=0
 wait "$first" || status=$?
@@ -173,19 +188,10 @@ log "tv.qdx: $(cat "$data/tv.qdx")"
 # program starts beside it; a message box says so, and the start ends with 1.
 "$build/tests/core/platform/qarlin-test-lock-holder" "$data/Qarlin.lock" >"$work/holder.log" 2>&1 &
 holder=$!
-for _ in $(seq 1 100); do
-    grep -q locked "$work/holder.log" && break
-    sleep 0.1
-done
-grep -q locked "$work/holder.log" || fail "the lock holder did not take the lock"
-timeout -k 5 60 "${qarlin[@]}" >"$work/silent.log" 2>&1 &
-first=$!
-box=""
-for _ in $(seq 1 200); do
-    box=$(xdotool search --onlyvisible --name '^卡林$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no message box beside a silent holder"
+wait_until 30 grep -q locked "$work/holder.log" || fail "the lock holder did not take the lock"
+start_program 60 "$work/silent.log"
+find_box() { box=$(xdotool search --onlyvisible --pid "$pid" --name '^卡林$' 2>/dev/null | head -n 1) && [ -n "$box" ]; }
+wait_until 30 while_running find_box || fail "no message box beside a silent holder"
 eval "$(xdotool getwindowgeometry --shell "$box")"
 [ "$HEIGHT" -lt 300 ] || fail "a frame started beside a silent holder"
 import -window root "$shots/silent-holder.png"
@@ -203,27 +209,12 @@ holder=""
 # its frame closes. Started without bookings, the same keys book again; the saved file holds it.
 rm -f "$data/tv.qdx"
 start_program 60 "$work/terminated.log"
-# Ready once the frame alone has been shown and active for a second (its reload's wait dialog,
-# which may come up just after the frame, is gone).
-frame=""
-steady=0
-for _ in $(seq 1 300); do
-    if candidate=$(frame_window) && [ "$(visible_windows)" -eq 1 ] &&
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$candidate" ]; then
-        frame=$candidate
-        steady=$((steady + 1))
-        [ "$steady" -ge 10 ] && break
-    else
-        steady=0
-    fi
-    sleep 0.1
-done
-[ "$steady" -ge 10 ] || fail "no active window \"卡林\" on the second run"
+wait_until_ready
 # Through the server's keyboard (XTEST) into the active frame, with no modifier left down by the
 # keys sent to windows before.
 xdotool keyup ctrl shift alt
 xdotool key Tab Down End space
-sleep 0.5
+read_accessible booked "$pid" || fail "the last row of the day does not read as booked (read-accessible.log)"
 import -window root "$shots/terminated.png"
 kill -TERM "$pid"
 status=0

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Reads the running qarlin (process PID) through AT-SPI, as a screen reader does: waits for its
-frame "卡林", then prints and checks the channel tree and the rows of the day list on show.
+"""Reads the running qarlin (process PID) through AT-SPI, as a screen reader does.
 
-    read-accessible.py PID
+    read-accessible.py check PID    the frame "卡林", its tabs, channel tree and the rows of the
+                                    day list on show, once the first update has filled it
+    read-accessible.py listed PID   waits until the day list on show has its rows
+    read-accessible.py booked PID   waits until the last row of the day list on show reads as booked
 
-Exit status 0: read as expected; 1: something is missing; 77: no pyatspi here."""
+Every wait ends as soon as what it waits for is read, or fails after a minute.
+Exit status 0: read as expected; 1: something is missing; 2: a usage error; 77: no pyatspi here."""
 import re
 import sys
 import time
@@ -17,6 +20,8 @@ except ImportError:
 
 DAY_TABS = ["周", "一", "二", "三", "四", "五", "六", "日"]
 TIMED_ROW = re.compile(r"^\d\d:\d\d\S* \S")
+BOOKED_SUFFIX = " 已预订"
+WAIT_SECONDS = 60
 
 
 def children(node):
@@ -26,21 +31,43 @@ def children(node):
             yield child
 
 
-def find_all(node, wanted, depth=0):
+def find_all(node, wanted, below=lambda node: True, depth=0):
+    """The nodes under node (itself too) that are wanted, looking only below the nodes `below` lets."""
     if wanted(node):
         yield node
-    if depth < 25:
+    if depth < 25 and below(node):
         for child in children(node):
-            yield from find_all(child, wanted, depth + 1)
+            yield from find_all(child, wanted, below, depth + 1)
+
+
+def not_a_view(node):
+    """Lists and trees hold only their rows: a search for controls need not read them all."""
+    return node.getRole() not in (pyatspi.ROLE_LIST, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE)
 
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def frame_of(pid, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+def fail(message):
+    print(f"read-accessible: FAILED: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(read, what):
+    """Calls read() until it gives something other than None, and returns that."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        value = read()
+        if value is not None:
+            return value
+        if time.monotonic() > deadline:
+            fail(f"no {what} within {WAIT_SECONDS} s")
+        time.sleep(0.05)
+
+
+def frame_of(pid):
+    def read():
         for app in children(pyatspi.Registry.getDesktop(0)):
             try:
                 if app.get_process_id() != pid:
@@ -50,28 +77,49 @@ def frame_of(pid, seconds):
             for window in children(app):
                 if window.name == "卡林" and window.getRole() == pyatspi.ROLE_FRAME:
                     return window
-        time.sleep(0.2)
-    return None
+        return None
+
+    return wait_for(read, 'frame "卡林" on the accessibility bus')
 
 
-def fail(message):
-    print(f"read-accessible: FAILED: {message}", file=sys.stderr)
-    sys.exit(1)
+def shown_day_rows(frame):
+    """The day list on show and its row texts, once it has rows; None before."""
+    lists = list(
+        find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LIST and n.name in DAY_TABS and showing(n), not_a_view))
+    if len(lists) != 1:
+        return None
+    # Read afresh: what a cache kept from an earlier look is not what the list shows now.
+    lists[0].clearCache()
+    rows = [row.name for row in children(lists[0])]
+    return (lists[0], rows) if rows else None
 
 
-def main():
-    frame = frame_of(int(sys.argv[1]), 30)
-    if frame is None:
-        fail('no frame "卡林" on the accessibility bus')
-    print("read-accessible: frame", frame.name)
+def listed(frame):
+    day_list, rows = wait_for(lambda: shown_day_rows(frame), "day list on show with rows")
+    print(f'read-accessible: list "{day_list.name}", {len(rows)} rows; the first:', rows[:5])
+    timed = [row for row in rows if TIMED_ROW.match(row)]
+    if len(timed) * 2 < len(rows):
+        fail(f"only {len(timed)} of {len(rows)} rows read as a time and a title")
+    return day_list, rows
 
-    page_tabs = [tab.name for tab in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB)]
+
+def booked(frame):
+    def read():
+        shown = shown_day_rows(frame)
+        return shown if shown is not None and shown[1][-1].endswith(BOOKED_SUFFIX) else None
+
+    day_list, rows = wait_for(read, "booked last row in the day list on show")
+    print(f'read-accessible: list "{day_list.name}", the last row:', rows[-1])
+
+
+def check(frame):
+    page_tabs = [tab.name for tab in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB, not_a_view)]
     print("read-accessible: tabs", page_tabs)
     for name in ["节目预告", "节目预订"] + DAY_TABS:
         if name not in page_tabs:
             fail(f'no tab "{name}"')
 
-    trees = list(find_all(frame, lambda n: n.name == "频道" and showing(n)))
+    trees = list(find_all(frame, lambda n: n.name == "频道" and showing(n), not_a_view))
     if not trees:
         fail('no channel tree "频道"')
     channels = [item.name for item in find_all(trees[0], lambda n: n is not trees[0] and n.childCount == 0)]
@@ -80,21 +128,19 @@ def main():
         fail("the channel tree shows no CCTV-1")
 
     # The day's rows arrive with the first update's reload.
-    deadline = time.monotonic() + 20
-    while True:
-        lists = list(find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LIST and n.name in DAY_TABS and showing(n)))
-        rows = [row.name for row in children(lists[0])] if len(lists) == 1 else []
-        if rows or time.monotonic() > deadline:
-            break
-        time.sleep(0.5)
-    if len(lists) != 1:
-        fail(f"{len(lists)} day lists on show, not one")
-    print(f"read-accessible: list \"{lists[0].name}\", {len(rows)} rows; the first:", rows[:5])
-    if not rows:
-        fail("the day list on show reads as no rows")
-    timed = [row for row in rows if TIMED_ROW.match(row)]
-    if len(timed) * 2 < len(rows):
-        fail(f"only {len(timed)} of {len(rows)} rows read as a time and a title")
+    listed(frame)
+
+
+MODES = {"check": check, "listed": listed, "booked": booked}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in MODES or not sys.argv[2].isdigit():
+        print(__doc__, file=sys.stderr)
+        return 2
+    frame = frame_of(int(sys.argv[2]))
+    print("read-accessible: frame", frame.name)
+    MODES[sys.argv[1]](frame)
     return 0
 
 

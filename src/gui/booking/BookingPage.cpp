@@ -145,9 +145,9 @@ void BookingPage::createControls() {
     QLabel* channelLabel = addLabel(u"频道:"_s, ChannelLabelId, du.rect(61, 45, 24, 8), true);
     m_channelCombo = new QComboBox(this);
     m_channelCombo->setObjectName(objectNameFor(ChannelComboId));
-    // The buddy gives the combo its label relation; the name is for bridges that read names.
+    // The buddy gives the combo its label relation. Its name is its current text: Qt's bridge on
+    // Linux reads a combo's name from there, whatever accessible name the widget is given.
     channelLabel->setBuddy(m_channelCombo);
-    m_channelCombo->setAccessibleName(channelLabel->text());
     // The template's 110 units hold the field and its drop-down list.
     m_channelCombo->setMaxVisibleItems(std::max(1, du.y(110 - 13) / std::max(1, fontMetrics().height())));
     place(m_channelCombo, du.rect(90, 42, 63, 13), true);

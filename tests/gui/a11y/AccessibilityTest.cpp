@@ -103,7 +103,7 @@ private:
 };
 
 // A test of events without a bridge skips; where the run asks for one (QARLIN_A11Y_BRIDGE_REQUIRED,
-// set by gui_a11y_events in its accessibility session) it fails, so that the session tries again.
+// set by gui_a11y_events in its accessibility session) it fails: there a bridge must come up.
 void withoutBridge() {
     if (qEnvironmentVariableIsSet("QARLIN_A11Y_BRIDGE_REQUIRED"))
         ADD_FAILURE() << "no accessibility bridge came up";
