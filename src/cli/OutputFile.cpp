@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "cli/Console.h"
 #include "core/booking/BookingsFile.h"
+#include "core/booking/ReminderRecord.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/WriteAll.h"
 
@@ -39,7 +40,8 @@ QString landingPath(const QString& path) {
 }
 
 // Whether a write to `path` would land on one of the files the programs keep in the data folder:
-// the bookings file, its save file, the instance lock, and what lies under programs/ and tmp/.
+// the bookings file, its save file, the instance lock, the reminder record, and what lies under
+// programs/ and tmp/.
 bool isDataFolderFile(const QString& path, const QString& dataFolder) {
     const QFileInfo info(dataFolder);
     const QString folder = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
@@ -50,7 +52,8 @@ bool isDataFolderFile(const QString& path, const QString& dataFolder) {
     const QString top = inside.section(u'/', 0, 0);
     return inside == QString::fromUtf16(BookingsFile::fileName) ||
            inside == QString::fromUtf16(BookingsFile::temporaryFileName) ||
-           inside == QFileInfo(InstanceLock::lockFilePath(folder)).fileName() || top == u"programs" || top == u"tmp";
+           inside == QFileInfo(InstanceLock::lockFilePath(folder)).fileName() || inside == ReminderRecord::fileName ||
+           top == u"programs" || top == u"tmp";
 }
 
 // Writes into an existing FIFO or character device of the type `type` (S_IFIFO, S_IFCHR) without

@@ -3,7 +3,9 @@
 #include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "cli/Session.h"
+#include "core/booking/ReminderRecord.h"
 #include "core/booking/ReminderService.h"
+#include "core/platform/InstanceLock.h"
 #include "core/platform/SignalWatcher.h"
 #include "core/platform/WakeEvent.h"
 #include "deferred/DesktopNotifications.h"
@@ -17,12 +19,36 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace qarlin::cli {
 
 namespace {
+
+// How often remind looks whether the desktop program holds the data folder (it also looks at
+// every change of the lock file; a killed holder changes nothing there).
+constexpr int desktopCheckMs = 2000;
+
+// What the reminders read from the data folder: the bookings file and the installed weeks. Its
+// own record's writes change neither, so they do not reload.
+QString bookingsFingerprint(const Session& session) {
+    const QFileInfo bookings(session.bookingsFile().filePath());
+    const QFileInfo programs(session.store().programsFolder());
+    return QString::number(bookings.exists()) + u' ' + QString::number(bookings.lastModified().toMSecsSinceEpoch()) +
+           u' ' + QString::number(bookings.size()) + u' ' +
+           QString::number(programs.lastModified().toMSecsSinceEpoch());
+}
+
+// The desktop program holding the data folder's lock: it reminds while it runs.
+std::optional<InstanceLock::Holder> runningDesktop(const Session& session) {
+    const InstanceLock lock(InstanceLock::lockFilePath(session.dataFolder()));
+    std::optional<InstanceLock::Holder> holder = lock.holder();
+    if (holder && holder->program == QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        return std::nullopt; // another qarlin-cli, writing for a moment
+    return holder;
+}
 
 int runRemind(Session& session, const CommandLine&) {
     Console& console = session.console();
@@ -50,6 +76,11 @@ int runRemind(Session& session, const CommandLine&) {
             &context, [&list] { list.purgePastRows(); }, Qt::QueuedConnection);
     });
     reminders.setLeadMinutes(session.settings().reminderLeadMinutes());
+    // Shared with the desktop program: neither reminds of a programme the other did.
+    ReminderRecord record(session.dataFolder());
+    const auto catchUp = [&session, &reminders] { reminders.catchUp(session.catalog(), session.pages().getRules()); };
+    reminders.keepRecord(record,
+                         [&context, &catchUp] { QMetaObject::invokeMethod(&context, catchUp, Qt::QueuedConnection); });
 
     // Each line starts with the local time it was shown at, in the session's zone, so a log of a
     // long run (a systemd journal, a file) says when each reminder came.
@@ -81,7 +112,7 @@ int runRemind(Session& session, const CommandLine&) {
     settle.setInterval(300);
     const auto watch = [&] {
         const QStringList paths{session.dataFolder(), session.bookingsFile().filePath(),
-                                session.store().programsFolder()};
+                                session.store().programsFolder(), InstanceLock::lockFilePath(session.dataFolder())};
         for (const QString& path : paths)
             if (!watcher.files().contains(path) && !watcher.directories().contains(path) && QFileInfo::exists(path))
                 watcher.addPath(path);
@@ -89,13 +120,44 @@ int runRemind(Session& session, const CommandLine&) {
     watch();
     QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &settle, qOverload<>(&QTimer::start));
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle, qOverload<>(&QTimer::start));
-    QObject::connect(&settle, &QTimer::timeout, &context, [&] {
+    // While the desktop program runs it reminds, and this stands down; it resumes when it ends.
+    bool standingDown = false;
+    QString loaded;
+    const auto reload = [&] {
+        loaded = bookingsFingerprint(session);
         session.loadBookingsAndListings();
-        reminders.wakeReminders();
+    };
+    QObject::connect(&settle, &QTimer::timeout, &context, [&] {
         watch();
+        if (standingDown || bookingsFingerprint(session) == loaded)
+            return;
+        reload();
+        catchUp();
     });
+    const auto checkDesktop = [&] {
+        const std::optional<InstanceLock::Holder> desktop = runningDesktop(session);
+        if (desktop && !standingDown) {
+            standingDown = true;
+            reminders.stopReminders();
+            console.note(CliText::tr("qarlin-cli: the desktop program (process %1) reminds while it runs; reminding "
+                                     "resumes when it ends.")
+                             .arg(desktop->pid));
+        } else if (!desktop && standingDown) {
+            standingDown = false;
+            reload();
+            if (!reminders.startReminders())
+                return;
+            catchUp();
+            console.note(CliText::tr("qarlin-cli: the desktop program has ended; reminding of %1 booked programmes.")
+                             .arg(session.bookedList().count()));
+        }
+    };
+    QTimer desktopCheck;
+    desktopCheck.setInterval(desktopCheckMs);
+    QObject::connect(&desktopCheck, &QTimer::timeout, &context, checkDesktop);
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &context, checkDesktop);
     // Loaded only once the watch stands, so a change made meanwhile is not missed.
-    session.loadBookingsAndListings();
+    reload();
 
     SignalWatcher interrupts;
     QObject::connect(&interrupts, &SignalWatcher::interrupted, &context, [] { QCoreApplication::quit(); });
@@ -104,9 +166,14 @@ int runRemind(Session& session, const CommandLine&) {
         console.error(CliText::tr("the reminder service could not start."));
         return exitFailed;
     }
-    reminders.wakeReminders();
+    desktopCheck.start();
+    checkDesktop();
+    if (!standingDown)
+        catchUp();
     const int lead = reminders.leadMinutes();
-    if (lead > 0)
+    if (standingDown)
+        console.note(CliText::tr("qarlin-cli: Ctrl-C ends."));
+    else if (lead > 0)
         console.note(CliText::tr("qarlin-cli: reminding of %1 booked programmes, each %2 min before it starts; "
                                  "Ctrl-C ends.")
                          .arg(list.count())

@@ -461,6 +461,11 @@ const TargetCase targetCases[] = {
          return Target{d.filePath(u"Qarlin.lock"_s), nullptr};
      },
      1, "Qarlin's own files"},
+    {"ReminderRecord", true,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"reminded.txt"_s), nullptr};
+     },
+     1, "Qarlin's own files"},
     {"LinkToTheBookingsFile", false,
      [](const TempDataFolder& d, const TempDataFolder& e, std::string*) {
          const QString link = e.filePath(u"guide.xml"_s);

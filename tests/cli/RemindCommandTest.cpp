@@ -2,6 +2,7 @@
 // while it runs, each led by the local time it was shown at, and a clean end on SIGTERM.
 #include "CliRunner.h"
 
+#include "core/platform/InstanceLock.h"
 #include "support/NotificationSession.h"
 #include "support/TempDataFolder.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using qarlin::InstanceLock;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
 using qarlin::test::NotificationSession;
@@ -131,6 +133,104 @@ TEST(CliRemind, RemindsAtEachStartAndEndsCleanly) {
     ASSERT_TRUE(remind->waitForFinished(10000));
     EXPECT_EQ(remind->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(remind->exitCode(), 0);
+}
+
+// A running remind: what it prints on stdout and stderr, read as it comes.
+class RunningRemind {
+public:
+    explicit RunningRemind(std::unique_ptr<QProcess> process) : m_process(std::move(process)) {}
+    ~RunningRemind() {
+        m_process->terminate();
+        m_process->waitForFinished(10000);
+    }
+    // Reads until stderr holds `text`; false when the process ended or a minute passed first.
+    bool waitForNote(const QByteArray& text) {
+        return waitUntil([&] { return m_err.contains(text); });
+    }
+    // Reads until `count` lines came on stdout; the texts after their local times.
+    QStringList waitForLines(int count) {
+        waitUntil([&] { return m_out.count('\n') >= count; });
+        QStringList texts;
+        for (const QString& line : QString::fromUtf8(m_out).split(u'\n', Qt::SkipEmptyParts))
+            texts << line.mid(20);
+        return texts;
+    }
+    std::string output() const { return QByteArray(m_out + m_err).toStdString(); }
+
+private:
+    template <typename Done> bool waitUntil(Done done) {
+        const QDeadlineTimer deadline(60000);
+        while (!done() && !deadline.hasExpired() && m_process->state() == QProcess::Running) {
+            m_process->waitForReadyRead(200);
+            m_out += m_process->readAllStandardOutput();
+            m_err += m_process->readAllStandardError();
+        }
+        return done();
+    }
+
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+class CliRemindCatchUp : public testing::Test {
+protected:
+    CliRemindCatchUp() {
+        data.write(u"programs/2011-4-11/01.txt"_s,
+                   u"星期一\n18:30\t新闻联播\n19:00\t天气预报\n19:20\t焦点访谈\n19:45\t今日说法\n"_s.toUtf8());
+        data.write(u"programs/2011-4-11/02.txt"_s, u"星期一\n19:25\t经济半小时\n20:00\t财经新闻\n"_s.toUtf8());
+    }
+    void book(const QString& channel, const QString& time) {
+        ASSERT_EQ(runner.run(common + QStringList{u"--now"_s, u"2011-04-11 10:00"_s, u"book"_s, channel, u"1"_s, time})
+                      .exitCode,
+                  0);
+    }
+    std::unique_ptr<RunningRemind> remindFrom(const QString& now) {
+        return std::make_unique<RunningRemind>(runner.start(common + QStringList{u"--now"_s, now, u"remind"_s}));
+    }
+
+    const TempDataFolder data;
+    const CliRunner runner;
+    const QStringList common{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s};
+};
+
+// Started inside a booked programme, remind says so at once and names what ended before; started
+// again later it reminds of neither a second time and goes on with the next start.
+TEST_F(CliRemindCatchUp, RemindsAtTheStartOfWhatIsOnAndNotAgainAfterARestart) {
+    book(u"CCTV-1"_s, u"18:30"_s);
+    book(u"CCTV-1"_s, u"19:20"_s);
+    book(u"CCTV-1"_s, u"19:45"_s);
+    {
+        const std::unique_ptr<RunningRemind> remind = remindFrom(u"2011-04-11 19:30"_s);
+        EXPECT_EQ(remind->waitForLines(2), (QStringList{u"CCTV-1 周一 19:20 焦点访谈（已开始10分钟）"_s,
+                                                        u"错过了1个预订节目：CCTV-1 周一 18:30 新闻联播"_s}))
+            << remind->output();
+    }
+    ASSERT_TRUE(QFile::exists(data.filePath(u"reminded.txt"_s)));
+
+    const std::unique_ptr<RunningRemind> again = remindFrom(u"2011-04-11 19:44:58"_s);
+    const QStringList lines = again->waitForLines(1);
+    ASSERT_FALSE(lines.isEmpty()) << again->output();
+    EXPECT_EQ(lines.front(), u"CCTV-1 周一 19:45 今日说法"_s) << again->output();
+}
+
+// While the desktop program holds the data folder it reminds, and remind stands down; when it
+// ends, remind reads what it reminded of and catches up only the rest.
+TEST_F(CliRemindCatchUp, StandsDownWhileTheDesktopProgramRunsAndResumesAfterIt) {
+    book(u"CCTV-1"_s, u"19:20"_s);
+    book(u"CCTV-2"_s, u"19:25"_s);
+    InstanceLock desktop(InstanceLock::lockFilePath(data.path()));
+    ASSERT_TRUE(desktop.tryLock());
+    const std::unique_ptr<RunningRemind> remind = remindFrom(u"2011-04-11 19:30"_s);
+    ASSERT_TRUE(remind->waitForNote("reminds while it runs")) << remind->output();
+
+    // Meanwhile the desktop program reminded of 焦点访谈 (2011-04-11 19:20) since 19:10.
+    data.write(u"reminded.txt"_s, "Qarlin reminder record 1\nthrough 1302520200\nreminded 1302520800 CCTV-1\n");
+    desktop.unlock();
+    ASSERT_TRUE(remind->waitForNote("has ended")) << remind->output();
+    const QStringList lines = remind->waitForLines(1);
+    ASSERT_FALSE(lines.isEmpty()) << remind->output();
+    EXPECT_EQ(lines.front(), u"CCTV-2 周一 19:25 经济半小时（已开始5分钟）"_s) << remind->output();
 }
 
 // The D-Bus scheduler is a module of its own that only remind opens: a program without it still

@@ -503,6 +503,18 @@ as the desktop program.</source>
         <translation>qarlin-cli：正在提醒 %1 个预订节目；按 Ctrl-C 结束。</translation>
     </message>
     <message>
+        <source>qarlin-cli: the desktop program (process %1) reminds while it runs; reminding resumes when it ends.</source>
+        <translation>qarlin-cli：桌面程序（进程 %1）运行期间由它提醒；它结束后这里继续提醒。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: the desktop program has ended; reminding of %1 booked programmes.</source>
+        <translation>qarlin-cli：桌面程序已结束；正在提醒 %1 个预订节目。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: Ctrl-C ends.</source>
+        <translation>qarlin-cli：按 Ctrl-C 结束。</translation>
+    </message>
+    <message>
         <source>Remind of every booked programme at its start, or ReminderLeadMinutes before it (a desktop notification and a line here with the local time), until interrupted.</source>
         <translation>在每个预订节目开始时（或提前 ReminderLeadMinutes 分钟）提醒（桌面通知，并在这里显示一行带本地时间的提示），直到被中断。</translation>
     </message>

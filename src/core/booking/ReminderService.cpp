@@ -68,6 +68,51 @@ QString ReminderService::reminderText(const std::vector<const BookedProgram*>& r
     return text;
 }
 
+namespace {
+
+// "已开始10分钟", or "刚刚开始" within its first minute.
+QString startedFor(std::int64_t start, std::int64_t now) {
+    const std::int64_t minutes = (now - start) / 60;
+    if (minutes <= 0)
+        return u"刚刚开始"_s;
+    return u"已开始"_s + QString::number(minutes) + u"分钟"_s;
+}
+
+// The first few of `names` joined, with "等" when some were left out.
+QString firstFew(const QStringList& names) {
+    QString text = names.mid(0, static_cast<qsizetype>(ReminderService::namedInGroup)).join(u'、');
+    if (static_cast<std::size_t>(names.size()) > ReminderService::namedInGroup)
+        text += u'等';
+    return text;
+}
+
+} // namespace
+
+QString ReminderService::startedText(const std::vector<StartedBooking>& onAir, std::int64_t now) {
+    if (onAir.empty())
+        return {};
+    const auto started = [now](const StartedBooking& b) -> QString {
+        return u"（"_s + startedFor(b.start, now) + u"）"_s;
+    };
+    if (onAir.size() == 1) {
+        const StartedBooking& only = onAir.front();
+        return only.channel + u' ' + only.timeText + u' ' + only.title + started(only);
+    }
+    QStringList names;
+    for (const StartedBooking& b : onAir)
+        names.append(b.channel + u' ' + b.title + started(b));
+    return QString::number(onAir.size()) + u"个预订节目已开始："_s + firstFew(names);
+}
+
+QString ReminderService::missedText(const std::vector<StartedBooking>& ended) {
+    if (ended.empty())
+        return {};
+    QStringList names;
+    for (const StartedBooking& b : ended)
+        names.append(b.channel + u' ' + b.timeText + u' ' + b.title);
+    return u"错过了"_s + QString::number(ended.size()) + u"个预订节目："_s + firstFew(names);
+}
+
 void ReminderService::setLeadMinutes(int minutes) {
     m_leadMinutes = std::clamp(minutes, 0, Settings::maxReminderLeadMinutes);
 }
@@ -96,6 +141,35 @@ bool ReminderService::isRunning() const {
     return m_thread.joinable();
 }
 
+void ReminderService::keepRecord(ReminderRecord& record, std::function<void()> requestCatchUp) {
+    m_record = &record;
+    m_requestCatchUp = std::move(requestCatchUp);
+}
+
+StartedBookings ReminderService::catchUp(const ChannelCatalog& catalog, const RuleList& rules) {
+    if (!m_record)
+        return {};
+    // What another program noted since (remind hands over to the desktop program and back).
+    m_record->load();
+    const std::int64_t now = m_clock.nowSecs();
+    const std::int64_t since = std::max(m_record->through().value_or(now - firstLookBackSecs), now - lookAheadSecs);
+    StartedBookings started = StartedBookings::find(catalog, rules, since, now, *m_record);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(now, m_clock.timeZone());
+    if (!started.onAir.empty())
+        m_scheduler.arm(at, reminderTitle(), startedText(started.onAir, now));
+    if (!started.ended.empty())
+        m_scheduler.arm(at, reminderTitle(), missedText(started.ended));
+    for (const std::vector<StartedBooking>* list : {&started.onAir, &started.ended})
+        for (const StartedBooking& booking : *list)
+            m_record->add(booking.channel, booking.start);
+    // Everything that began before now is dealt with; the thread takes over from here.
+    m_record->advanceTo(now);
+    m_record->save();
+    m_caughtUp = true;
+    m_wake.set();
+    return started;
+}
+
 void ReminderService::stopReminders() {
     if (m_thread.joinable()) {
         m_stop = true;
@@ -111,6 +185,10 @@ void ReminderService::stopReminders() {
     }
     if (const NotificationScheduler::Handle handle = m_handle.exchange(0))
         m_scheduler.withdraw(handle);
+    // Whoever starts the thread again catches up first.
+    m_caughtUp = false;
+    if (m_record)
+        m_record->save();
     m_list.clearBookedList();
 }
 
@@ -122,15 +200,21 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
             return std::none_of(rows.begin(), rows.end(), [id](const BookedProgram* row) { return row->id == id; });
         });
         const std::int64_t now = m_clock.nowSecs();
+        // With a record, starts from its instant on are due: a row that began in the moment
+        // between a catch-up and this choice is reminded here, the catch-up took the ones before.
+        const std::int64_t from = m_record ? std::min(now, m_record->through().value_or(now)) : now;
+        if (m_record)
+            m_record->advanceTo(now);
         const int leadMinutes = m_leadMinutes.load();
         const std::int64_t lead = std::int64_t{leadMinutes} * 60;
         const auto due = [&](const BookedProgram& row) { return std::max(row.start - lead, now); };
         const auto candidate = [&](const BookedProgram& row) {
-            // start >= now, so the distance fits an unsigned count even at the ends of the range.
-            return row.isBookedFrom(now) &&
-                   static_cast<std::uint64_t>(row.start) - static_cast<std::uint64_t>(now) <
-                       static_cast<std::uint64_t>(lookAheadSecs) &&
-                   std::find(m_remindedIds.begin(), m_remindedIds.end(), row.id) == m_remindedIds.end();
+            // start >= now here, so the distance fits an unsigned count even at the ends of the range.
+            return row.isBookedFrom(from) &&
+                   (row.start < now || static_cast<std::uint64_t>(row.start) - static_cast<std::uint64_t>(now) <
+                                           static_cast<std::uint64_t>(lookAheadSecs)) &&
+                   std::find(m_remindedIds.begin(), m_remindedIds.end(), row.id) == m_remindedIds.end() &&
+                   !(m_record && m_record->holds(row.channelLabel, row.start));
         };
         const BookedProgram* chosen = nullptr;
         for (const BookedProgram* row : rows)
@@ -139,12 +223,13 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
         if (!chosen)
             return std::nullopt;
         // Every row due when the chosen one is comes in the same notification.
-        Choice made{{}, due(*chosen), {}};
+        Choice made{{}, {}, due(*chosen), {}};
         std::vector<const BookedProgram*> together;
         for (const BookedProgram* row : rows)
             if (candidate(*row) && due(*row) == made.due) {
                 together.push_back(row);
                 made.ids.push_back(row->id);
+                made.programmes.emplace_back(QString(row->channelLabel), row->start);
             }
         made.text = reminderText(together, leadMinutes, m_clock.timeZone());
         purge = chosen->start > now;
@@ -155,8 +240,20 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
     return choice;
 }
 
-void ReminderService::markReminded(const std::vector<std::uint64_t>& ids) {
-    m_list.withRows([&](const BookedRows&) { m_remindedIds.insert(m_remindedIds.end(), ids.begin(), ids.end()); });
+void ReminderService::markReminded(const Choice& choice) {
+    m_list.withRows(
+        [&](const BookedRows&) { m_remindedIds.insert(m_remindedIds.end(), choice.ids.begin(), choice.ids.end()); });
+    if (!m_record)
+        return;
+    for (const auto& [channel, start] : choice.programmes)
+        m_record->add(channel, start);
+    m_record->save();
+}
+
+void ReminderService::askForCatchUp() {
+    m_caughtUp = false;
+    if (m_requestCatchUp)
+        m_requestCatchUp();
 }
 
 void ReminderService::waitUntil(std::int64_t dueMs) {
@@ -172,6 +269,12 @@ void ReminderService::waitUntil(std::int64_t dueMs) {
 
 void ReminderService::run() {
     while (!m_stop) {
+        if (m_record && !m_caughtUp) {
+            // The owner reminds of what began unseen first; catchUp wakes the thread.
+            ++m_cycles;
+            m_wake.wait();
+            continue;
+        }
         const std::optional<Choice> choice = chooseNext();
         if (m_stop)
             break;
@@ -186,11 +289,16 @@ void ReminderService::run() {
             // chooses again among all rows, this one included, so its reminder is not lost; a row
             // that has come is not chosen again, nor are the rows it reminded of with it.
             if (m_clock.nowSecs() >= choice->due)
-                markReminded(choice->ids);
+                markReminded(*choice);
         } else {
             ++m_cycles;
             m_wake.wait();
         }
+        // Woken well after the due instant: the clock jumped past it (a suspend, the clock set on,
+        // the process stopped), and programmes may have begun that no choice saw. A jump that
+        // stays short of the next due instant passes no start, so it needs nothing.
+        if (m_record && !m_stop && choice && m_clock.nowMs() - choice->due * 1000 > jumpTolerance.count())
+            askForCatchUp();
     }
     {
         std::lock_guard<std::mutex> guard(m_doneMutex);

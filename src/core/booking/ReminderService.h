@@ -25,8 +25,19 @@
 // The wait re-reads the clock at least every `recheck`, so a clock change or a suspend neither
 // delays nor advances a reminder. It only reads the booked list; when the chosen start lies in
 // the future it calls `requestPurge` so the owner thread can run purgePastRows.
+//
+// With a record (keepRecord) the service never reminds of a programme the record holds, and
+// notes each reminder there. The booked list has no programme that has started, so what began
+// while nothing reminded is caught up by the owner thread, which reads the listings: catchUp()
+// reminds at once of the booked programmes on the air since the record's last instant ("已开始
+// 10分钟") and names in one notification those that began and ended meanwhile ("错过了2个预订
+// 节目：…"). Until the first catchUp the thread reminds of nothing; when it finds the clock has
+// jumped past a due instant (a suspend, the clock set on) it stops again and calls `requestCatchUp`, so the
+// owner catches up and the thread goes on from there, without a gap and without a repeat.
 
 #include "core/booking/BookedList.h"
+#include "core/booking/ReminderRecord.h"
+#include "core/booking/StartedBookings.h"
 #include "core/platform/Clock.h"
 #include "core/platform/NotificationScheduler.h"
 #include "core/platform/WakeEvent.h"
@@ -52,6 +63,10 @@ public:
     static constexpr std::chrono::milliseconds defaultRecheck{60000};
     // Programmes a shared reminder names; the others are counted only.
     static constexpr std::size_t namedInGroup = 3;
+    // How far catch-up looks back when the record has no instant yet (its first run).
+    static constexpr std::int64_t firstLookBackSecs = 86400;
+    // How long after a reminder's due instant the thread may wake before it counts as a jump.
+    static constexpr std::chrono::milliseconds jumpTolerance{60000};
 
     ReminderService(BookedList& list, const Clock& clock, NotificationScheduler& scheduler, WakeEvent& wake,
                     std::function<void()> requestPurge, std::chrono::milliseconds recheck = defaultRecheck);
@@ -68,6 +83,16 @@ public:
     void stopReminders();
 
     bool isRunning() const;
+
+    // Keeps `record` (before startReminders): reminders are noted there and what it holds is not
+    // reminded again. `requestCatchUp` is called from the thread after a clock jump; the owner
+    // thread should then run catchUp.
+    void keepRecord(ReminderRecord& record, std::function<void()> requestCatchUp);
+    // On the owner thread, with the listings loaded: reminds at once of the booked programmes
+    // that started since the record's last instant and are on the air, names those that have
+    // ended in one notification, notes both and lets the thread go on. Returns what it found;
+    // nothing without a record.
+    StartedBookings catchUp(const ChannelCatalog& catalog, const RuleList& rules);
     // Minutes (0-60) by which each reminder comes before its start; 0, at the start, by default.
     // Takes effect from the next choice.
     void setLeadMinutes(int minutes);
@@ -87,10 +112,16 @@ public:
     // and title, "3个预订节目开始：CCTV-1 新闻联播、CCTV-4 新闻联播、CCTV-7 军事报道", with "等" after
     // the names when there are more, and with a lead the starts ("（19:00 开始）").
     static QString reminderText(const std::vector<const BookedProgram*>& rows, int leadMinutes, const QTimeZone& zone);
+    // Programmes on the air that were not reminded: one as "CCTV-1 周一 19:20 新闻联播（已开始10分钟）",
+    // more as "2个预订节目已开始：CCTV-1 新闻联播（已开始10分钟）、CCTV-2 …", the first few by name.
+    static QString startedText(const std::vector<StartedBooking>& onAir, std::int64_t now);
+    // Programmes that began and ended unreminded: "错过了2个预订节目：CCTV-1 周一 18:00 新闻、…".
+    static QString missedText(const std::vector<StartedBooking>& ended);
 
 private:
     struct Choice {
-        std::vector<std::uint64_t> ids; // the rows the notification reminds of
+        std::vector<std::uint64_t> ids;                           // the rows the notification reminds of
+        std::vector<std::pair<QString, std::int64_t>> programmes; // their channels and starts
         // When the notification is due: the start less the lead, but not before the choice.
         std::int64_t due = 0;
         QString text;
@@ -98,9 +129,11 @@ private:
 
     void run();
     std::optional<Choice> chooseNext();
-    void markReminded(const std::vector<std::uint64_t>& ids);
+    void markReminded(const Choice& choice);
     // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`.
     void waitUntil(std::int64_t dueMs);
+    // After a wait: the thread stops reminding until the owner has caught up.
+    void askForCatchUp();
 
     BookedList& m_list;
     const Clock& m_clock;
@@ -108,6 +141,10 @@ private:
     WakeEvent& m_wake;
     std::function<void()> m_requestPurge;
     const std::chrono::milliseconds m_recheck;
+    ReminderRecord* m_record = nullptr;
+    std::function<void()> m_requestCatchUp;
+    // With a record: the owner has caught up since the thread started or found a jump.
+    std::atomic<bool> m_caughtUp{false};
 
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_leadMinutes{0};

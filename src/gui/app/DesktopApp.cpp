@@ -5,9 +5,11 @@
 #include "gui/app/MainFrame.h"
 #include "gui/app/ModalFrameDialogs.h"
 #include "gui/app/ToolBarExtensionStyle.h"
+#include "gui/booking/BookingPage.h"
 
 #include "core/booking/BookedList.h"
 #include "core/booking/BookingsFile.h"
+#include "core/booking/ReminderRecord.h"
 #include "core/booking/ReminderService.h"
 #include "core/platform/Clock.h"
 #include "core/platform/DataFolder.h"
@@ -53,7 +55,7 @@ struct DesktopApp::Parts {
           settings(givenOrOwn<Settings>(options.settings, ownSettings)),
           clock(givenOrOwn<SystemClock>(options.clock, ownClock, settingsZone(settings))),
           store(options.dataFolder.isEmpty() ? DataFolder::defaultPath() : options.dataFolder, clock),
-          bookedList(catalog, clock),
+          record(store.dataFolder()), bookedList(catalog, clock),
           scheduler(givenOrOwn<DesktopNotificationScheduler>(options.scheduler, ownScheduler, clock, wake)),
           // The reminder thread asks; the list is changed on the GUI thread only.
           reminders(bookedList, clock, scheduler, wake,
@@ -70,6 +72,8 @@ struct DesktopApp::Parts {
     std::unique_ptr<Clock> ownClock;
     const Clock& clock;
     ScheduleStore store;
+    // What was reminded; outlives the reminder thread that notes reminders there.
+    ReminderRecord record;
     ChannelCatalog catalog;
     BookedList bookedList;
     WakeEvent wake;
@@ -92,6 +96,16 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     Parts& parts = *m_parts;
     // Before the frame is made: its booking page starts the reminder thread.
     parts.reminders.setLeadMinutes(parts.settings.reminderLeadMinutes());
+    // After a clock jump the reminder thread asks; the listings are read on the GUI thread.
+    parts.reminders.keepRecord(parts.record, [&parts] {
+        QMetaObject::invokeMethod(
+            &parts.guiReceiver,
+            [&parts] {
+                if (parts.frame)
+                    parts.frame->bookingPage().catchUpReminders();
+            },
+            Qt::QueuedConnection);
+    });
     // Before the command bar is made, so no image format plugin is loaded for its hidden arrow.
     ToolBarExtensionStyle::install();
     parts.frame = std::make_unique<MainFrame>(FrameContext{parts.clock, parts.store, parts.catalog, parts.bookedList,

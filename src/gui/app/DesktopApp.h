@@ -35,7 +35,7 @@ struct DesktopOptions {
 };
 
 // The desktop program's composition root: builds the process-wide objects once, in the order
-// of their lifetimes (settings, the clock in the zone they name, store, catalog, booked list,
+// of their lifetimes (settings, the clock in the zone they name, store, reminder record, catalog, booked list,
 // wake event, notification scheduler, the GUI-side receiver of the reminder thread's requests,
 // reminder service with the settings' lead time, bookings file, then the frame), and ends them in
 // reverse order.

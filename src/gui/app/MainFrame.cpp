@@ -358,7 +358,9 @@ void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried) {
     else
         m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, *m_booking);
     m_booking->rebuildBookedList();
-    m_booking->wakeReminders();
+    // What began while nothing reminded (before the start, a suspend, the update) first; the
+    // catch-up wakes the reminders.
+    m_booking->catchUpReminders();
     m_preview->repaintBookingMarks();
 }
 

@@ -468,6 +468,11 @@ void BookingPage::wakeReminders() {
     m_reminders.wakeReminders();
 }
 
+void BookingPage::catchUpReminders() {
+    m_reminders.catchUp(m_catalog, m_appliedRules);
+    wakeReminders();
+}
+
 void BookingPage::refreshUserRows() {
     m_bookedList.refreshUserRows();
     wakeReminders();

@@ -110,6 +110,9 @@ public:
     void clearModifiedMark() override { m_modified = false; }
     void rebuildBookedList() override;
     void wakeReminders() override;
+    // Reminds at once of the booked programmes that began while nothing reminded (by the applied
+    // rules and the listings' marks), then wakes the reminders.
+    void catchUpReminders();
 
     // The buttons' actions.
     void addRule();

@@ -1,12 +1,14 @@
 #include "core/booking/ReminderService.h"
 
 #include "BookingFixture.h"
+#include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -489,6 +491,177 @@ TEST_F(ReminderWallClock, WaitEndsAtTheDueInstantByTheClock) {
     ASSERT_TRUE(scheduler.waitForWithdrawals(1));
     ASSERT_TRUE(scheduler.waitForArms(2));
     EXPECT_EQ(scheduler.armed()[1].due, u"2011-04-11 20:00:00"_s);
+}
+
+// With a record, what began while nothing reminded is caught up from the listings. CCTV-1 runs
+// 19:00 A, 19:20 B, 19:45 C, 20:30 D on Monday; CCTV-2 19:10 E, 21:00 F.
+class ReminderCatchUp : public ReminderServiceTest {
+protected:
+    ReminderCatchUp() {
+        for (const auto& [channel, time, title] : {std::tuple{&cctv1, u"19:00", u"A"},
+                                                   {&cctv1, u"19:20", u"B"},
+                                                   {&cctv1, u"19:45", u"C"},
+                                                   {&cctv1, u"20:30", u"D"},
+                                                   {&cctv2, u"19:10", u"E"},
+                                                   {&cctv2, u"21:00", u"F"}})
+            rows[QString::fromUtf16(title)] =
+                addRow(*channel, 0, QString::fromUtf16(time), QString::fromUtf16(title), clock);
+        reminders.keepRecord(record, [this] { ++catchUpRequests; });
+    }
+    // The thread ends before the record it notes into goes.
+    ~ReminderCatchUp() override { reminders.stopReminders(); }
+    // The program starts on Monday at `now`: the list built, the thread started and the owner's
+    // catch-up run; returns the texts armed by then.
+    std::vector<QString> startAt(const char16_t* now, const RuleList& rules = {}) {
+        clock.setLocal(u"2011-04-11 "_s + QString::fromUtf16(now));
+        list.rebuildBookedList(rules);
+        startAndCatchUp(reminders, catalog, rules);
+        return texts();
+    }
+    // The thread waits for the first catch-up; after it, it makes its first choice.
+    static void startAndCatchUp(ReminderService& service, const ChannelCatalog& catalog, const RuleList& rules) {
+        ASSERT_TRUE(service.startReminders());
+        waitForCycles(service, 1);
+        service.catchUp(catalog, rules);
+        waitForCycles(service, 2);
+    }
+    static void waitForCycles(const ReminderService& service, std::uint64_t cycles) {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (service.cycleCount() < cycles && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_GE(service.cycleCount(), cycles) << "the reminder thread did not run a cycle";
+    }
+    std::vector<QString> texts() const {
+        std::vector<QString> all;
+        for (const RecordingScheduler::Armed& armed : scheduler.armed())
+            all.push_back(armed.due.mid(11, 5) + u' ' + armed.text);
+        return all;
+    }
+
+    test::TempDataFolder data;
+    ReminderRecord record{data.path()};
+    std::map<QString, EntryPtr> rows;
+    std::atomic<int> catchUpRequests{0};
+};
+
+struct CatchUpCase {
+    const char* name;
+    std::vector<const char16_t*> booked; // by hand, by title
+    RuleList rules;
+    std::optional<const char16_t*> through; // the record's instant, Monday
+    const char16_t* now;                    // Monday
+    std::vector<const char16_t*> armed;     // "HH:mm text" in turn
+};
+
+void PrintTo(const CatchUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReminderCatchUpTable : public ReminderCatchUp, public ::testing::WithParamInterface<CatchUpCase> {};
+
+TEST_P(ReminderCatchUpTable, RemindsOfWhatIsOnTheAirAndNamesWhatWasMissed) {
+    const CatchUpCase& c = GetParam();
+    for (const char16_t* title : c.booked)
+        rows.at(QString::fromUtf16(title))->booked = 1;
+    if (c.through) {
+        record.advanceTo(clock.localSecs(u"2011-04-11 "_s + QString::fromUtf16(*c.through)));
+        ASSERT_TRUE(record.save());
+    }
+    std::vector<QString> expected;
+    for (const char16_t* text : c.armed)
+        expected.push_back(QString::fromUtf16(text));
+    EXPECT_EQ(startAt(c.now, c.rules), expected);
+}
+
+const CatchUpCase catchUpCases[] = {
+    // The programme that began before the start is still on: reminded at once, the later one at its start.
+    {"OnTheAirAtTheStart",
+     {u"B", u"C"},
+     {},
+     std::nullopt,
+     u"19:30",
+     {u"19:30 CCTV-1 周一 19:20 B（已开始10分钟）", u"19:45 CCTV-1 周一 19:45 C"}},
+    // A lasts until B begins; what is on comes in one notification, what has ended in another.
+    {"EndedOnesInOneNotification",
+     {u"A", u"B", u"E"},
+     {},
+     std::nullopt,
+     u"19:40",
+     {u"19:40 2个预订节目已开始：CCTV-2 E（已开始30分钟）、CCTV-1 B（已开始20分钟）",
+      u"19:40 错过了1个预订节目：CCTV-1 周一 19:00 A"}},
+    {"JustBegun", {u"C"}, {}, std::nullopt, u"19:45:30", {u"19:45 CCTV-1 周一 19:45 C（刚刚开始）"}},
+    // Only what began since the record's instant: before it the reminders were running.
+    {"LooksBackOnlyToTheRecord", {u"A", u"B"}, {}, u"19:10", u"19:30", {u"19:30 CCTV-1 周一 19:20 B（已开始10分钟）"}},
+    {"NothingSinceTheRecord", {u"A", u"B"}, {}, u"19:25", u"19:30", {}},
+    // Rule bookings of started programmes are no longer marked: the rules are run over them.
+    {"RuleBookings",
+     {},
+     {{u"预订1"_s, u"B"_s, {}, {}, {}, 1}, {u"预订2"_s, u"E"_s, {}, {}, {}, 0}},
+     std::nullopt,
+     u"19:30",
+     {u"19:30 CCTV-1 周一 19:20 B（已开始10分钟）"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReminderCatchUpTable, ::testing::ValuesIn(catchUpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Started again while a programme is on, or between a reminder that came early and its start,
+// the program reminds of nothing twice.
+TEST_F(ReminderCatchUp, ARestartRemindsOfNothingAgain) {
+    rows.at(u"B"_s)->booked = 1;
+    rows.at(u"D"_s)->booked = 1;
+    reminders.setLeadMinutes(10);
+    EXPECT_EQ(startAt(u"19:30"), (std::vector<QString>{u"19:30 CCTV-1 周一 19:20 B（已开始10分钟）"_s,
+                                                       u"20:20 CCTV-1 周一 20:30 D（20:30 开始）"_s}));
+    fireAt(u"2011-04-11 20:20"_s);
+    reminders.stopReminders();
+
+    for (const char16_t* restart : {u"20:21", u"20:25"}) {
+        SCOPED_TRACE(QString::fromUtf16(restart).toStdString());
+        ReminderRecord reread(data.path());
+        RecordingScheduler fresh;
+        BookedList freshList(catalog, clock);
+        ReminderService again(freshList, clock, fresh, wake, {});
+        again.keepRecord(reread, {});
+        clock.setLocal(u"2011-04-11 "_s + QString::fromUtf16(restart));
+        freshList.rebuildBookedList({});
+        ASSERT_EQ(freshList.count(), 1); // D, still ahead
+        startAndCatchUp(again, catalog, {});
+        again.stopReminders();
+        EXPECT_TRUE(fresh.armed().empty()) << fresh.armed().front().text.toStdString();
+    }
+}
+
+// After a suspend the clock stands far ahead of the time waited: the thread asks the owner to
+// catch up, reminds of nothing meanwhile, and goes on from the catch-up without a gap.
+TEST_F(ReminderCatchUp, AClockJumpIsCaughtUpAndTheRemindersGoOn) {
+    for (const char16_t* title : {u"A", u"B", u"E", u"F"})
+        rows.at(QString::fromUtf16(title))->booked = 1;
+    EXPECT_EQ(startAt(u"18:00"), std::vector<QString>{u"19:00 CCTV-1 周一 19:00 A"_s});
+    // A reminder that comes on time is no jump.
+    fireAt(u"2011-04-11 19:00"_s);
+    EXPECT_EQ(catchUpRequests.load(), 0);
+    ASSERT_EQ(scheduler.armed().size(), 2u);
+    EXPECT_EQ(scheduler.armed()[1].text, u"CCTV-2 周一 19:10 E"_s);
+
+    // Suspended before 19:10, woken at 20:40: E (armed) is shown late as it stood, B began and
+    // ended meanwhile, F is still ahead.
+    const std::uint64_t before = reminders.cycleCount();
+    clock.setLocal(u"2011-04-11 20:40"_s);
+    wake.set();
+    waitForCycle(before + 1);
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (catchUpRequests == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(catchUpRequests.load(), 1);
+    EXPECT_EQ(scheduler.armed().size(), 2u) << "reminded before the catch-up";
+
+    const StartedBookings started = reminders.catchUp(catalog, {});
+    EXPECT_TRUE(started.onAir.empty());
+    ASSERT_TRUE(scheduler.waitForArms(4));
+    EXPECT_EQ(texts()[2], u"20:40 错过了1个预订节目：CCTV-1 周一 19:20 B"_s);
+    EXPECT_EQ(texts()[3], u"21:00 CCTV-2 周一 21:00 F"_s);
+    EXPECT_EQ(catchUpRequests.load(), 1);
 }
 
 TEST(WakeEvent, IsAnAutoResetEvent) {

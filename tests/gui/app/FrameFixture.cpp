@@ -27,6 +27,11 @@ std::optional<std::pair<QDateTime, QString>> FakeScheduler::lastArmed() const {
 
 void FakeScheduler::withdraw(Handle) {}
 
+std::vector<QString> FakeScheduler::armedTexts() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_armed;
+}
+
 int FakeScheduler::armedCount() const {
     std::lock_guard<std::mutex> guard(m_mutex);
     return static_cast<int>(m_armed.size());

@@ -33,6 +33,8 @@ public:
     Handle arm(const QDateTime& due, const QString& title, const QString& text) override;
     void withdraw(Handle handle) override;
     int armedCount() const;
+    // The texts armed so far, in turn.
+    std::vector<QString> armedTexts() const;
     // What was armed last: when it is due and its text; nothing before the first arm.
     std::optional<std::pair<QDateTime, QString>> lastArmed() const;
 
