@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
+#include "cli/FollowReport.h"
 #include "cli/Session.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/Settings.h"
@@ -208,21 +209,31 @@ int runImport(Session& session, const CommandLine& commandLine) {
     }
     if (!session.lockForWriting())
         return exitFailed;
-    const bool installed = import.install(session.store());
-    session.unlockWriting();
-    if (!installed) {
+    // The titles of the single bookings are on the rows of the installed week the import may replace.
+    const BookingFollower held = session.holdBookings();
+    if (!import.install(session.store())) {
         console.error(import.errorText() + u'.');
         return exitFailed;
     }
+    BookingFollower::Outcome followed;
+    bool saved = true;
+    if (!held.held().empty() && import.report().weeks.contains(held.weekKey())) {
+        session.loadBookingsAndListings();
+        saved = session.followBookings(held, followed);
+    }
+    session.unlockWriting();
     if (console.json()) {
-        console.document(reportJson(import.report()));
+        QJsonObject document = reportJson(import.report());
+        FollowReport::addTo(document, followed);
+        console.document(document);
     } else {
         printReport(console, import.report());
         const QStringList& weeks = import.report().weeks;
         console.line(
             CliText::tr("installed the week(s) %1", nullptr, static_cast<int>(weeks.size())).arg(weeks.join(u", "_s)));
+        FollowReport::print(console, followed);
     }
-    return exitOk;
+    return saved ? exitOk : exitFailed;
 }
 
 } // namespace

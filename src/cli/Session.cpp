@@ -143,18 +143,37 @@ bool Session::requireReadableBookings() const {
     return false;
 }
 
-bool Session::saveBookings() {
+bool Session::saveBookings(const std::vector<BookingsFile::StoredBooking>& vacated) {
     if (!requireReadableBookings())
         return false;
     if (!QDir().mkpath(m_dataFolder)) {
         m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
         return false;
     }
-    if (m_bookingsFile.saveIfModified(true, m_catalog, m_pages) == BookingsFile::SaveOutcome::Failed) {
+    if (m_bookingsFile.saveIfModified(true, m_catalog, m_pages, vacated) == BookingsFile::SaveOutcome::Failed) {
         m_console.error(u"could not save "_s + m_bookingsFile.filePath() + u"; it was left as it was."_s);
         return false;
     }
     return true;
+}
+
+BookingFollower Session::holdBookings() {
+    if (!QFileInfo::exists(m_bookingsFile.filePath()) || m_bookingsFile.readProblem() ||
+        !QFileInfo(m_store.currentWeekFolder()).isDir())
+        return {};
+    loadListings();
+    if (nextWeekShown())
+        return {};
+    m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages);
+    return BookingFollower(m_catalog, m_store.currentWeekKey());
+}
+
+bool Session::followBookings(const BookingFollower& held, BookingFollower::Outcome& outcome) {
+    outcome = held.follow(m_catalog, m_store.currentWeekKey());
+    if (outcome.moved.empty())
+        return true;
+    m_pages.markBookingsChanged();
+    return lockForWriting() && saveBookings(outcome.vacated());
 }
 
 bool Session::nextWeekShown() const {

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "core/booking/BookedList.h"
+#include "core/booking/BookingFollower.h"
 #include "core/booking/BookingsFile.h"
 #include "core/booking/PlainBookingPages.h"
 #include "core/platform/Clock.h"
@@ -83,8 +84,18 @@ public:
     BookedList& bookedList() { return m_bookedList; }
     PlainBookingPages& pages() { return m_pages; }
     // Saves the changed bookings as the desktop program's "保存" does (atomically, then the
-    // booked list rebuilt); false after printing why.
-    bool saveBookings();
+    // booked list rebuilt); false after printing why. `vacated`: see BookingsFile::saveBookings.
+    bool saveBookings(const std::vector<BookingsFile::StoredBooking>& vacated = {});
+
+    // Before an update or an import replaces the installed current week: loads that week and the
+    // file's user part on it and holds its single bookings with their titles. Holds none when
+    // "tv.qdx" is missing or cannot be read, or the current week is not installed.
+    BookingFollower holdBookings();
+    // Once the new week is loaded with the file's bookings (loadBookingsAndListings): moves the
+    // held bookings whose rows are gone and, when any moved, saves "tv.qdx" under the writer
+    // lock. False after saying why it could not be saved; `outcome` says what moved and what
+    // was lost either way.
+    bool followBookings(const BookingFollower& held, BookingFollower::Outcome& outcome);
 
     // Takes the instance lock ("Qarlin.lock" in the data folder, created when missing) before the
     // store or "tv.qdx" is changed, and keeps it for the session's life. The desktop program

@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
+#include "cli/FollowReport.h"
 #include "cli/Session.h"
 #include "cli/UpdateProgress.h"
 #include "core/platform/InstanceLock.h"
@@ -134,13 +135,19 @@ public:
 
     int run() {
         const QStringList before = installedWeeks(m_session.store());
+        // The titles of the single bookings are on the rows of the week a download may replace.
+        const BookingFollower held = m_request.download ? m_session.holdBookings() : BookingFollower();
         m_observer.statusText(QString::fromUtf16(UpdateService::waitingText));
         if (m_request.download && !downloadAndInstall())
             return m_heldBy ? heldByDesktop() : failed();
         reload();
         // As after the desktop program's wait dialog: the bookings of the week on the new listings.
         m_session.loadBookingsAndListings(/*reload=*/false);
-        reportLoaded(addedWeeks(before));
+        BookingFollower::Outcome followed;
+        const bool saved = m_session.followBookings(held, followed);
+        reportLoaded(addedWeeks(before), followed);
+        if (!saved)
+            return exitFailed;
         return m_session.listingsEmpty() ? noListings() : exitOk;
     }
 
@@ -226,20 +233,23 @@ private:
         return added;
     }
 
-    void reportLoaded(const QStringList& added) const {
+    void reportLoaded(const QStringList& added, const BookingFollower::Outcome& followed) const {
         const QString week = ScheduleStore::weekKey(m_session.shownMonday());
         const int booked = m_session.bookedList().count();
         if (m_console.json()) {
-            m_console.document(QJsonObject{
+            QJsonObject document{
                 {u"installed"_s, QJsonValue::fromVariant(added)},
                 {u"week"_s, week},
                 {u"current"_s, !m_session.nextWeekShown()},
                 {u"booked"_s, booked},
-            });
+            };
+            FollowReport::addTo(document, followed);
+            m_console.document(document);
             return;
         }
         if (!added.isEmpty())
             m_console.line(CliText::tr("installed the week %1").arg(added.join(u", "_s)));
+        FollowReport::print(m_console, followed);
         if (m_session.listingsEmpty())
             return;
         if (m_session.nextWeekShown())

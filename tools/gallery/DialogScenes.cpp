@@ -3,6 +3,7 @@
 #include "Scenes.h"
 #include "gui/MessageBoxes.h"
 #include "gui/app/ExitDialog.h"
+#include "gui/app/LostBookingsNotice.h"
 #include "gui/app/UnreadableBookingsFile.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
@@ -102,10 +103,20 @@ void renderUnreadableBookingsBox(Gallery& gallery, const ScreenScale& scale) {
     UnreadableBookingsFile(bookings, clock, boxes).clearTheWay(&owner);
 }
 
+// The box after an update whose revised week no longer holds two booked programmes.
+void renderLostBookingsBox(Gallery& gallery, const ScreenScale& scale) {
+    RenderedBoxes boxes(gallery, scale, u"lost-bookings-box"_s);
+    QWidget owner;
+    LostBookingsNotice::show(boxes, &owner,
+                             {{{u"CCTV-1"_s, 3, u"20:30"_s}, u"天气预报"_s, 0},
+                              {{u"CCTV-4（亚洲）"_s, 5, u"19:30:00"_s}, u"NBA常规赛：湖人—凯尔特人"_s, 0}});
+}
+
 } // namespace
 
 void renderDialogs(Gallery& gallery, const ScreenScale& scale) {
     renderUnreadableBookingsBox(gallery, scale);
+    renderLostBookingsBox(gallery, scale);
     renderWaitDialog(gallery, scale);
     HelpDialog help(
         nullptr, [](const QUrl&) { return false; }, scale);

@@ -59,5 +59,12 @@
             <numerusform>qarlin-cli: warning: %1 overlaps %n other booked programmes: %2.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n booking(s) whose programme the new listings no longer hold, kept as they were:</source>
+        <translation>
+            <numerusform>%n booking whose programme the new listings no longer hold, kept as it was:</numerusform>
+            <numerusform>%n bookings whose programmes the new listings no longer hold, kept as they were:</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

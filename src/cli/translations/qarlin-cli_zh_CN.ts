@@ -788,5 +788,15 @@ as the desktop program.</source>
         <source>The server answered HTTP %1 announcing %2 bytes, more than the %3 bytes a guide may have.</source>
         <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目指南允许的 %3 字节。</translation>
     </message>
+    <message>
+        <source>the booking %1 %2 followed its programme to %3</source>
+        <translation>预订的 %1 %2 已随节目改到 %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n booking(s) whose programme the new listings no longer hold, kept as they were:</source>
+        <translation>
+            <numerusform>新节目表中已没有这 %n 个预订的节目，预订原样保留：</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

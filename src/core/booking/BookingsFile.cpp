@@ -81,15 +81,6 @@ std::string utf8(const QString& text) {
 
 using StoredBooking = BookingsFile::StoredBooking;
 
-// The row a stored booking belongs to: the first of its day whose time text, cut to the eight
-// characters a booking keeps, is the stored time.
-ProgramEntry* rowOf(const Channel& channel, int dayIndex, const QString& time) {
-    for (const DayRow& entry : channel.days[static_cast<std::size_t>(dayIndex)])
-        if (entry && QStringView(entry->timeText).left(8) == time)
-            return entry.get();
-    return nullptr;
-}
-
 using ReadProblem = BookingsFile::ReadProblem;
 
 // Parses `document` into `doc`; its root element "tv", or a null node when the document is not
@@ -211,6 +202,15 @@ void setText(pugi::xml_node element, const QString& text) {
 } // namespace
 
 BookingsFile::BookingsFile(const ScheduleStore& store) : m_store(store) {}
+
+ProgramEntry* BookingsFile::rowOf(const Channel& channel, int dayIndex, QStringView time) {
+    if (dayIndex < 0 || dayIndex >= daysPerWeek)
+        return nullptr;
+    for (const DayRow& entry : channel.days[static_cast<std::size_t>(dayIndex)])
+        if (entry && QStringView(entry->timeText).left(8) == time)
+            return entry.get();
+    return nullptr;
+}
 
 QString BookingsFile::filePath() const {
     return m_store.dataFolder() + u'/' + QStringView(fileName);
@@ -369,28 +369,32 @@ bool BookingsFile::loadBookings(LoadParts parts, ChannelCatalog& catalog, Bookin
     return applyDocument(document, parts, m_store.currentWeekKey(), catalog, pages);
 }
 
-bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const {
+bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& rules,
+                                const std::vector<StoredBooking>& vacated) const {
     const QString weekKey = m_store.currentWeekKey();
     std::vector<StoredBooking> kept;
     QFile previous(filePath());
     if (previous.open(QIODevice::ReadOnly))
         kept = unplacedBookings(previous.readAll(), weekKey, catalog);
     previous.close();
+    std::erase_if(kept, [&vacated](const StoredBooking& booking) {
+        return std::find(vacated.begin(), vacated.end(), booking) != vacated.end();
+    });
     const QByteArray document = makeDocument(weekKey, catalog, rules, kept);
     if (!ScheduleStore::createDirectoryTree(m_store.dataFolder()))
         return false;
     return replaceFile(filePath(), m_store.dataFolder() + u'/' + QStringView(temporaryFileName), document);
 }
 
-BookingsFile::SaveOutcome BookingsFile::saveIfModified(bool refresh, ChannelCatalog& catalog,
-                                                       BookingPages& pages) const {
+BookingsFile::SaveOutcome BookingsFile::saveIfModified(bool refresh, ChannelCatalog& catalog, BookingPages& pages,
+                                                       const std::vector<StoredBooking>& vacated) const {
     if (!pages.bookingsChanged() && !pages.ruleEditMark() && !pages.modifiedMark())
         return SaveOutcome::NothingToSave;
     if (pages.ruleEditMark()) {
         pages.storeEdits();
         pages.clearRuleEditMark();
     }
-    const bool saved = saveBookings(catalog, pages.getRules());
+    const bool saved = saveBookings(catalog, pages.getRules(), vacated);
     // A failed save keeps the marks, so the next save (at the latest the one at exit) tries again.
     if (saved) {
         pages.clearBookingsChanged();

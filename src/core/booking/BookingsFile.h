@@ -86,12 +86,19 @@ public:
     // missing or does not parse; then nothing changed.
     bool loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages) const;
     // Writes a complete new file from the listing flags and `rules`, keeping the file's bookings
-    // that no loaded row stands for; false when it failed.
-    bool saveBookings(const ChannelCatalog& catalog, const RuleList& rules) const;
+    // that no loaded row stands for, except those in `vacated` (places whose booking has moved to
+    // another row, see BookingFollower); false when it failed.
+    bool saveBookings(const ChannelCatalog& catalog, const RuleList& rules,
+                      const std::vector<StoredBooking>& vacated = {}) const;
     // Saves when bookingsChanged, the rule-edit mark or the modified mark is set (storing pending
     // rule edits first), then clears the marks; a failed save keeps them set so the next save
     // tries again. With `refresh`, rebuilds the booked list and wakes the reminders afterwards.
-    SaveOutcome saveIfModified(bool refresh, ChannelCatalog& catalog, BookingPages& pages) const;
+    SaveOutcome saveIfModified(bool refresh, ChannelCatalog& catalog, BookingPages& pages,
+                               const std::vector<StoredBooking>& vacated = {}) const;
+
+    // The row a stored booking is placed on: the first of its day whose time text, cut to the
+    // eight characters a booking keeps, is `time`; null when there is none.
+    static ProgramEntry* rowOf(const Channel& channel, int dayIndex, QStringView time);
 
     // The same on documents in memory. `weekKey` is the key of the current week.
     static bool applyDocument(const QByteArray& document, LoadParts parts, const QString& weekKey,

@@ -32,14 +32,23 @@ SaveOutcome BookingsSaver::saveIfModified(bool refresh, QWidget* owner) {
         }
         return SaveOutcome::Failed;
     }
-    const SaveOutcome outcome = m_file.saveIfModified(refresh, m_catalog, m_page);
-    if (outcome == SaveOutcome::Saved)
+    const SaveOutcome outcome = m_file.saveIfModified(refresh, m_catalog, m_page, m_vacated);
+    if (outcome == SaveOutcome::Saved) {
         m_rulesInFile = m_page.getRules();
+        m_vacated.clear();
+    }
+    // Moved bookings the file does not hold yet set no mark of the pages.
+    if (outcome == SaveOutcome::NothingToSave && !m_vacated.empty())
+        return saveApplied(owner);
     return outcome;
 }
 
 bool BookingsSaver::hasUnsavedApplied() const {
-    return m_page.bookingsChanged() || m_page.appliedRules() != m_rulesInFile;
+    return m_page.bookingsChanged() || m_page.appliedRules() != m_rulesInFile || !m_vacated.empty();
+}
+
+void BookingsSaver::bookingsFollowed(const std::vector<BookingsFile::StoredBooking>& vacated) {
+    m_vacated.insert(m_vacated.end(), vacated.begin(), vacated.end());
 }
 
 SaveOutcome BookingsSaver::saveApplied(QWidget* owner) {
@@ -48,10 +57,11 @@ SaveOutcome BookingsSaver::saveApplied(QWidget* owner) {
     if (!m_unreadable.clearTheWay(owner))
         return SaveOutcome::Failed;
     const RuleList rules = m_page.appliedRules();
-    if (!m_file.saveBookings(m_catalog, rules))
+    if (!m_file.saveBookings(m_catalog, rules, m_vacated))
         return SaveOutcome::Failed;
     m_page.clearBookingsChanged();
     m_rulesInFile = rules;
+    m_vacated.clear();
     return SaveOutcome::Saved;
 }
 

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 namespace qarlin {
@@ -55,6 +57,9 @@ public:
     BookingsFile::SaveOutcome saveApplied(QWidget* owner);
     // True while saveApplied has something to write.
     bool hasUnsavedApplied() const;
+    // Bookings followed their programmes to other rows (BookingFollower): the places they left are
+    // not written again, and a save is due until one has written the file without them.
+    void bookingsFollowed(const std::vector<BookingsFile::StoredBooking>& vacated);
 
     // The user bookings of the loaded rows as a document of their week, for BookingsFile::applyDocument.
     QByteArray bookingsDocument() const;
@@ -83,6 +88,7 @@ private:
     ScheduleStore m_weekStore;
     BookingsFile m_file;
     RuleList m_rulesInFile;
+    std::vector<BookingsFile::StoredBooking> m_vacated;
 };
 
 } // namespace qarlin::gui

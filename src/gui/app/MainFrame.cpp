@@ -6,6 +6,7 @@
 #include "gui/app/CommandBar.h"
 #include "gui/app/ExitDialog.h"
 #include "gui/app/FrameDialogs.h"
+#include "gui/app/LostBookingsNotice.h"
 #include "gui/app/SaveDelay.h"
 #include "gui/app/UnreadableBookingsFile.h"
 #include "gui/app/WeeklyTimer.h"
@@ -16,6 +17,7 @@
 #include "gui/controls/TintedTreeView.h"
 #include "gui/preview/PreviewPage.h"
 
+#include "core/booking/BookingFollower.h"
 #include "core/booking/BookingsFile.h"
 #include "core/platform/SharedTexts.h"
 #include "core/schedule/ScheduleStore.h"
@@ -305,6 +307,8 @@ void MainFrame::runUpdate(int mode) {
         carried = m_saver->bookingsDocument();
     else
         m_saveDelay->cancel();
+    // The file names single bookings by time alone: their titles are on the rows the reload replaces.
+    const BookingFollower held(m_catalog, m_saver->weekKey());
     // The reload worker reads the files into new lists; the GUI thread swaps them in afterwards.
     auto loaded = std::make_shared<std::optional<PreviewPage::PendingListings>>();
     PreviewPage* page = m_preview;
@@ -333,7 +337,7 @@ void MainFrame::runUpdate(int mode) {
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
                      MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
-    refreshAfterUpdate(carried);
+    refreshAfterUpdate(carried, held);
     // Said once the listings are shown: a bookings file this run could not read is kept.
     m_unreadable->clearTheWay(this);
     m_updateRunning = false;
@@ -347,7 +351,7 @@ void MainFrame::runUpdate(int mode) {
     }
 }
 
-void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried) {
+void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried, const BookingFollower& held) {
     // The tree takes the focus only where it is shown; a hidden page must not hold the keys.
     if (!isBookingPageShown())
         m_preview->channelTree()->setFocus(Qt::OtherFocusReason);
@@ -357,11 +361,18 @@ void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried) {
         BookingsFile::applyDocument(*carried, BookingsFile::UserPart, m_store.currentWeekKey(), m_catalog, *m_booking);
     else
         m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, *m_booking);
+    // A revised edition of the same week: bookings whose programme moved go with it, at once to the file.
+    const BookingFollower::Outcome followed = held.follow(m_catalog, m_saver->weekKey());
+    if (!followed.moved.empty()) {
+        m_saver->bookingsFollowed(followed.vacated());
+        m_saver->saveApplied(this);
+    }
     m_booking->rebuildBookedList();
     // What began while nothing reminded (before the start, a suspend, the update) first; the
     // catch-up wakes the reminders.
     m_booking->catchUpReminders();
     m_preview->repaintBookingMarks();
+    LostBookingsNotice::show(m_boxes, this, followed.lost);
 }
 
 void MainFrame::save(bool refresh, QWidget* owner) {

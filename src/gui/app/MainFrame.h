@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace qarlin {
 class BookedList;
+class BookingFollower;
 class BookingsFile;
 class ChannelCatalog;
 class Clock;
@@ -118,7 +119,7 @@ private:
     void focusPage(QWidget* page);
     void postFirstUpdate();
     void runUpdate(int mode);
-    void refreshAfterUpdate(const std::optional<QByteArray>& carried);
+    void refreshAfterUpdate(const std::optional<QByteArray>& carried, const BookingFollower& held);
     void save(bool refresh, QWidget* owner);
     void saveWithoutBeingAsked();
     int askExit();
