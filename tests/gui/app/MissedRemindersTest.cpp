@@ -76,11 +76,20 @@ TEST_F(MissedReminders, AtTheStartAfterAJumpAndNeverTwice) {
                                                 u"错过了1个预订节目："_s + ended.reminded()}));
 
     // Started again: what was caught up is in the record.
+    const auto armsOfNext = [&] {
+        const std::vector<QString> texts = scheduler.armedTexts();
+        return std::count_if(texts.begin(), texts.end(), [&](const QString& text) {
+            return text.contains(next.title) && !text.contains(u"已开始"_s) && !text.contains(u"错过了"_s);
+        });
+    };
     destroy();
+    const auto armsBeforeRestart = armsOfNext();
     build();
     app().start();
     ASSERT_TRUE(waitForUpdates(2));
     EXPECT_EQ(caughtUp().size(), 2u);
+    // The reminder thread has chosen `next` and waits for it, so the jump below comes while it waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return armsOfNext() > armsBeforeRestart; }, 10000));
 
     // The machine slept through `next` and into `later`: the reminder thread wakes late and the
     // frame catches up `later` (the reminder of `next` was armed, and comes late as it stood).
