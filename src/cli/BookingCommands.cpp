@@ -83,22 +83,32 @@ ProgramEntry* findRow(Session& session, const Channel& channel, int day, const Q
     return nullptr;
 }
 
-// The day index a typed day means in the week whose bookings "tv.qdx" keeps; -1 after saying why
-// (a date of another week, which that file cannot hold), with `status` set.
+// The day index a typed day means among the weeks whose bookings are kept: the week shown, or a
+// date of the installed next week, whose listings are then loaded in its place. -1 after saying
+// why (a date of another week, which no bookings file holds), with `status` set.
 int bookingDay(Session& session, const DayWord& day, int& status) {
     status = exitFailed;
-    if (!day.date.isValid() || WeekListings::mondayOf(day.date) == session.shownMonday())
+    if (!day.date.isValid())
         return day.dayIndex;
+    const QDate monday = WeekListings::mondayOf(day.date);
+    if (monday == session.shownMonday())
+        return day.dayIndex;
+    const QDate nextMonday = session.store().currentMonday().addDays(7);
+    if (monday == nextMonday && session.showNextWeek())
+        return session.requireReadableBookings() ? day.dayIndex : -1;
+    // The weeks a booking can be kept for, as they stand: the current and the next installed.
     const QList<QDate> installed = WeekListings::installedMondays(session.store());
-    if (installed.contains(WeekListings::mondayOf(day.date)))
-        session.console().error(CliText::tr("%1 lies in the week %2, but bookings are kept for the week %3 only.")
-                                    .arg(day.date.toString(u"yyyy-MM-dd"_s),
-                                         ScheduleStore::weekKey(WeekListings::mondayOf(day.date)),
-                                         ScheduleStore::weekKey(session.shownMonday())));
+    QStringList kept;
+    for (const QDate& keptMonday : {session.store().currentMonday(), nextMonday})
+        if (installed.contains(keptMonday))
+            kept.append(ScheduleStore::weekKey(keptMonday));
+    const QString keptText = kept.isEmpty() ? ScheduleStore::weekKey(session.shownMonday()) : kept.join(u", "_s);
+    if (installed.contains(monday))
+        session.console().error(CliText::tr("%1 lies in the week %2, but bookings are kept for the weeks %3 only.")
+                                    .arg(day.date.toString(u"yyyy-MM-dd"_s), ScheduleStore::weekKey(monday), keptText));
     else
-        session.console().error(
-            CliText::tr("no listings are installed for %1; bookings are kept for the week %2.")
-                .arg(day.date.toString(u"yyyy-MM-dd"_s), ScheduleStore::weekKey(session.shownMonday())));
+        session.console().error(CliText::tr("no listings are installed for %1; bookings are kept for the weeks %2.")
+                                    .arg(day.date.toString(u"yyyy-MM-dd"_s), keptText));
     return -1;
 }
 
@@ -555,9 +565,11 @@ std::vector<Command> bookingCommands() {
     commands.push_back(Command{
         .name = u"book"_s,
         .synopsis = u"book CHANNEL DAY TIME [--force]"_s,
-        .summary = CliText::tr("Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, "
-                               "mon-sun, today, tomorrow or a date YYYY-MM-DD of the week booked; TIME: HH:MM also "
-                               "finds the one row HH:MM:SS of that minute."),
+        .summary = CliText::tr(
+            "Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, "
+            "mon-sun, today, tomorrow or a date YYYY-MM-DD of the week shown or of the installed next week (kept in "
+            "tv.next.qdx); TIME: HH:MM also "
+            "finds the one row HH:MM:SS of that minute."),
         .options = {QCommandLineOption(forceOption, CliText::tr("Book a programme that has already started."))},
         .minArguments = 3,
         .maxArguments = 3,

@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "cli/Console.h"
 #include "core/booking/BookingsFile.h"
+#include "core/booking/NextWeekBookingsFile.h"
 #include "core/booking/ReminderRecord.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/WriteAll.h"
@@ -40,8 +41,8 @@ QString landingPath(const QString& path) {
 }
 
 // Whether a write to `path` would land on one of the files the programs keep in the data folder:
-// the bookings file, its save file, the instance lock, the reminder record, and what lies under
-// programs/ and tmp/.
+// the bookings files of both weeks, their save files, the instance lock, the reminder record, and
+// what lies under programs/ and tmp/.
 bool isDataFolderFile(const QString& path, const QString& dataFolder) {
     const QFileInfo info(dataFolder);
     const QString folder = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
@@ -52,6 +53,8 @@ bool isDataFolderFile(const QString& path, const QString& dataFolder) {
     const QString top = inside.section(u'/', 0, 0);
     return inside == QString::fromUtf16(BookingsFile::fileName) ||
            inside == QString::fromUtf16(BookingsFile::temporaryFileName) ||
+           inside == QString::fromUtf16(NextWeekBookingsFile::fileName) ||
+           inside == QString::fromUtf16(NextWeekBookingsFile::temporaryFileName) ||
            inside == QFileInfo(InstanceLock::lockFilePath(folder)).fileName() || inside == ReminderRecord::fileName ||
            top == u"programs" || top == u"tmp";
 }

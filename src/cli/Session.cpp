@@ -131,14 +131,41 @@ void Session::loadBookingsFile(bool reload) {
                        u" is not a bookings file that can be read; its rules and bookings are left out."_s);
     if (reload)
         loadListings();
-    if (m_bookingsReadable && present)
-        m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages);
+    // The next week's bookings live beside tv.qdx: they load whatever state tv.qdx is in.
+    if (m_bookingsReadable)
+        m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages, rowsWeek());
+}
+
+bool Session::showNextWeek() {
+    const ScheduleStore& store = m_store;
+    if (!ScheduleStore::pathExists(store.nextWeekFolder()))
+        return false;
+    // A store whose current week is the next one reads its folder with its week's starts.
+    const QTimeZone zone = m_clock->timeZone();
+    const FixedClock inNextWeek(zone, store.nextWeekBase() * 1000 + 12 * 3600 * 1000);
+    const ScheduleStore nextWeek(m_dataFolder, inNextWeek);
+    // A channel without a file that week must not keep this week's rows under next week's key.
+    m_catalog.forEachChannel([](Channel& channel) {
+        for (DayList& day : channel.days)
+            day.clear();
+    });
+    ListingLoader(nextWeek, zone).loadAllListings(m_catalog);
+    m_loadedWeek = ListingLoader::nextWeekUsed;
+    if (m_bookingsReadable)
+        m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages, rowsWeek());
+    m_bookedList.applyRuleMarks(m_pages.rules());
+    return true;
 }
 
 bool Session::requireReadableBookings() const {
-    if (m_bookingsReadable)
+    QString unreadable;
+    if (!m_bookingsReadable)
+        unreadable = m_bookingsFile.filePath();
+    else if (rowsWeek() == BookingsFile::RowsWeek::Next && m_bookingsFile.nextWeekReadProblem())
+        unreadable = m_bookingsFile.nextWeekFile().filePath();
+    if (unreadable.isEmpty())
         return true;
-    m_console.error(u"nothing was changed, so as not to write over "_s + m_bookingsFile.filePath() +
+    m_console.error(u"nothing was changed, so as not to write over "_s + unreadable +
                     u"; repair or remove that file first."_s);
     return false;
 }
@@ -150,8 +177,12 @@ bool Session::saveBookings(const std::vector<BookingsFile::StoredBooking>& vacat
         m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
         return false;
     }
-    if (m_bookingsFile.saveIfModified(true, m_catalog, m_pages, vacated) == BookingsFile::SaveOutcome::Failed) {
-        m_console.error(u"could not save "_s + m_bookingsFile.filePath() + u"; it was left as it was."_s);
+    if (m_bookingsFile.saveIfModified(true, m_catalog, m_pages, vacated, rowsWeek()) ==
+        BookingsFile::SaveOutcome::Failed) {
+        const QString files = rowsWeek() == BookingsFile::RowsWeek::Next
+                                  ? m_bookingsFile.filePath() + u" and "_s + m_bookingsFile.nextWeekFile().filePath()
+                                  : m_bookingsFile.filePath();
+        m_console.error(u"could not save "_s + files + u"; they were left as they were."_s);
         return false;
     }
     return true;
@@ -178,6 +209,10 @@ bool Session::followBookings(const BookingFollower& held, BookingFollower::Outco
 
 bool Session::nextWeekShown() const {
     return m_loadedWeek == ListingLoader::nextWeekUsed;
+}
+
+BookingsFile::RowsWeek Session::rowsWeek() const {
+    return nextWeekShown() ? BookingsFile::RowsWeek::Next : BookingsFile::RowsWeek::Current;
 }
 
 QDate Session::shownMonday() const {

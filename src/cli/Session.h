@@ -57,6 +57,12 @@ public:
     void loadListings();
     bool listingsLoaded() const { return m_loadedWeek != 0; }
     bool nextWeekShown() const;
+    // The week the loaded rows are of, as the bookings file is told.
+    BookingsFile::RowsWeek rowsWeek() const;
+    // Puts the installed next week's listings in place of the loaded ones, with the marks of its
+    // user bookings (from "tv.next.qdx") and of the rules, so that its programmes can be booked;
+    // the saves go to that week from then on. False when the next week is not installed.
+    bool showNextWeek();
     // The Monday of the week the listings were read for.
     QDate shownMonday() const;
     // The day tab the desktop program would show after this load: today's, or Monday when the
@@ -78,7 +84,8 @@ public:
     // without building the booked list, for commands that only show or change marks.
     void loadMarkedListings();
     bool bookingsReadable() const { return m_bookingsReadable; }
-    // For writing commands: false (after saying why) when "tv.qdx" exists but cannot be read.
+    // For writing commands: false (after saying why) when "tv.qdx" exists but cannot be read, or,
+    // while the next week's rows are loaded, "tv.next.qdx" does.
     bool requireReadableBookings() const;
     const BookingsFile& bookingsFile() const { return m_bookingsFile; }
     BookedList& bookedList() { return m_bookedList; }

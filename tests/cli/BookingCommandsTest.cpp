@@ -473,8 +473,9 @@ protected:
                                                    "12:05:40\t午间剧场二\n"
                                                    "星期日\n"
                                                    "20:00\t周末影院\n");
-        // Another installed week, whose bookings "tv.qdx" cannot hold.
+        // The next week, whose bookings "tv.next.qdx" keeps, and one after it that no file holds.
         data.write(u"programs/2011-4-18/01.txt"_s, "星期一\n19:00\t新闻联播\n");
+        data.write(u"programs/2011-4-25/01.txt"_s, "星期一\n19:00\t新闻联播\n");
     }
 };
 
@@ -539,6 +540,7 @@ TEST_P(CliBookingMisses, NothingIsBookedAndTheSentenceSaysWhy) {
     EXPECT_EQ(run.errText().count(u'\n'), 1) << run.errText().toStdString();
     EXPECT_TRUE(run.errText().contains(QString::fromUtf16(c.said))) << run.errText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(bookingsPath()));
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(u"tv.next.qdx"_s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -559,12 +561,111 @@ INSTANTIATE_TEST_SUITE_P(
         BookingMissCase{"words", u"1", u"evening", 2, u"HH:MM"},
         BookingMissCase{"day_eight", u"8", u"19:00", 2, u"1 (Monday)"},
         BookingMissCase{"no_such_day_word", u"周八", u"19:00", 2, u"\"周八\""},
-        BookingMissCase{"date_of_another_installed_week", u"2011-04-18", u"19:00", 1,
-                        u"2011-04-18 lies in the week 2011-4-18, but bookings are kept for the week 2011-4-11 only."},
+        BookingMissCase{"date_of_another_installed_week", u"2011-04-25", u"19:00", 1,
+                        u"2011-04-25 lies in the week 2011-4-25, but bookings are kept for the weeks 2011-4-11, "
+                        u"2011-4-18 only."},
         BookingMissCase{"date_of_no_installed_week", u"2011-05-02", u"19:00", 1,
                         u"no listings are installed for 2011-05-02"},
         BookingMissCase{"not_a_date", u"2011-02-30", u"19:00", 2, u"\"2011-02-30\""}),
     [](const ::testing::TestParamInfo<BookingMissCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// On a Sunday the installed next week's programmes are booked into "tv.next.qdx"; on Monday they
+// are the current week's.
+
+class CliNextWeekBookings : public CliBookingWords {
+protected:
+    CliRun at(const char16_t* now, const QStringList& command) const {
+        return runner.run(QStringList{u"--data-dir"_s, data.path(), u"--tz"_s, u"Asia/Shanghai"_s, u"--now"_s,
+                                      QString::fromUtf16(now)} +
+                          command);
+    }
+    QString sidePath() const { return data.filePath(u"tv.next.qdx"_s); }
+    void writeRules() const {
+        data.write(u"tv.qdx"_s, "<tv><user><week date=\"2011-4-11\"><channel name=\"CCTV-1\"><program weekday=\"6\" "
+                                "time=\"20:00\"/></channel></week></user><fixed><bookoption><name>r</name><program>剧场"
+                                "</program><from/><to/><channel/><use>yes</use></bookoption></fixed></tv>");
+    }
+};
+
+struct SundayCase {
+    const char* name;
+    const char16_t* day;
+    int exitCode;
+    const char16_t* said; // stdout, or a piece of stderr when refused
+    bool kept;            // the side file holds CCTV-1 0 19:00 of 2011-4-18
+};
+
+void PrintTo(const SundayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliSundayBookings : public CliNextWeekBookings, public ::testing::WithParamInterface<SundayCase> {};
+
+TEST_P(CliSundayBookings, MondayOfTheNextWeekIsBookedBesideTvQdx) {
+    const SundayCase& c = GetParam();
+    writeRules();
+    const QByteArray before = qarlin::test::readFile(bookingsPath());
+    const CliRun run = at(u"2011-04-17 21:00", {u"book"_s, u"CCTV-1"_s, QString::fromUtf16(c.day), u"19:00"_s});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errText().toStdString();
+    EXPECT_TRUE((c.exitCode == 0 ? run.outText() : run.errText()).contains(QString::fromUtf16(c.said)))
+        << run.outText().toStdString() << run.errText().toStdString();
+    // tv.qdx keeps its week, its booking and its rule byte for byte.
+    EXPECT_EQ(qarlin::test::readFile(bookingsPath()), before);
+    const BookingsXml side = BookingsXml::read(sidePath());
+    EXPECT_EQ(side.readable, c.kept);
+    if (c.kept) {
+        EXPECT_EQ(side.weekDate, u"2011-4-18"_s);
+        EXPECT_EQ(side.programs, QStringList{u"CCTV-1 0 19:00"_s});
+        EXPECT_TRUE(side.rules.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliSundayBookings,
+    ::testing::Values(SundayCase{"date_of_next_monday", u"2011-04-18", 0, u"booked CCTV-1 周一 19:00 新闻联播\n", true},
+                      SundayCase{"tomorrow", u"tomorrow", 0, u"booked CCTV-1 周一 19:00 新闻联播\n", true},
+                      // A weekday names the day of the week shown: this Monday is past.
+                      SundayCase{"weekday_of_the_week_shown", u"周一", 1, u"has already started", false},
+                      SundayCase{"no_row_next_monday", u"2011-04-19", 1, u"no programme at 19:00 on 周二 (2011-4-19)",
+                                 false}),
+    [](const ::testing::TestParamInfo<SundayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliNextWeekBookings, ASundayBookingIsRemindedAndKeptOnceItsWeekBegan) {
+    writeRules();
+    ASSERT_EQ(at(u"2011-04-17 21:00", {u"book"_s, u"CCTV-1"_s, u"2011-04-18"_s, u"19:00"_s}).exitCode, 0);
+    // The next week's rows carry its bookings when they are loaded for the next change.
+    const CliRun again = at(u"2011-04-17 21:00", {u"book"_s, u"CCTV-1"_s, u"2011-04-18"_s, u"19:00"_s});
+    EXPECT_EQ(again.outText(), u"CCTV-1 周一 19:00 新闻联播 was booked already.\n"_s);
+
+    const CliRun monday = at(u"2011-04-18 08:00", {u"--json"_s, u"booked"_s});
+    ASSERT_EQ(monday.exitCode, 0) << monday.errText().toStdString();
+    const QJsonArray rows = monday.json().object()[u"rows"_s].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][u"time"_s], u"周一 19:00"_s);
+    EXPECT_EQ(rows[0][u"title"_s], u"新闻联播"_s);
+    EXPECT_EQ(rows[0][u"start"_s].toInteger(), mondayApril11 + 7 * 86400 + 19 * 3600);
+
+    // The first save of the week writes it into tv.qdx with the rules; the side file is done.
+    ASSERT_EQ(at(u"2011-04-18 08:00", {u"rules"_s, u"disable"_s, u"r"_s}).exitCode, 0);
+    const BookingsXml file = saved();
+    EXPECT_EQ(file.weekDate, u"2011-4-18"_s);
+    EXPECT_EQ(file.programs, QStringList{u"CCTV-1 0 19:00"_s});
+    EXPECT_EQ(file.rules, QStringList{u"r|剧场||||no"_s});
+    EXPECT_FALSE(QFileInfo::exists(sidePath()));
+}
+
+TEST_F(CliNextWeekBookings, AnUnreadableSideFileIsNotWrittenOver) {
+    const QByteArray cut = "<tv><user><week date=\"2011-4-18\"><channel name=\"CCTV-1\"><prog";
+    data.write(u"tv.next.qdx"_s, cut);
+    const CliRun run = at(u"2011-04-17 21:00", {u"book"_s, u"CCTV-1"_s, u"2011-04-18"_s, u"19:00"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errText().contains(u"so as not to write over "_s + sidePath())) << run.errText().toStdString();
+    EXPECT_EQ(qarlin::test::readFile(sidePath()), cut);
+    // The current week is booked as ever.
+    EXPECT_EQ(at(u"2011-04-17 10:00", {u"book"_s, u"CCTV-1"_s, u"7"_s, u"20:00"_s}).exitCode, 0);
+    EXPECT_EQ(qarlin::test::readFile(sidePath()), cut);
+}
 
 TEST_F(CliBookingWords, AStartedProgrammeIsBookedOnlyWithForce) {
     const auto at = [&](const QStringList& command) {

@@ -456,6 +456,11 @@ const TargetCase targetCases[] = {
          return Target{d.filePath(u"tv.qdx"_s), nullptr};
      },
      1, "Qarlin's own files"},
+    {"NextWeeksBookingsFile", false,
+     [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
+         return Target{d.filePath(u"tv.next.qdx"_s), nullptr};
+     },
+     1, "Qarlin's own files"},
     {"LockFile", false,
      [](const TempDataFolder& d, const TempDataFolder&, std::string*) {
          return Target{d.filePath(u"Qarlin.lock"_s), nullptr};

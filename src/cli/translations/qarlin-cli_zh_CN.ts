@@ -353,14 +353,6 @@ as the desktop program.</source>
         <translation>%1 在 %3 的 %2 没有节目；最接近的是：%4。</translation>
     </message>
     <message>
-        <source>%1 lies in the week %2, but bookings are kept for the week %3 only.</source>
-        <translation>%1 属于 %2 这一周，但预订只保存 %3 这一周的。</translation>
-    </message>
-    <message>
-        <source>no listings are installed for %1; bookings are kept for the week %2.</source>
-        <translation>%1 没有已安装的节目单；预订保存的是 %2 这一周。</translation>
-    </message>
-    <message>
         <source>%1 is not a programme that can be booked.</source>
         <translation>%1 不是可以预订的节目。</translation>
     </message>
@@ -453,10 +445,6 @@ as the desktop program.</source>
     <message>
         <source>rules %1 needs the rule&apos;s name: qarlin-cli rules %1 NAME.</source>
         <translation>rules %1 需要规则名：qarlin-cli rules %1 NAME。</translation>
-    </message>
-    <message>
-        <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week booked; TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
-        <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所预订周内的日期 YYYY-MM-DD；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
     </message>
     <message>
         <source>Book a programme that has already started.</source>
@@ -797,6 +785,18 @@ as the desktop program.</source>
         <translation>
             <numerusform>新节目表中已没有这 %n 个预订的节目，预订原样保留：</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 lies in the week %2, but bookings are kept for the weeks %3 only.</source>
+        <translation>%1 属于 %2 这一周，但预订只保存 %3 这几周的。</translation>
+    </message>
+    <message>
+        <source>no listings are installed for %1; bookings are kept for the weeks %2.</source>
+        <translation>%1 没有已安装的节目单；预订保存的是 %2 这几周。</translation>
+    </message>
+    <message>
+        <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week shown or of the installed next week (kept in tv.next.qdx); TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
+        <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所显示的一周、或已安装的下一周内的日期 YYYY-MM-DD（下一周的预订保存在 tv.next.qdx）；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
     </message>
 </context>
 </TS>

@@ -199,9 +199,41 @@ void setText(pugi::xml_node element, const QString& text) {
         element.text().set(utf8(text).c_str());
 }
 
+// `kept` without the places in `vacated`: their bookings have moved to other rows.
+void withoutVacated(std::vector<StoredBooking>& kept, const std::vector<StoredBooking>& vacated) {
+    std::erase_if(kept, [&vacated](const StoredBooking& booking) {
+        return std::find(vacated.begin(), vacated.end(), booking) != vacated.end();
+    });
+}
+
+// A file's bytes; nothing when it is missing or does not read.
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray document = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return document;
+}
+
+// What keeps the file at `path` from being loaded in the week `weekKey`; nothing when it is
+// missing or loads.
+std::optional<ReadProblem> problemOfFile(const QString& path, const QString& weekKey) {
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadProblem{ReadProblem::Kind::CannotOpen, -1, 0, false, file.errorString()};
+    const QByteArray document = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ReadProblem{ReadProblem::Kind::CannotOpen, -1, document.size(), false, file.errorString()};
+    return BookingsFile::documentProblem(document, weekKey);
+}
+
 } // namespace
 
-BookingsFile::BookingsFile(const ScheduleStore& store) : m_store(store) {}
+BookingsFile::BookingsFile(const ScheduleStore& store) : m_store(store), m_nextWeek(store.dataFolder()) {}
 
 ProgramEntry* BookingsFile::rowOf(const Channel& channel, int dayIndex, QStringView time) {
     if (dayIndex < 0 || dayIndex >= daysPerWeek)
@@ -231,15 +263,35 @@ std::optional<ReadProblem> BookingsFile::documentProblem(const QByteArray& docum
 }
 
 std::optional<ReadProblem> BookingsFile::readProblem() const {
-    QFile file(filePath());
-    if (!file.exists())
+    return problemOfFile(filePath(), m_store.currentWeekKey());
+}
+
+std::optional<ReadProblem> BookingsFile::nextWeekReadProblem() const {
+    // Its user part is checked in whichever week it holds: a side file left from before the
+    // week's turn holds the current week's bookings.
+    const std::optional<QByteArray> document = m_nextWeek.read();
+    const std::optional<QString> week = document ? documentWeek(*document) : std::nullopt;
+    return problemOfFile(m_nextWeek.filePath(), week.value_or(m_store.nextWeekKey()));
+}
+
+QString BookingsFile::weekKeyOf(RowsWeek rows) const {
+    return rows == RowsWeek::Current ? m_store.currentWeekKey() : m_store.nextWeekKey();
+}
+
+std::optional<QString> BookingsFile::documentWeek(const QByteArray& document) {
+    pugi::xml_document doc;
+    const pugi::xml_node root = parseRoot(document, doc);
+    const pugi::xml_attribute date = root.child("user").child("week").attribute("date");
+    if (!date)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadProblem{ReadProblem::Kind::CannotOpen, -1, 0, false, file.errorString()};
-    const QByteArray document = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ReadProblem{ReadProblem::Kind::CannotOpen, -1, document.size(), false, file.errorString()};
-    return documentProblem(document, m_store.currentWeekKey());
+    return decode(date.value());
+}
+
+std::optional<QByteArray> BookingsFile::storedWeek(const QString& weekKey) const {
+    for (std::optional<QByteArray> document : {readWhole(filePath()), m_nextWeek.read()})
+        if (document && documentWeek(*document) == weekKey)
+            return document;
+    return std::nullopt;
 }
 
 bool BookingsFile::applyDocument(const QByteArray& document, LoadParts parts, const QString& weekKey,
@@ -359,42 +411,78 @@ QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatal
     return writer.bytes;
 }
 
-bool BookingsFile::loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages) const {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray document = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    return applyDocument(document, parts, m_store.currentWeekKey(), catalog, pages);
+bool BookingsFile::loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages, RowsWeek rows) const {
+    const QString weekKey = weekKeyOf(rows);
+    const std::optional<QByteArray> document = readWhole(filePath());
+    bool applied = false;
+    // The week's bookings come from the side file when "tv.qdx" holds another week.
+    if (parts.testFlag(UserPart) && !(document && documentWeek(*document) == weekKey)) {
+        parts.setFlag(UserPart, false);
+        const std::optional<QByteArray> side = m_nextWeek.read();
+        if (side && documentWeek(*side) == weekKey)
+            applied = applyDocument(*side, UserPart, weekKey, catalog, pages);
+    }
+    if (document && applyDocument(*document, parts, weekKey, catalog, pages))
+        applied = true;
+    return applied;
 }
 
 bool BookingsFile::saveBookings(const ChannelCatalog& catalog, const RuleList& rules,
-                                const std::vector<StoredBooking>& vacated) const {
-    const QString weekKey = m_store.currentWeekKey();
-    std::vector<StoredBooking> kept;
-    QFile previous(filePath());
-    if (previous.open(QIODevice::ReadOnly))
-        kept = unplacedBookings(previous.readAll(), weekKey, catalog);
-    previous.close();
-    std::erase_if(kept, [&vacated](const StoredBooking& booking) {
-        return std::find(vacated.begin(), vacated.end(), booking) != vacated.end();
-    });
-    const QByteArray document = makeDocument(weekKey, catalog, rules, kept);
+                                const std::vector<StoredBooking>& vacated, RowsWeek rows) const {
     if (!ScheduleStore::createDirectoryTree(m_store.dataFolder()))
         return false;
-    return replaceFile(filePath(), m_store.dataFolder() + u'/' + QStringView(temporaryFileName), document);
+    return rows == RowsWeek::Current ? saveCurrentWeek(catalog, rules, vacated) : saveNextWeek(catalog, rules, vacated);
+}
+
+bool BookingsFile::saveCurrentWeek(const ChannelCatalog& catalog, const RuleList& rules,
+                                   const std::vector<StoredBooking>& vacated) const {
+    const QString weekKey = m_store.currentWeekKey();
+    const std::optional<QByteArray> stored = storedWeek(weekKey);
+    std::vector<StoredBooking> kept =
+        stored ? unplacedBookings(*stored, weekKey, catalog) : std::vector<StoredBooking>{};
+    withoutVacated(kept, vacated);
+    const std::optional<QByteArray> side = m_nextWeek.read();
+    if (!replaceFile(filePath(), m_store.dataFolder() + u'/' + QStringView(temporaryFileName),
+                     makeDocument(weekKey, catalog, rules, kept)))
+        return false;
+    // A side file of this week (its week has begun) is in "tv.qdx" now.
+    if (side && documentWeek(*side) == weekKey)
+        m_nextWeek.remove();
+    return true;
+}
+
+bool BookingsFile::saveNextWeek(const ChannelCatalog& catalog, const RuleList& rules,
+                                const std::vector<StoredBooking>& vacated) const {
+    if (nextWeekReadProblem())
+        return false;
+    const QString currentKey = m_store.currentWeekKey();
+    const QString nextKey = m_store.nextWeekKey();
+    const std::optional<QByteArray> storedNext = storedWeek(nextKey);
+    std::vector<StoredBooking> keptNext =
+        storedNext ? unplacedBookings(*storedNext, nextKey, catalog) : std::vector<StoredBooking>{};
+    withoutVacated(keptNext, vacated);
+    // No row of the current week is loaded: every stored booking of it is written again.
+    const ChannelCatalog noRows;
+    const std::optional<QByteArray> storedCurrent = storedWeek(currentKey);
+    const std::vector<StoredBooking> keptCurrent =
+        storedCurrent ? unplacedBookings(*storedCurrent, currentKey, noRows) : std::vector<StoredBooking>{};
+    // "tv.qdx" first: when the side file held the current week, its bookings are there before
+    // the side file is replaced.
+    if (!replaceFile(filePath(), m_store.dataFolder() + u'/' + QStringView(temporaryFileName),
+                     makeDocument(currentKey, noRows, rules, keptCurrent)))
+        return false;
+    return m_nextWeek.write(makeDocument(nextKey, catalog, {}, keptNext));
 }
 
 BookingsFile::SaveOutcome BookingsFile::saveIfModified(bool refresh, ChannelCatalog& catalog, BookingPages& pages,
-                                                       const std::vector<StoredBooking>& vacated) const {
+                                                       const std::vector<StoredBooking>& vacated, RowsWeek rows) const {
     if (!pages.bookingsChanged() && !pages.ruleEditMark() && !pages.modifiedMark())
         return SaveOutcome::NothingToSave;
     if (pages.ruleEditMark()) {
         pages.storeEdits();
         pages.clearRuleEditMark();
     }
-    const bool saved = saveBookings(catalog, pages.getRules(), vacated);
+    const bool saved = saveBookings(catalog, pages.getRules(), vacated, rows);
     // A failed save keeps the marks, so the next save (at the latest the one at exit) tries again.
     if (saved) {
         pages.clearBookingsChanged();

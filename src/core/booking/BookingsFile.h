@@ -20,9 +20,18 @@
 // Saving writes the whole document to "tv.qdx.new" and renames it over "tv.qdx", so a failed or
 // killed save leaves the previous file as it was, and at most that one temporary file, which the
 // next save replaces. Writers hold the instance lock of the data folder.
+//
+// The loaded rows are of the current week, or of the next when that is the week shown (RowsWeek).
+// "tv.qdx" keeps the current week's user bookings and the rules; the next week's go to
+// NextWeekBookingsFile ("tv.next.qdx") in the same form, so they can be made on a Sunday for
+// Monday. The user bookings of a week are read from "tv.qdx" when its week is that one, else from
+// the side file when its is: at the week's turn the side file's bookings are the new current
+// week's, and the first save of that week writes them into "tv.qdx" and removes the side file.
+// A side file that cannot be read is never written over (nextWeekReadProblem).
 
 #include "core/booking/BookingPages.h"
 #include "core/booking/BookingRule.h"
+#include "core/booking/NextWeekBookingsFile.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ScheduleStore.h"
 
@@ -53,6 +62,9 @@ public:
 
     enum class SaveOutcome { NothingToSave, Saved, Failed };
 
+    // The week the loaded rows are of: the current week, or the next one when it is shown instead.
+    enum class RowsWeek { Current, Next };
+
     // Why a bookings file that is there cannot be read: loading it changes nothing, and a save
     // would replace what it holds.
     struct ReadProblem {
@@ -78,23 +90,31 @@ public:
 
     // What keeps the file from being loaded; nothing when it is missing or loads.
     std::optional<ReadProblem> readProblem() const;
+    // The file of the next week's bookings, and what keeps it from being loaded (as readProblem).
+    const NextWeekBookingsFile& nextWeekFile() const { return m_nextWeek; }
+    std::optional<ReadProblem> nextWeekReadProblem() const;
+    // The key of the week `rows` names, as the store tells it now.
+    QString weekKeyOf(RowsWeek rows) const;
     // The same for a document in memory, read as a load in the week `weekKey` reads it.
     static std::optional<ReadProblem> documentProblem(const QByteArray& document, const QString& weekKey);
 
     // Applies the parts selected by `parts` (UserPart, RulePart or both; the user part first).
-    // The user part applies only when its week is the current week. False when the file is
-    // missing or does not parse; then nothing changed.
-    bool loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages) const;
-    // Writes a complete new file from the listing flags and `rules`, keeping the file's bookings
-    // that no loaded row stands for, except those in `vacated` (places whose booking has moved to
-    // another row, see BookingFollower); false when it failed.
+    // The user part is the stored bookings of the week `rows` (from "tv.qdx" or the side file,
+    // see above). False when neither file applied anything or parsed; then nothing changed.
+    bool loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages,
+                      RowsWeek rows = RowsWeek::Current) const;
+    // Writes the rows' user bookings to the file of their week, keeping the bookings of that
+    // week no loaded row stands for, except those in `vacated` (places whose booking has moved to
+    // another row, see BookingFollower), and the rules to "tv.qdx". With rows of the next week,
+    // "tv.qdx" keeps the current week's bookings as stored. False when a write failed or was
+    // refused (an unreadable side file).
     bool saveBookings(const ChannelCatalog& catalog, const RuleList& rules,
-                      const std::vector<StoredBooking>& vacated = {}) const;
+                      const std::vector<StoredBooking>& vacated = {}, RowsWeek rows = RowsWeek::Current) const;
     // Saves when bookingsChanged, the rule-edit mark or the modified mark is set (storing pending
     // rule edits first), then clears the marks; a failed save keeps them set so the next save
     // tries again. With `refresh`, rebuilds the booked list and wakes the reminders afterwards.
     SaveOutcome saveIfModified(bool refresh, ChannelCatalog& catalog, BookingPages& pages,
-                               const std::vector<StoredBooking>& vacated = {}) const;
+                               const std::vector<StoredBooking>& vacated = {}, RowsWeek rows = RowsWeek::Current) const;
 
     // The row a stored booking is placed on: the first of its day whose time text, cut to the
     // eight characters a booking keeps, is `time`; null when there is none.
@@ -111,9 +131,20 @@ public:
     // each once; nothing when the document does not parse.
     static std::vector<StoredBooking> unplacedBookings(const QByteArray& document, const QString& weekKey,
                                                        const ChannelCatalog& catalog);
+    // The `date` of the document's user part; nothing when it has none or does not parse.
+    static std::optional<QString> documentWeek(const QByteArray& document);
 
 private:
+    // The document holding the user bookings of `weekKey`: "tv.qdx" when its week is that one,
+    // else the side file when its is; nothing when neither is.
+    std::optional<QByteArray> storedWeek(const QString& weekKey) const;
+    bool saveCurrentWeek(const ChannelCatalog& catalog, const RuleList& rules,
+                         const std::vector<StoredBooking>& vacated) const;
+    bool saveNextWeek(const ChannelCatalog& catalog, const RuleList& rules,
+                      const std::vector<StoredBooking>& vacated) const;
+
     const ScheduleStore& m_store;
+    NextWeekBookingsFile m_nextWeek;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookingsFile::LoadParts)

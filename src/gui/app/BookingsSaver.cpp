@@ -14,8 +14,13 @@ BookingsSaver::BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog
     : m_catalog(catalog), m_page(page), m_unreadable(unreadable), m_weekClock(store.clock()),
       m_weekStore(store.dataFolder(), m_weekClock), m_file(m_weekStore) {}
 
-void BookingsSaver::listingsLoaded() {
+void BookingsSaver::listingsLoaded(BookingsFile::RowsWeek rows) {
     m_weekClock.moveToNow();
+    m_rows = rows;
+}
+
+void BookingsSaver::loadUserPart() {
+    m_file.loadBookings(BookingsFile::UserPart, m_catalog, m_page, m_rows);
 }
 
 void BookingsSaver::rulesLoaded() {
@@ -32,7 +37,7 @@ SaveOutcome BookingsSaver::saveIfModified(bool refresh, QWidget* owner) {
         }
         return SaveOutcome::Failed;
     }
-    const SaveOutcome outcome = m_file.saveIfModified(refresh, m_catalog, m_page, m_vacated);
+    const SaveOutcome outcome = m_file.saveIfModified(refresh, m_catalog, m_page, m_vacated, m_rows);
     if (outcome == SaveOutcome::Saved) {
         m_rulesInFile = m_page.getRules();
         m_vacated.clear();
@@ -57,7 +62,7 @@ SaveOutcome BookingsSaver::saveApplied(QWidget* owner) {
     if (!m_unreadable.clearTheWay(owner))
         return SaveOutcome::Failed;
     const RuleList rules = m_page.appliedRules();
-    if (!m_file.saveBookings(m_catalog, rules, m_vacated))
+    if (!m_file.saveBookings(m_catalog, rules, m_vacated, m_rows))
         return SaveOutcome::Failed;
     m_page.clearBookingsChanged();
     m_rulesInFile = rules;

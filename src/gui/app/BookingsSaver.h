@@ -25,15 +25,17 @@ class UnreadableBookingsFile;
 //
 //   BookingsSaver saver(store, catalog, bookingPage, unreadable);
 //   saver.rulesLoaded();                  // after the rules were read from the file
-//   saver.listingsLoaded();               // after a reload put new rows into the catalog
+//   saver.listingsLoaded(rowsWeek);       // after a reload put new rows into the catalog
+//   saver.loadUserPart();                 // their week's bookings as marks on them
 //   saver.saveIfModified(true, frame);    // 保存 and Ctrl+S; false at exit
 //   saver.saveApplied(frame);             // a save without being asked, before a reload
 //
 // Every save files the user bookings under the week key that was current when the rows that
 // carry them were loaded, not the key of the moment: after the week's turn (or any change of the
 // key) under a running program a save neither files last week's bookings as the new week's nor
-// drops the ones the file holds for their own week. A file that could not be read is moved aside
-// before anything is written (UnreadableBookingsFile).
+// drops the ones the file holds for their own week. Rows of the next week (shown while the
+// current week is not installed) take their marks from, and save them to, "tv.next.qdx". A file
+// that could not be read is moved aside before anything is written (UnreadableBookingsFile).
 class BookingsSaver final {
 public:
     BookingsSaver(const ScheduleStore& store, ChannelCatalog& catalog, BookingPage& page,
@@ -41,8 +43,11 @@ public:
     BookingsSaver(const BookingsSaver&) = delete;
     BookingsSaver& operator=(const BookingsSaver&) = delete;
 
-    // The rows now in the catalog were loaded just now: their bookings belong to this week.
-    void listingsLoaded();
+    // The rows now in the catalog were loaded just now, of the week `rows` names: their bookings
+    // belong to it.
+    void listingsLoaded(BookingsFile::RowsWeek rows);
+    // Marks the loaded rows with the stored bookings of their week.
+    void loadUserPart();
     // The page's rules are what the file holds.
     void rulesLoaded();
 
@@ -64,7 +69,7 @@ public:
     // The user bookings of the loaded rows as a document of their week, for BookingsFile::applyDocument.
     QByteArray bookingsDocument() const;
     // The key the bookings are filed under.
-    QString weekKey() const { return m_weekStore.currentWeekKey(); }
+    QString weekKey() const { return m_file.weekKeyOf(m_rows); }
 
 private:
     // Stands at the instant the shown rows were loaded, in the real clock's zone: the store the
@@ -89,6 +94,7 @@ private:
     BookingsFile m_file;
     RuleList m_rulesInFile;
     std::vector<BookingsFile::StoredBooking> m_vacated;
+    BookingsFile::RowsWeek m_rows = BookingsFile::RowsWeek::Current;
 };
 
 } // namespace qarlin::gui

@@ -20,6 +20,7 @@
 #include "core/booking/BookingFollower.h"
 #include "core/booking/BookingsFile.h"
 #include "core/platform/SharedTexts.h"
+#include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/update/UpdateService.h"
 
@@ -327,10 +328,13 @@ void MainFrame::runUpdate(int mode) {
                 const auto& channels = (*loaded)->week.channels;
                 const bool rowsReplaced =
                     std::any_of(channels.begin(), channels.end(), [](const auto& rows) { return rows.has_value(); });
+                const BookingsFile::RowsWeek rowsWeek = (*loaded)->week.weekUsed == ListingLoader::nextWeekUsed
+                                                            ? BookingsFile::RowsWeek::Next
+                                                            : BookingsFile::RowsWeek::Current;
                 page->reloadListings(std::move(**loaded));
                 loaded->reset();
                 if (rowsReplaced)
-                    saver->listingsLoaded();
+                    saver->listingsLoaded(rowsWeek);
             }
         });
     m_readAhead.reset();
@@ -356,11 +360,12 @@ void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried, con
     if (!isBookingPageShown())
         m_preview->channelTree()->setFocus(Qt::OtherFocusReason);
     // The bookings the file does not hold yet stand in for its user part; they apply only to rows
-    // of the week they were made in.
+    // of the week they were made in. The rows' week names the file: next week's rows take theirs
+    // from "tv.next.qdx".
     if (carried)
-        BookingsFile::applyDocument(*carried, BookingsFile::UserPart, m_store.currentWeekKey(), m_catalog, *m_booking);
+        BookingsFile::applyDocument(*carried, BookingsFile::UserPart, m_saver->weekKey(), m_catalog, *m_booking);
     else
-        m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, *m_booking);
+        m_saver->loadUserPart();
     // A revised edition of the same week: bookings whose programme moved go with it, at once to the file.
     const BookingFollower::Outcome followed = held.follow(m_catalog, m_saver->weekKey());
     if (!followed.moved.empty()) {

@@ -295,6 +295,60 @@ TEST_F(BookingsSave, BookingsStayFiledUnderTheWeekOfTheirRowsAfterTheWeeksTurn) 
     EXPECT_EQ(savedFile().count("<program "), 1);
 }
 
+// ---- rows of the next week ------------------------------------------------------------------------
+
+// Only the next week is installed, so the window shows it from its Monday: its rows take their
+// marks from "tv.next.qdx" and save them there; tv.qdx keeps the current week's bookings and the
+// rules as they were.
+TEST_F(BookingsSave, NextWeeksRowsShowAndSaveTheBookingsOfTheirOwnWeek) {
+    installWeek(QDate(2011, 4, 18));
+    build();
+    ASSERT_TRUE(qarlin::test::showActive(frame()));
+    startAndSettle();
+    ASSERT_EQ(frame().previewPage().selectedTab(), WeekModel::tabIndex(0));
+    const QString channel = frame().previewPage().currentChannel()->displayName;
+    std::vector<int> rows;
+    std::vector<QByteArray> times;
+    for (int row = 0; row < shownList().count() && rows.size() < 3; ++row)
+        if (shownList().entryAt(row) != nullptr && shownList().entryAt(row)->isBookable()) {
+            rows.push_back(row);
+            times.push_back(shownList().entryAt(row)->timeText.left(8).toString().toUtf8());
+        }
+    ASSERT_EQ(rows.size(), 3u);
+    destroy();
+
+    const QByteArray channelOpen = "<channel name=\"" + channel.toUtf8() + "\">";
+    const auto program = [&](std::size_t i) -> QByteArray {
+        return "<program weekday=\"0\" time=\"" + times[i] + "\"/>";
+    };
+    const QByteArray tvQdx = "<tv><user><week date=\"2011-4-11\">" + channelOpen + program(0) +
+                             "</channel></week></user><fixed><bookoption><name>晚间</name><program>不会出现的节目"
+                             "</program><from/><to/><channel/><use>yes</use></bookoption></fixed></tv>";
+    writeBookings(tvQdx);
+    data.write(u"tv.next.qdx"_s, "<tv><user><week date=\"2011-4-18\">" + channelOpen + program(1) +
+                                     "</channel></week></user><fixed/></tv>");
+
+    finishedRuns = 0;
+    build();
+    ASSERT_TRUE(qarlin::test::showActive(frame()));
+    startAndSettle();
+    EXPECT_EQ(shownList().entryAt(rows[0])->booked, 0) << "this week's booking is no mark of next week's row";
+    EXPECT_EQ(shownList().entryAt(rows[1])->booked, 1);
+    EXPECT_EQ(bookedRows(), 1);
+
+    shownList().setCurrentSelection(rows[2]);
+    shownList().setFocus();
+    QTest::keyClick(&shownList(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(shownList().entryAt(rows[2])->booked, 1);
+    pressCtrlS();
+    EXPECT_EQ(qarlin::test::readFile(data.filePath(u"tv.next.qdx"_s)), "<tv><user><week date=\"2011-4-18\">" +
+                                                                           channelOpen + program(1) + program(2) +
+                                                                           "</channel></week></user><fixed/></tv>");
+    EXPECT_EQ(savedFile(), tvQdx);
+    EXPECT_EQ(bookedRows(), 2);
+}
+
 // ---- a save that fails before a reload ---------------------------------------------------------------
 
 TEST_F(BookingsSave, BookingsASaveCouldNotWriteAreCarriedAcrossTheReload) {
