@@ -1,11 +1,10 @@
 #include "ScheduleServerProcess.h"
 
+#include "support/ClosedPort.h"
 #include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,11 +39,10 @@ ScheduleServerProcess::~ScheduleServerProcess() {
 }
 
 QString ScheduleServerProcess::closedUrl() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(port);
+    // Held for the test program's life: a port freed again could be taken meanwhile by a server
+    // of a test running beside this one, which would then answer.
+    static const ClosedPort closed;
+    return u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(closed.port());
 }
 
 } // namespace qarlin::test

@@ -1,9 +1,9 @@
 // update against qarlin-schedule-server on loopback: a served sample week is installed and loaded;
 // a failing server ends with status 1, the failure text and what each attempt met.
 #include "CliRunner.h"
-#include "ClosedPort.h"
 #include "LoopbackHttpServer.h"
 #include "ScheduleServerProcess.h"
+#include "support/ClosedPort.h"
 
 #include "SampleWeekWriter.h"
 #include "core/platform/InstanceLock.h"

@@ -1,9 +1,9 @@
 #include "core/update/HttpDownloader.h"
 
 #include "ChildProcess.h"
-#include "ClosedPort.h"
 #include "DownloadReports.h"
 #include "LoopbackHttpServer.h"
+#include "support/ClosedPort.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDataFolder.h"

@@ -9,13 +9,13 @@
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 
+#include "support/ClosedPort.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -201,13 +201,10 @@ struct FailedRun {
     Fault fault;
 };
 
-// A loopback address on a port that was free a moment ago.
+// A loopback address whose port is held, never listening, for the test program's life.
 QString closedUrl() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(port);
+    static const qarlin::test::ClosedPort closed;
+    return u"http://127.0.0.1:%1/download/showtime.zip"_s.arg(closed.port());
 }
 
 void PrintTo(const FailedRun& c, std::ostream* os) {
