@@ -206,17 +206,6 @@ void withoutVacated(std::vector<StoredBooking>& kept, const std::vector<StoredBo
     });
 }
 
-// A file's bytes; nothing when it is missing or does not read.
-std::optional<QByteArray> readWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray document = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return document;
-}
-
 // What keeps the file at `path` from being loaded in the week `weekKey`; nothing when it is
 // missing or loads.
 std::optional<ReadProblem> problemOfFile(const QString& path, const QString& weekKey) {
@@ -288,7 +277,7 @@ std::optional<QString> BookingsFile::documentWeek(const QByteArray& document) {
 }
 
 std::optional<QByteArray> BookingsFile::storedWeek(const QString& weekKey) const {
-    for (std::optional<QByteArray> document : {readWhole(filePath()), m_nextWeek.read()})
+    for (std::optional<QByteArray> document : {readWholeFile(filePath()), m_nextWeek.read()})
         if (document && documentWeek(*document) == weekKey)
             return document;
     return std::nullopt;
@@ -413,7 +402,7 @@ QByteArray BookingsFile::makeDocument(const QString& weekKey, const ChannelCatal
 
 bool BookingsFile::loadBookings(LoadParts parts, ChannelCatalog& catalog, BookingPages& pages, RowsWeek rows) const {
     const QString weekKey = weekKeyOf(rows);
-    const std::optional<QByteArray> document = readWhole(filePath());
+    const std::optional<QByteArray> document = readWholeFile(filePath());
     bool applied = false;
     // The week's bookings come from the side file when "tv.qdx" holds another week.
     if (parts.testFlag(UserPart) && !(document && documentWeek(*document) == weekKey)) {

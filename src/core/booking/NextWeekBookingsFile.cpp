@@ -18,13 +18,7 @@ bool NextWeekBookingsFile::exists() const {
 }
 
 std::optional<QByteArray> NextWeekBookingsFile::read() const {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray document = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return document;
+    return readWholeFile(filePath());
 }
 
 bool NextWeekBookingsFile::write(const QByteArray& document) const {

@@ -57,4 +57,14 @@ bool replaceFile(const QString& path, const QString& temporaryPath, QByteArrayVi
     return true;
 }
 
+std::optional<QByteArray> readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace qarlin

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 namespace qarlin {
 
@@ -12,5 +15,8 @@ namespace qarlin {
 // hold the lock that keeps other writers of `path` away. The new file keeps the permissions of
 // the one it replaces. False on any failure; then `path` is as it was and the temporary is gone.
 bool replaceFile(const QString& path, const QString& temporaryPath, QByteArrayView bytes);
+
+// The whole file at `path`, as replaceFile leaves it; nothing when it is missing or does not read.
+std::optional<QByteArray> readWholeFile(const QString& path);
 
 } // namespace qarlin
