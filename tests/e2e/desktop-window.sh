@@ -108,7 +108,10 @@ find_frame() {
 }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-frame_alone_and_active() { [ "$(visible_windows)" -eq 1 ] && is_active "$frame"; }
+# The X input focus, where keys sent through XTEST go: the window manager marks a window active
+# before the server has moved the focus to it, and keys sent in between are lost.
+has_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+frame_alone_and_active() { [ "$(visible_windows)" -eq 1 ] && is_active "$frame" && has_focus "$frame"; }
 
 # Ready once the start's update is over: the day list on show reads its rows (they come in as the
 # wait dialog closes) and the frame alone is shown and active.
