@@ -121,6 +121,7 @@ wait_until_ready() {
     log "window $frame"
     read_accessible listed "$pid" || fail "the day list on show got no rows (read-accessible.log)"
     wait_until 30 while_running frame_alone_and_active || fail "the frame is not alone and active after the update"
+    read_accessible focused "$pid" || fail "the keyboard focus did not reach the channel tree (read-accessible.log)"
     log "the update's rows are in, the frame alone and active"
 }
 

@@ -14,6 +14,7 @@ import time
 
 try:
     import pyatspi
+    from gi.repository import GLib
 except ImportError:
     print("read-accessible: python3-pyatspi is missing (scripts/install-deps)", file=sys.stderr)
     sys.exit(77)
@@ -58,7 +59,11 @@ def wait_for(read, what):
     """Calls read() until it gives something other than None, and returns that."""
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
-        value = read()
+        try:
+            value = read()
+        except GLib.GError:
+            # An object went away during the walk (a list refilled): read afresh.
+            value = None
         if value is not None:
             return value
         if time.monotonic() > deadline:
@@ -131,7 +136,21 @@ def check(frame):
     listed(frame)
 
 
-MODES = {"check": check, "listed": listed, "booked": booked}
+def focused(frame):
+    """Waits until the keyboard focus is inside the channel tree, where the program puts it at its
+    start: keys sent before that go wherever the focus was."""
+
+    def read():
+        for tree in find_all(frame, lambda n: n.name == "频道" and showing(n), not_a_view):
+            for node in find_all(tree, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)):
+                return node
+        return None
+
+    node = wait_for(read, "keyboard focus in the channel tree")
+    print("read-accessible: focus on", node.name)
+
+
+MODES = {"check": check, "listed": listed, "booked": booked, "focused": focused}
 
 
 def main():
