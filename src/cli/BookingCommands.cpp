@@ -605,8 +605,8 @@ std::vector<Command> bookingCommands() {
     commands.push_back(Command{
         u"booked"_s,
         u"booked"_s,
-        u"Every booked programme from now on, rule bookings first, with the count; \"!\" marks one that shares "
-        u"air time with another."_s,
+        CliText::tr("Every booked programme from now on, rule bookings first, with the count; \"!\" marks one that "
+                    "shares air time with another."),
         {},
         0,
         0,

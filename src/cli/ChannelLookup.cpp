@@ -1,5 +1,7 @@
 #include "cli/ChannelLookup.h"
 
+#include "cli/CliText.h"
+
 #include "core/platform/TextScan.h"
 
 #include <algorithm>
@@ -77,7 +79,8 @@ QStringList ChannelLookup::closest(QStringView typed, int count) const {
 }
 
 QString ChannelLookup::unknownChannelMessage(QStringView typed) const {
-    return u"there is no channel \""_s + typed + u"\"; the closest are: "_s + closest(typed).join(u", "_s) + u'.';
+    return CliText::tr("there is no channel \"%1\"; the closest are: %2.")
+        .arg(typed, closest(typed).join(CliText::tr(", ", "list separator")));
 }
 
 } // namespace qarlin::cli

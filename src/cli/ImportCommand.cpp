@@ -78,7 +78,7 @@ QString download(const Session& session, const QString& url, const QString& prox
     const QString temporary = session.dataFolder() + u"/tmp"_s;
     QString error;
     if (!QDir().mkpath(session.dataFolder()))
-        error = u"cannot create the data folder "_s + session.dataFolder();
+        error = CliText::tr("cannot create the data folder %1").arg(session.dataFolder());
     else
         PrivateFolder::ensure(temporary, &error);
     if (!error.isEmpty()) {

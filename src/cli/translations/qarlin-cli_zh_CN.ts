@@ -798,5 +798,54 @@ as the desktop program.</source>
         <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week shown or of the installed next week (kept in tv.next.qdx); TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
         <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所显示的一周、或已安装的下一周内的日期 YYYY-MM-DD（下一周的预订保存在 tv.next.qdx）；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
     </message>
+    <message>
+        <source>nothing was changed, so as not to write over %1; repair or remove that file first.</source>
+        <translation>没有做任何更改，以免覆盖 %1；请先修复或移走该文件。</translation>
+    </message>
+    <message>
+        <source>cannot create the data folder %1.</source>
+        <translation>无法创建数据文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>could not save %1 and %2; they were left as they were.</source>
+        <translation>无法保存 %1 和 %2；它们保持原样。</translation>
+    </message>
+    <message>
+        <source>could not save %1; it was left as it was.</source>
+        <translation>无法保存 %1；它保持原样。</translation>
+    </message>
+    <message>
+        <source>cannot open or lock the lock file %1.</source>
+        <translation>无法打开或锁定锁文件 %1。</translation>
+    </message>
+    <message>
+        <source>Qarlin is running (process %1) and writes tv.qdx from its own memory, so this change would be lost; make it there, or close Qarlin first.</source>
+        <translation>卡林正在运行（进程 %1），它会用自己内存中的内容写入 tv.qdx，这一更改会丢失；请在卡林中更改，或先关闭卡林。</translation>
+    </message>
+    <message>
+        <source>another %1 (process %2) is still changing the bookings in %3; try again when it has finished.</source>
+        <translation>另一个 %1（进程 %2）仍在更改 %3 中的预订；请等它完成后再试。</translation>
+    </message>
+    <message>
+        <source>another program is still changing the bookings in %1; try again when it has finished.</source>
+        <translation>另一个程序仍在更改 %1 中的预订；请等它完成后再试。</translation>
+    </message>
+    <message>
+        <source>there is no channel &quot;%1&quot;; the closest are: %2.</source>
+        <translation>没有频道“%1”；最接近的有：%2。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>list separator</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Every booked programme from now on, rule bookings first, with the count; &quot;!&quot; marks one that shares air time with another.</source>
+        <translation>从现在起所有已预订的节目，规则预订在前，并附总数；“!”表示与另一个节目播出时间重叠。</translation>
+    </message>
+    <message>
+        <source>cannot create the data folder %1</source>
+        <translation>无法创建数据文件夹 %1</translation>
+    </message>
 </context>
 </TS>
