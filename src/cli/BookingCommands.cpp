@@ -1,5 +1,6 @@
 #include "cli/BookingCommands.h"
 
+#include "cli/BookedCalendar.h"
 #include "cli/ChannelLookup.h"
 #include "cli/CliText.h"
 #include "cli/DayWord.h"
@@ -558,11 +559,16 @@ int runBooked(Session& session, const CommandLine&) {
     return exitOk;
 }
 
+int runBookedOrCalendar(Session& session, const CommandLine& commandLine) {
+    if (const std::optional<int> calendar = runCalendarExport(session, commandLine))
+        return *calendar;
+    return runBooked(session, commandLine);
+}
+
 } // namespace
 
-std::vector<Command> bookingCommands() {
-    std::vector<Command> commands;
-    commands.push_back(Command{
+Command bookCommand() {
+    return Command{
         .name = u"book"_s,
         .synopsis = u"book CHANNEL DAY TIME [--force]"_s,
         .summary = CliText::tr(
@@ -575,8 +581,11 @@ std::vector<Command> bookingCommands() {
         .maxArguments = 3,
         .run = runBook,
         .writesData = alwaysWritesData,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command unbookCommand() {
+    return Command{
         .name = u"unbook"_s,
         .synopsis = u"unbook CHANNEL DAY TIME"_s,
         .summary = CliText::tr("Cancel your booking of that row (DAY and TIME as for book); saved to tv.qdx."),
@@ -585,8 +594,11 @@ std::vector<Command> bookingCommands() {
         .maxArguments = 3,
         .run = runUnbook,
         .writesData = alwaysWritesData,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command rulesCommand() {
+    return Command{
         .name = u"rules"_s,
         .synopsis = u"rules [list | add NAME --program TEXT [--from HH:MM --to HH:MM] [--channel NAME] [--off] | "
                     u"remove NAME | enable NAME | disable NAME]"_s,
@@ -601,19 +613,19 @@ std::vector<Command> bookingCommands() {
         .maxArguments = 2,
         .run = runRules,
         .writesData = rulesWriteData,
-    });
-    commands.push_back(Command{
-        u"booked"_s,
-        u"booked"_s,
-        CliText::tr("Every booked programme from now on, rule bookings first, with the count; \"!\" marks one that "
-                    "shares air time with another."),
-        {},
-        0,
-        0,
-        false,
-        runBooked,
-    });
-    return commands;
+    };
+}
+
+Command bookedCommand() {
+    return Command{
+        .name = u"booked"_s,
+        .synopsis = u"booked [--ical [-o FILE]]"_s,
+        .summary =
+            CliText::tr("Every booked programme from now on, rule bookings first, with the count; \"!\" marks one "
+                        "that shares air time with another."),
+        .options = calendarOptions(),
+        .run = runBookedOrCalendar,
+    };
 }
 
 } // namespace qarlin::cli

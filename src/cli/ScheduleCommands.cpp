@@ -5,7 +5,6 @@
 #include "cli/DayWord.h"
 #include "cli/ExitCode.h"
 #include "cli/RowFormat.h"
-#include "cli/SearchCommand.h"
 #include "cli/Session.h"
 #include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
@@ -277,16 +276,18 @@ int runNow(Session& session, const CommandLine&) {
 
 } // namespace
 
-std::vector<Command> scheduleCommands() {
-    std::vector<Command> commands;
-    commands.push_back(Command{
+Command weekCommand() {
+    return Command{
         .name = u"week"_s,
         .synopsis = u"week [--date YYYY-MM-DD]"_s,
         .summary = CliText::tr("The current and next week keys and bases for a date (default: today)."),
         .options = {QCommandLineOption(dateOption, CliText::tr("Any date of the week, YYYY-MM-DD."), u"YYYY-MM-DD"_s)},
         .run = runWeek,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command parseCommand() {
+    return Command{
         .name = u"parse"_s,
         .synopsis = u"parse FILE --week KEY"_s,
         .summary = CliText::tr("One listing file read against the week of KEY (its Monday, e.g. 2011-4-11)."),
@@ -294,15 +295,21 @@ std::vector<Command> scheduleCommands() {
         .minArguments = 1,
         .maxArguments = 1,
         .run = runParse,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command channelsCommand() {
+    return Command{
         .name = u"channels"_s,
         .synopsis = u"channels"_s,
         .summary = CliText::tr("The channel groups and their channels in catalog order."),
         .options = {},
         .run = runChannels,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command listingsCommand() {
+    return Command{
         .name = u"listings"_s,
         .synopsis = u"listings CHANNEL [--day DAY | --week] [--week-key KEY]"_s,
         .summary = CliText::tr("A channel's rows for today (or a day, or the whole week) of the week shown, which "
@@ -319,16 +326,17 @@ std::vector<Command> scheduleCommands() {
         .minArguments = 1,
         .maxArguments = 1,
         .run = runListings,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command nowCommand() {
+    return Command{
         .name = u"now"_s,
         .synopsis = u"now"_s,
         .summary = CliText::tr("For every channel, the programme on the air and the next one."),
         .options = {},
         .run = runNow,
-    });
-    commands.push_back(searchCommand());
-    return commands;
+    };
 }
 
 } // namespace qarlin::cli
