@@ -150,7 +150,7 @@ bool Session::showNextWeek() {
             day.clear();
     });
     ListingLoader(nextWeek, zone).loadAllListings(m_catalog);
-    m_loadedWeek = ListingLoader::nextWeekUsed;
+    m_loadedWeek = WeekUsed::Next;
     if (m_bookingsReadable)
         m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages, rowsWeek());
     m_bookedList.applyRuleMarks(m_pages.rules());
@@ -209,7 +209,7 @@ bool Session::followBookings(const BookingFollower& held, BookingFollower::Outco
 }
 
 bool Session::nextWeekShown() const {
-    return m_loadedWeek == ListingLoader::nextWeekUsed;
+    return m_loadedWeek == WeekUsed::Next;
 }
 
 BookingsFile::RowsWeek Session::rowsWeek() const {

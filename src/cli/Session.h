@@ -9,6 +9,7 @@
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
 
 #include <QDate>
@@ -55,7 +56,7 @@ public:
     // Reloads every channel from the store as the desktop program does (current week's folder,
     // else the next week's); remembers which week was read.
     void loadListings();
-    bool listingsLoaded() const { return m_loadedWeek != 0; }
+    bool listingsLoaded() const { return m_loadedWeek.has_value(); }
     bool nextWeekShown() const;
     // The week the loaded rows are of, as the bookings file is told.
     BookingsFile::RowsWeek rowsWeek() const;
@@ -124,7 +125,7 @@ private:
     QString m_dataFolder;
     ScheduleStore m_store;
     ChannelCatalog m_catalog;
-    int m_loadedWeek = 0;
+    std::optional<WeekUsed> m_loadedWeek;
     BookingsFile m_bookingsFile;
     BookedList m_bookedList;
     PlainBookingPages m_pages;

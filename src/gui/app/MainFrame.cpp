@@ -328,7 +328,7 @@ void MainFrame::runUpdate(int mode) {
                 const auto& channels = (*loaded)->week.channels;
                 const bool rowsReplaced =
                     std::any_of(channels.begin(), channels.end(), [](const auto& rows) { return rows.has_value(); });
-                const BookingsFile::RowsWeek rowsWeek = (*loaded)->week.weekUsed == ListingLoader::nextWeekUsed
+                const BookingsFile::RowsWeek rowsWeek = (*loaded)->week.weekUsed == WeekUsed::Next
                                                             ? BookingsFile::RowsWeek::Next
                                                             : BookingsFile::RowsWeek::Current;
                 page->reloadListings(std::move(**loaded));

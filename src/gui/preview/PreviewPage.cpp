@@ -277,7 +277,7 @@ PreviewPage::PendingListings PreviewPage::loadListings() const {
 }
 
 void PreviewPage::reloadListings(PendingListings listings) {
-    const bool nextWeek = listings.week.weekUsed == ListingLoader::nextWeekUsed;
+    const bool nextWeek = listings.week.weekUsed == WeekUsed::Next;
     m_titleWidths.clear(); // measured for rows that are going
     ListingLoader::applyListings(m_catalog, std::move(listings.week));
     if (nextWeek)

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListingLoaderTest, LoadsTheCurrentWeekWhenItsFolderExists) {
     data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
     data.write(u"programs/2011-4-18/01.txt"_s, "星期三\n20:00 下周\n");
-    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::currentWeekUsed);
+    EXPECT_EQ(loader.loadAllListings(catalog), WeekUsed::Current);
     ASSERT_EQ(cctv1.days[2].size(), 2u);
     EXPECT_EQ(cctv1.days[2][1]->title, u"本周");
     EXPECT_EQ(cctv1.days[2][1]->start, 1302451200 + 2 * 86400 + 20 * 3600);
@@ -174,7 +174,7 @@ TEST_F(ListingLoaderTest, LoadsTheCurrentWeekWhenItsFolderExists) {
 
 TEST_F(ListingLoaderTest, FallsBackToTheNextWeekWithItsBase) {
     data.write(u"programs/2011-4-18/湖北卫视hubei.txt"_s, "星期一\n20:00 下周\n");
-    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::nextWeekUsed);
+    EXPECT_EQ(loader.loadAllListings(catalog), WeekUsed::Next);
     const Channel& hubei = *catalog.findChannel(u"湖北卫视");
     ASSERT_EQ(hubei.days[0].size(), 2u);
     EXPECT_EQ(hubei.days[0][1]->start, 1302451200 + 7 * 86400 + 20 * 3600);
@@ -183,7 +183,7 @@ TEST_F(ListingLoaderTest, FallsBackToTheNextWeekWithItsBase) {
 
 TEST_F(ListingLoaderTest, MissingWeekFolderKeepsEveryChannel) {
     loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
-    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::nextWeekUsed);
+    EXPECT_EQ(loader.loadAllListings(catalog), WeekUsed::Next);
     EXPECT_EQ(titles(cctv1).size(), 5);
 }
 
@@ -195,7 +195,7 @@ TEST_F(ListingLoaderTest, ReadingApartLeavesTheCatalogUntilTheRowsAreApplied) {
     data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
 
     ListingLoader::LoadedWeek week = loader.readAllListings(catalog);
-    EXPECT_EQ(week.weekUsed, ListingLoader::currentWeekUsed);
+    EXPECT_EQ(week.weekUsed, WeekUsed::Current);
     ASSERT_EQ(week.channels.size(), static_cast<std::size_t>(catalog.channelCount()));
     ASSERT_TRUE(week.channels[0].has_value()) << "CCTV-1 is the first channel";
     EXPECT_FALSE(week.channels[1].has_value()) << "no file for CCTV-2";

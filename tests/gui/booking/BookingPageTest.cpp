@@ -67,7 +67,7 @@ QStringList bookedTitles(const ProgramListBox& list) {
 class BookingPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(world.loaded, ListingLoader::currentWeekUsed);
+        ASSERT_EQ(world.loaded, WeekUsed::Current);
         ASSERT_TRUE(showActive(page));
     }
 
