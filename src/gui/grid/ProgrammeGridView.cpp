@@ -149,15 +149,18 @@ void ProgrammeGridView::ensureVisible(int line, int cell) {
     }
     if (content.isNull())
         return;
-    // The cell's start in view; a cell wider than the view shows from the anchor's column.
+    // A cell that fits is shown whole; a wider one from the anchor's column on, when that is out of view.
     QScrollBar& h = *horizontalScrollBar();
+    if (content.width() <= area.width()) {
+        if (content.left() < h.value())
+            h.setValue(content.left());
+        else if (content.left() + content.width() > h.value() + area.width())
+            h.setValue(content.left() + content.width() - area.width());
+        return;
+    }
     const int anchorX = std::clamp(m_grid.xOf(m_position.anchor), content.left(), content.right());
-    const int left = content.width() <= area.width() ? content.left() : anchorX;
-    const int right = content.width() <= area.width() ? content.left() + content.width() : anchorX + 1;
-    if (left < h.value())
-        h.setValue(left);
-    else if (right > h.value() + area.width())
-        h.setValue(right - area.width());
+    if (anchorX < h.value() || anchorX >= h.value() + area.width())
+        h.setValue(anchorX);
 }
 
 // ---- texts ----------------------------------------------------------------------------------
@@ -400,13 +403,15 @@ void ProgrammeGridView::mousePressEvent(QMouseEvent* event) {
     const auto [line, cell] = cellAtPoint(event->position().toPoint());
     if (line >= 0 && cell >= 0)
         setPosition(GridCursor::onCell(m_grid, line, cell));
-    QAbstractScrollArea::mousePressEvent(event);
+    event->accept();
 }
 
 void ProgrammeGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto [line, cell] = cellAtPoint(event->position().toPoint());
-    if (line >= 0 && cell >= 0 && line == m_position.line && cell == m_position.cell)
+    if (line >= 0 && cell >= 0) {
+        setPosition(GridCursor::onCell(m_grid, line, cell));
         Q_EMIT activated(line, cell);
+    }
     event->accept();
 }
 
