@@ -27,7 +27,7 @@ EntryPtr shareRow(const Channel& channel, const ChannelRow& row, std::size_t& hi
 } // namespace
 
 GridMetrics GridMetrics::at(const ScreenScale& scale) {
-    return {scale.scaleX(84), scale.scaleY(22), scale.scaleX(96), scale.scaleY(26)};
+    return {scale.scaleX(100), scale.scaleY(22), scale.scaleX(96), scale.scaleY(26)};
 }
 
 ProgrammeGridLayout::ProgrammeGridLayout(const ChannelCatalog& catalog, std::int64_t dayStart, std::int64_t dayEnd,

@@ -102,6 +102,8 @@ void ProgrammeGridView::updateScrollRanges() {
 void ProgrammeGridView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRanges();
+    // The keyboard's cell stays in view (a grid set before the window was shown had no room yet).
+    ensureVisible(m_position.line, m_position.cell);
 }
 
 void ProgrammeGridView::scrollContentsBy(int, int) {
@@ -138,6 +140,8 @@ std::pair<int, int> ProgrammeGridView::cellAtPoint(QPoint point) const {
 void ProgrammeGridView::ensureVisible(int line, int cell) {
     const QRect content = m_grid.cellRect(line, cell);
     const QRect area = timeArea();
+    if (area.height() < m_grid.metrics().lineHeight || area.width() < m_grid.metrics().halfHourWidth)
+        return; // not laid out yet
     if (line >= 0 && line < m_grid.lineCount()) {
         const int top = line * m_grid.metrics().lineHeight;
         const int bottom = top + m_grid.metrics().lineHeight;
