@@ -36,7 +36,6 @@ ProgrammeGridWindow::ProgrammeGridWindow(const ChannelCatalog& catalog, const Sc
     m_view->setAccessibleName(u"节目表格"_s);
 
     m_tabs->setObjectName(u"gridDays"_s);
-    m_tabs->setAccessibleName(u"日期"_s);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(true);
     for (const QString& name : dayNames)
