@@ -169,17 +169,26 @@ void ProgrammeGridView::ensureVisible(int line, int cell) {
 
 // ---- texts ----------------------------------------------------------------------------------
 
+ProgrammeGridView::TitleSpan ProgrammeGridView::titleSpan(int left, int right, bool marked) const {
+    // The cell's right pixel is its end line.
+    const int pad = m_scale.scaleX(3);
+    const int mark = m_scale.scaleX(14);
+    TitleSpan span{left + pad, -1, 0};
+    if (marked && span.x + mark + pad < right) {
+        span.markX = span.x;
+        span.x += mark + pad;
+    }
+    span.width = right - pad - span.x;
+    return span;
+}
+
 QString ProgrammeGridView::shownTitle(int line, int cell) const {
     const GridCell* shown = m_grid.cell(line, cell);
     if (shown == nullptr)
         return {};
-    const int pad = m_scale.scaleX(3);
-    int width = m_grid.cellRect(line, cell).width() - 2 * pad;
-    if (markOf(*shown, m_clock.nowSecs()) != nullptr)
-        width -= m_scale.scaleX(14) + pad;
-    if (width <= 0)
-        return {};
-    return fontMetrics().elidedText(shown->entry->title, Qt::ElideRight, width);
+    const QRect r = m_grid.cellRect(line, cell);
+    const TitleSpan span = titleSpan(r.left(), r.right(), markOf(*shown, m_clock.nowSecs()) != nullptr);
+    return span.width > 0 ? fontMetrics().elidedText(shown->entry->title, Qt::ElideRight, span.width) : QString();
 }
 
 QString ProgrammeGridView::toolTipText(int line, int cell) const {
@@ -256,7 +265,6 @@ void ProgrammeGridView::paintCells(QPainter& painter, const QRect& area, std::in
     const int firstLine = std::max(0, v / std::max(1, m.lineHeight));
     const int lastLine = std::min(m_grid.lineCount(), (v + area.height()) / std::max(1, m.lineHeight) + 1);
     const QFontMetrics metrics = fontMetrics();
-    const int pad = m_scale.scaleX(3);
     const int mark = m_scale.scaleX(14);
     const int baseline = (m.lineHeight - metrics.height()) / 2 + metrics.ascent();
     const QPalette& colours = palette();
@@ -279,21 +287,17 @@ void ProgrammeGridView::paintCells(QPainter& painter, const QRect& area, std::in
             // A line at each cell's end and under each channel.
             painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), gridLine);
             painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), gridLine);
-            int x = r.left() + pad;
             // Text stays in sight when the cell began left of the view.
-            if (x < area.left() + pad && r.right() > area.left())
-                x = area.left() + pad;
-            if (markPixmap != nullptr && x + mark + pad < r.right()) {
-                painter.drawPixmap(x, r.top() + (r.height() - mark) / 2, *markPixmap);
-                x += mark + pad;
-            }
-            const int width = r.right() - pad - x;
-            if (width > 0) {
+            const int left = r.left() < area.left() && r.right() > area.left() ? area.left() : r.left();
+            const TitleSpan span = titleSpan(left, r.right(), markPixmap != nullptr);
+            if (span.markX >= 0)
+                painter.drawPixmap(span.markX, r.top() + (r.height() - mark) / 2, *markPixmap);
+            if (span.width > 0) {
                 painter.setPen(current           ? colours.color(QPalette::HighlightedText)
                                : cell.end <= now ? pastText
                                                  : QColor(Qt::black));
-                painter.drawText(QPoint(x, r.top() + baseline),
-                                 metrics.elidedText(cell.entry->title, Qt::ElideRight, width));
+                painter.drawText(QPoint(span.x, r.top() + baseline),
+                                 metrics.elidedText(cell.entry->title, Qt::ElideRight, span.width));
             }
             if (current && hasFocus())
                 drawFocusRect(painter, r.adjusted(0, 0, -1, -1));

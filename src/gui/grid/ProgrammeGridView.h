@@ -94,6 +94,13 @@ private:
     void paintHeader(QPainter& painter, const QRect& area) const;
     void paintChannels(QPainter& painter, const QRect& area) const;
     const QPixmap* markOf(const GridCell& cell, std::int64_t now) const;
+    // Where a cell from x `left` to its end line at `right` draws its mark (-1: none) and title.
+    struct TitleSpan {
+        int x;
+        int markX;
+        int width;
+    };
+    TitleSpan titleSpan(int left, int right, bool marked) const;
     void announceFocus();
 
     const Clock& m_clock;
