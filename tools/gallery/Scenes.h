@@ -14,5 +14,7 @@ void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 void renderDialogs(Gallery& gallery, const ScreenScale& scale);
 // The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
+// The window "节目表格" on today and on a later day (GridScenes.cpp).
+void renderProgrammeGrid(Gallery& gallery, const ScreenScale& scale);
 
 } // namespace qarlin::gui::gallery

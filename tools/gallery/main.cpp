@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
         renderBookingPage(gallery, scale);
         renderDialogs(gallery, scale);
         renderMainFrame(gallery, scale);
+        renderProgrammeGrid(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
 }

@@ -8,15 +8,23 @@
 namespace qarlin::gui {
 
 CommandActions::CommandActions(QObject* parent) : QObject(parent) {
-    for (Command command :
-         {Command::Save, Command::Book, Command::Unbook, Command::PreviousBooking, Command::NextBooking,
-          Command::CurrentProgramme, Command::UpdateListings, Command::Help, Command::About, Command::Exit}) {
+    for (Command command : {Command::Save, Command::Book, Command::Unbook, Command::PreviousBooking,
+                            Command::NextBooking, Command::CurrentProgramme, Command::UpdateListings, Command::Help,
+                            Command::About, Command::Exit, Command::ProgrammeGrid}) {
         auto* action = new QAction(commandText(command), this);
         action->setObjectName(QString::number(static_cast<int>(command)));
         action->setToolTip(commandText(command));
         connect(action, &QAction::triggered, this, [this, command] { Q_EMIT triggered(command); });
         m_actions.emplace(command, action);
     }
+    // The menu shows the window's key beside its item; the frame's key filter runs it, and as a
+    // widget shortcut of the action only the open menu itself would take it.
+    for (const Accelerator& accelerator : frameAccelerators)
+        if (accelerator.command == Command::ProgrammeGrid) {
+            QAction* grid = m_actions.at(accelerator.command);
+            grid->setShortcut(QKeySequence(accelerator.keys));
+            grid->setShortcutContext(Qt::WidgetShortcut);
+        }
     for (std::size_t i = 0; i < commandBarButtons.size(); ++i) {
         QAction* bar = m_actions.at(commandBarButtons[i]);
         bar->setIcon(Artwork::icon(static_cast<ToolBarImage>(i)));
@@ -36,8 +44,8 @@ void CommandActions::fillPopupMenu(QMenu& menu) const {
     menu.addSeparator();
     QMenu* programmes = menu.addMenu(QString::fromUtf16(programmeMenuText));
     programmes->setObjectName(QString::fromUtf16(programmeMenuText));
-    for (Command command :
-         {Command::Book, Command::Unbook, Command::PreviousBooking, Command::NextBooking, Command::CurrentProgramme})
+    for (Command command : {Command::Book, Command::Unbook, Command::PreviousBooking, Command::NextBooking,
+                            Command::CurrentProgramme, Command::ProgrammeGrid})
         programmes->addAction(action(command));
     menu.addSeparator();
     menu.addAction(action(Command::UpdateListings));

@@ -27,6 +27,8 @@ QString commandText(Command command) {
         return u"关于..."_s;
     case Command::Exit:
         return u"退出"_s;
+    case Command::ProgrammeGrid:
+        return u"节目表格"_s;
     }
     return {};
 }

@@ -10,7 +10,7 @@ class MainFrame;
 
 // The application-level filter that sees every key before it reaches a control of the frame:
 // the arrows and Tab go to the focus navigation first, then the frame's accelerators apply
-// (Ctrl+S, Ctrl+Q; Ctrl+N/O/Z/X/C/V are taken without effect outside the edit fields). Keys of
+// (Ctrl+S, Ctrl+Q, F6; Ctrl+N/O/Z/X/C/V are taken without effect outside the edit fields). Keys of
 // modal dialogs and other windows (an open combo-box list, a menu) pass untouched.
 class FrameEventFilter final : public QObject {
     Q_OBJECT

@@ -15,7 +15,9 @@
 #include "gui/controls/PageTabControl.h"
 #include "gui/controls/TabStops.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/grid/ProgrammeGridWindow.h"
 #include "gui/preview/PreviewPage.h"
+#include "gui/preview/ProgramListBox.h"
 
 #include "core/booking/BookingFollower.h"
 #include "core/booking/BookingsFile.h"
@@ -277,7 +279,43 @@ void MainFrame::runCommand(Command command) {
     case Command::Exit:
         confirmExit();
         break;
+    case Command::ProgrammeGrid:
+        showProgrammeGrid();
+        break;
     }
+}
+
+void MainFrame::showProgrammeGrid() {
+    if (m_grid == nullptr) {
+        m_grid = new ProgrammeGridWindow(m_catalog, m_store, m_clock, m_scale, this);
+        connect(m_grid, &ProgrammeGridWindow::showInListingsRequested, this,
+                [this](const Channel* channel, int dayIndex, const EntryPtr& entry) {
+                    if (channel != nullptr && entry != nullptr)
+                        showProgrammeInListings(*channel, dayIndex, *entry);
+                });
+        connect(m_grid, &ProgrammeGridWindow::toggleBookingRequested, this, &MainFrame::toggleBooking);
+        connect(m_preview, &PreviewPage::bookingChanged, m_grid, &ProgrammeGridWindow::refreshMarks);
+        connect(m_booking, &BookingPage::rulesApplied, m_grid, &ProgrammeGridWindow::refreshMarks);
+    }
+    m_grid->showToday();
+    m_grid->setWindowState(m_grid->windowState() & ~Qt::WindowMinimized);
+    m_grid->show();
+    m_grid->raise();
+    m_grid->activateWindow();
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void MainFrame::showProgrammeInListings(const Channel& channel, int dayIndex, const ProgramEntry& entry) {
+    if (isBookingPageShown())
+        m_tabs->setCurrentIndex(previewTab); // switches the pages as a tap on the tab does
+    m_preview->showProgramme(channel, dayIndex, entry);
+    showFromTray();
+    if (ProgramListBox* list = m_preview->programList(m_preview->selectedTab()))
+        list->setFocus(Qt::OtherFocusReason);
+}
+
+void MainFrame::toggleBooking(const std::shared_ptr<ProgramEntry>& entry) {
+    m_preview->toggleBookingOf(entry);
 }
 
 QWidget* MainFrame::dialogOwner() {
@@ -377,6 +415,8 @@ void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried, con
     // catch-up wakes the reminders.
     m_booking->catchUpReminders();
     m_preview->repaintBookingMarks();
+    if (m_grid != nullptr)
+        m_grid->reload();
     LostBookingsNotice::show(m_boxes, this, followed.lost);
 }
 

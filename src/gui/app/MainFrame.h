@@ -14,6 +14,8 @@ class QSystemTrayIcon;
 class QToolButton;
 
 namespace qarlin {
+struct Channel;
+struct ProgramEntry;
 class BookedList;
 class BookingFollower;
 class BookingsFile;
@@ -33,6 +35,7 @@ class FrameDialogs;
 class MessageBoxes;
 class PageTabControl;
 class PreviewPage;
+class ProgrammeGridWindow;
 class SaveDelay;
 class UnreadableBookingsFile;
 class WeeklyTimer;
@@ -103,6 +106,16 @@ public:
     QSystemTrayIcon& trayIcon() const { return *m_tray; }
     WeeklyTimer& weeklyTimer() const { return *m_weekly; }
 
+    // The window "节目表格" (made on first use), shown on today and raised.
+    void showProgrammeGrid();
+    // Null until it was first shown.
+    ProgrammeGridWindow* programmeGrid() const { return m_grid; }
+    // The listings page with `channel`, its day `dayIndex` and the row of `entry` selected, the
+    // frame raised.
+    void showProgrammeInListings(const Channel& channel, int dayIndex, const ProgramEntry& entry);
+    // Books or unbooks `entry` as the lists' toggle does.
+    void toggleBooking(const std::shared_ptr<ProgramEntry>& entry);
+
 Q_SIGNALS:
     // An update run ended: the dialog's end code (QDialog::Accepted or Rejected) and result (1/0),
     // after the bookings and the pages were refreshed.
@@ -144,6 +157,7 @@ private:
     BookingPage* m_booking = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     WeeklyTimer* m_weekly = nullptr;
+    ProgrammeGridWindow* m_grid = nullptr;
     SaveDelay* m_saveDelay = nullptr;
     std::unique_ptr<UnreadableBookingsFile> m_unreadable;
     std::unique_ptr<BookingsSaver> m_saver;

@@ -328,16 +328,36 @@ void PreviewPage::onListRequest(int row) {
 
 void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
     const EntryPtr entry = list.sharedEntryAt(row);
-    if (entry == nullptr || !entry->isBookable() || entry->bookedByRule != 0)
+    if (entry == nullptr || !applyBooking(*entry, change))
         return;
-    const bool booked = entry->isBooked();
-    if ((change == Booking::Book && booked) || (change == Booking::Unbook && !booked))
-        return;
-    entry->booked = booked ? 0 : 1;
-    m_bookingsChanged = true;
-    m_bookingsUnsaved = true;
     list.rowChanged(row);
     Q_EMIT bookingChanged();
+}
+
+bool PreviewPage::applyBooking(ProgramEntry& entry, Booking change) {
+    if (!entry.isBookable() || entry.bookedByRule != 0)
+        return false;
+    const bool booked = entry.isBooked();
+    if ((change == Booking::Book && booked) || (change == Booking::Unbook && !booked))
+        return false;
+    entry.booked = booked ? 0 : 1;
+    m_bookingsChanged = true;
+    m_bookingsUnsaved = true;
+    return true;
+}
+
+bool PreviewPage::toggleBookingOf(const EntryPtr& entry) {
+    if (entry == nullptr || !applyBooking(*entry, Booking::Toggle))
+        return false;
+    // The shown list repaints the row when it lists it.
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    for (int row = 0; row < list.count(); ++row)
+        if (list.entryAt(row) == entry.get()) {
+            list.rowChanged(row);
+            break;
+        }
+    Q_EMIT bookingChanged();
+    return true;
 }
 
 void PreviewPage::repaintBookingMarks() {
@@ -400,21 +420,40 @@ void PreviewPage::findBooking(bool forward) {
                     }
                     continue;
                 }
-                QTreeWidgetItem* item = m_channels[static_cast<std::size_t>(k)].item;
-                if (QTreeWidgetItem* group = item->parent())
-                    group->setExpanded(true);
-                m_tree->setCurrentItem(item);
-                m_tree->scrollToItem(item);
-                fillList(&channel, day, false);
-                ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
-                if (i >= 3)
-                    list.setTopIndex(i - 3);
-                selectTab(WeekModel::tabIndex(day));
-                list.setCurrentSelection(i);
+                showRow(k, day, i);
                 return;
             }
         }
     }
+}
+
+// Another channel's or day's row: the tree, the day's list filled and the row selected a few
+// rows below the top.
+void PreviewPage::showRow(int channelIndex, int day, int row) {
+    const ChannelItem& shown = m_channels[static_cast<std::size_t>(channelIndex)];
+    QTreeWidgetItem* item = shown.item;
+    if (QTreeWidgetItem* group = item->parent())
+        group->setExpanded(true);
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+    fillList(shown.channel, day, false);
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
+    if (row >= 3)
+        list.setTopIndex(row - 3);
+    selectTab(WeekModel::tabIndex(day));
+    list.setCurrentSelection(row);
+}
+
+void PreviewPage::showProgramme(const Channel& channel, int dayIndex, const ProgramEntry& entry) {
+    const int channelIndex = channelIndexOf(&channel);
+    if (channelIndex < 0 || dayIndex < 0 || dayIndex >= daysPerWeek)
+        return;
+    const DayList& rows = channel.days[static_cast<std::size_t>(dayIndex)];
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].get() == &entry) {
+            showRow(channelIndex, dayIndex, static_cast<int>(i));
+            return;
+        }
 }
 
 void PreviewPage::showCurrentProgramme() {

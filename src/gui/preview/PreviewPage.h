@@ -67,6 +67,12 @@ public:
     void book();
     void unbook();
     void toggleBooking();
+    // Flips the booking of `entry`, wherever it is listed, as a list's toggle does (a rule's
+    // booking and an untimed row stay); false when nothing changed.
+    bool toggleBookingOf(const EntryPtr& entry);
+
+    // `channel` chosen in the tree, the tab of day `dayIndex`, and the row of `entry` selected.
+    void showProgramme(const Channel& channel, int dayIndex, const ProgramEntry& entry);
 
     // The previous / next booked programme in catalog order, from the shown list's selection.
     void previousBooking();
@@ -126,6 +132,8 @@ private:
     void onTreeSelectionChanged();
     void onListRequest(int row);
     void changeBooking(ProgramListBox& list, int row, Booking change);
+    bool applyBooking(ProgramEntry& entry, Booking change);
+    void showRow(int channelIndex, int day, int row);
 
     void findBooking(bool forward);
 

@@ -9,6 +9,8 @@
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/PageTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/grid/ProgrammeGridView.h"
+#include "gui/grid/ProgrammeGridWindow.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
 #include "gui/preview/PreviewPage.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -483,6 +486,38 @@ TEST_F(FrameAccessibility, BookingsAndTheProgramsOwnMovesAreAnnounced) {
     frame().runCommand(Command::NextBooking);
     EXPECT_EQ(booked.currentSelection(), 0);
     EXPECT_EQ(events.count(QAccessible::Focus, &booked, 0), 1) << "the row chosen again";
+}
+
+TEST_F(FrameAccessibility, GridCellsReadAsRowsAndTheKeyboardsMovesAreAnnounced) {
+    buildStarted();
+    frame().runCommand(Command::ProgrammeGrid);
+    ProgrammeGridWindow& window = *frame().programmeGrid();
+    ProgrammeGridView& view = window.view();
+    QAccessibleInterface* grid = accessible(&view);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::List);
+    EXPECT_EQ(nameOf(grid), u"节目表格"_s);
+    EXPECT_EQ(nameOf(accessible(&window)), u"节目表格"_s);
+    // The day tabs read as their current tab, as the listings page's do.
+    EXPECT_EQ(accessible(&window.dayTabs())->role(), QAccessible::PageTabList);
+    EXPECT_EQ(nameOf(accessible(&window.dayTabs())), u"周三 4/13"_s);
+    ASSERT_NE(view.currentCell(), nullptr);
+    const int current = view.flatIndex(view.position().line, view.position().cell);
+    EXPECT_EQ(nameOf(grid->child(current)), u"CCTV-1 "_s + ProgramListBox::rowText(*view.currentCell()->entry));
+
+    EventRecorder events;
+    if (!events.active())
+        return withoutBridge();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    events.clear();
+    QTest::keyClick(&view, Qt::Key_Right);
+    const int next = view.flatIndex(view.position().line, view.position().cell);
+    ASSERT_EQ(next, current + 1);
+    EXPECT_EQ(events.count(QAccessible::Focus, &view, next), 1) << "the focused grid's new cell";
+    events.clear();
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(events.count(QAccessible::Focus, &view, view.flatIndex(view.position().line, view.position().cell)), 1);
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
