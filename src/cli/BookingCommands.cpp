@@ -255,7 +255,7 @@ RuleReach reachOf(Session& session, const BookingRule& rule) {
     session.catalog().forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
             for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
-                if (entry->start > now && matchRule(rule, *entry, channel.displayName)) {
+                if (entry->start > now && matchRule(rule, *entry, channel)) {
                     ++reach.count;
                     if (reach.first.size() < RuleReach::firstShown)
                         reach.first.push_back(ChannelOnDay{&channel, entry.get(), day});
