@@ -8,6 +8,7 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportCommand.h"
+#include "cli/FavouritesCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/RemindCommand.h"
 #include "cli/ScheduleCommands.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
             addCalendarExport(command);
         commands.push_back(std::move(command));
     }
+    commands.push_back(favouritesCommand());
     commands.push_back(remindCommand());
     commands.push_back(configCommand());
     CommandLine commandLine(std::move(commands));

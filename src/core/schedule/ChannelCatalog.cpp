@@ -1,5 +1,6 @@
 #include "core/schedule/ChannelCatalog.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -152,6 +153,12 @@ ChannelCatalog::ChannelCatalog(const std::vector<UserChannel>& userChannels) : C
         group.channels[i].displayName = userChannels[i].displayName;
         group.channels[i].fileName = userChannels[i].fileName();
     }
+}
+
+bool hasTimedRows(const Channel& channel) {
+    return std::any_of(channel.days.begin(), channel.days.end(), [](const DayList& day) {
+        return std::any_of(day.begin(), day.end(), [](const DayRow& row) { return row && row->start != 0; });
+    });
 }
 
 bool ChannelCatalog::isUserChannel(const Channel& channel) const {

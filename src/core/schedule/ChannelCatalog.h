@@ -21,6 +21,10 @@ struct Channel {
     bool favourite = false;
 };
 
+// Whether any of the channel's day lists holds a timed row: a listing file of weekday headers only
+// (a channel no guide fed) holds none.
+bool hasTimedRows(const Channel& channel);
+
 struct ChannelGroup {
     QString name;
     std::vector<Channel> channels;
