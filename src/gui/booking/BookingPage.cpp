@@ -205,6 +205,7 @@ void BookingPage::createControls() {
 
 void BookingPage::fillChannels() {
     m_channelCombo->addItem(anyChannel);
+    m_channelCombo->addItem(favouriteChannels);
     m_catalog.forEachChannel([this](const Channel& channel) { m_channelCombo->addItem(channel.displayName); });
     m_channelCombo->setCurrentIndex(0);
 }

@@ -119,11 +119,12 @@ TEST_F(BookingPageTest, StartsEmptyWithTheDefaultFieldsAndEveryChannelInCatalogO
     EXPECT_EQ(page.currentRule(), -1);
     EXPECT_EQ(fields(), (Fields{{}, u"00:00"_s, u"23:59"_s, u"[指定频道]"_s}));
     EXPECT_EQ(page.countLabel()->text(), u"(共0个节目)"_s);
-    ASSERT_EQ(page.channelCombo()->count(), 1 + 93);
+    ASSERT_EQ(page.channelCombo()->count(), 2 + 93);
+    EXPECT_EQ(page.channelCombo()->itemText(1), u"[收藏频道]"_s);
     QStringList names;
     world.catalog.forEachChannel([&](const Channel& c) { names << c.displayName; });
     for (int i = 0; i < 93; ++i)
-        EXPECT_EQ(page.channelCombo()->itemText(i + 1), names[i]);
+        EXPECT_EQ(page.channelCombo()->itemText(i + 2), names[i]);
     // Tab order: rules, fields, channel, the four buttons, the booked list.
     const std::vector<QWidget*> order{page.ruleList(),
                                       page.programEdit(),
