@@ -131,7 +131,7 @@ TEST_F(CliChannels, FavouritesLimitNowSearchAndRules) {
     ASSERT_EQ(rule.exitCode, 0) << rule.errText().toStdString();
     const auto booked = [&] {
         QStringList rows;
-        for (const QJsonValue& row : cli({u"--json"_s, u"booked"_s}, u"2026-07-13 12:00"_s).json().array())
+        for (const QJsonValue& row : cli({u"--json"_s, u"booked"_s}, u"2026-07-13 12:00"_s).json()[u"rows"_s].toArray())
             rows.append(row[u"channel"_s].toString());
         return rows;
     };
