@@ -35,8 +35,7 @@ QString categoryOf(Session& session, const BookedProgram& row, const Channel* ch
         return booking;
     const ProgramEntry* entry = entryAt(*channel, row.start);
     for (const BookingRule& rule : session.pages().rules())
-        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() &&
-            matchRule(rule, *entry, *channel))
+        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() && matchRule(rule, *entry, *channel))
             return rule.name;
     return booking;
 }

@@ -25,7 +25,8 @@ namespace {
 UserChannelFile readUserChannels(const Settings& settings, const Console& console) {
     UserChannelFile file(UserChannelFile::pathBeside(settings.filePath()));
     if (!file.read())
-        console.note(CliText::tr("qarlin-cli: %1; the channels beyond the catalog are left out.").arg(file.errorText()));
+        console.note(
+            CliText::tr("qarlin-cli: %1; the channels beyond the catalog are left out.").arg(file.errorText()));
     for (const QString& problem : file.problems())
         console.note(CliText::tr("qarlin-cli: %1; that channel is left out.").arg(problem));
     return file;

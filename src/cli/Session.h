@@ -10,8 +10,8 @@
 #include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ChannelList.h"
-#include "core/schedule/UserChannelFile.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/UserChannelFile.h"
 
 #include <QDate>
 #include <QString>

@@ -126,8 +126,9 @@ TEST_F(CliChannels, FavouritesLimitNowSearchAndRules) {
     EXPECT_EQ(hits, (QStringList{u"深圳卫视 深圳新闻"_s, u"CCTV-1 新闻联播"_s}));
 
     // A rule of the favourites books their rows only, after the favourites changed too.
-    const CliRun rule = cli({u"rules"_s, u"add"_s, u"收藏"_s, u"--program"_s, u"新闻"_s, u"--channel"_s, u"[收藏频道]"_s},
-                            u"2026-07-13 12:00"_s);
+    const CliRun rule =
+        cli({u"rules"_s, u"add"_s, u"收藏"_s, u"--program"_s, u"新闻"_s, u"--channel"_s, u"[收藏频道]"_s},
+            u"2026-07-13 12:00"_s);
     ASSERT_EQ(rule.exitCode, 0) << rule.errText().toStdString();
     const auto booked = [&] {
         QStringList rows;
@@ -167,7 +168,8 @@ TEST_F(CliChannels, RealGuideChannelsBeyondTheCatalogGetRows) {
                                   OnAir{u"CCTV-17", u"2026-07-15 20:10", u"亲爱的孩子们(25)"}}) {
         const CliRun now = cli({u"--json"_s, u"now"_s}, QString::fromUtf16(expected.at));
         EXPECT_EQ(onAir(now).value(QString::fromUtf16(expected.channel)), QString::fromUtf16(expected.title))
-            << QString::fromUtf16(expected.channel).toStdString() << ' ' << QString::fromUtf16(expected.at).toStdString();
+            << QString::fromUtf16(expected.channel).toStdString() << ' '
+            << QString::fromUtf16(expected.at).toStdString();
     }
 }
 

@@ -40,8 +40,9 @@ const QStringList& foldedCatalogNames() {
 
 bool UserChannelFile::taken(QStringView name) const {
     const QString folded = foldedText(name);
-    return foldedCatalogNames().contains(folded) || std::any_of(m_channels.begin(), m_channels.end(),
-                                [&](const UserChannel& channel) { return foldedText(channel.displayName) == folded; });
+    return foldedCatalogNames().contains(folded) ||
+           std::any_of(m_channels.begin(), m_channels.end(),
+                       [&](const UserChannel& channel) { return foldedText(channel.displayName) == folded; });
 }
 
 QString UserChannelFile::nameProblem(QStringView name) const {

@@ -40,9 +40,9 @@ struct ImportReport {
     // For each of emptyChannels, up to three names of XMLTV channels that fed nothing and come
     // nearest to it, nearest first: what a map line could name.
     QList<QStringList> nearestNames;
-    QList<Unused> unused;      // XMLTV channels that fed nothing, document order
-    QStringList weeks;         // week keys the guide covers, in order
-    int duplicates = 0;        // (channel, start) pairs dropped as repeated
+    QList<Unused> unused; // XMLTV channels that fed nothing, document order
+    QStringList weeks;    // week keys the guide covers, in order
+    int duplicates = 0;   // (channel, start) pairs dropped as repeated
 };
 
 // Reads an XMLTV guide into listing weeks of the catalog channels and installs them. The guide

@@ -19,8 +19,8 @@
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ChannelList.h"
-#include "core/schedule/UserChannelFile.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/UserChannelFile.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include <QApplication>

@@ -22,7 +22,7 @@ class QAction;
 namespace qarlin {
 class ChannelList;
 class ScheduleStore;
-}
+} // namespace qarlin
 
 namespace qarlin::gui {
 

@@ -177,7 +177,8 @@ TEST(BookedListChannels, FavouritesRuleBooksTheFavouritesAndUserChannelsComeAfte
 
     const RuleList rules{{u"收藏"_s, u"新闻"_s, {}, {}, u"[收藏频道]"_s, 1}};
     list.rebuildBookedList(rules);
-    EXPECT_EQ(describe(list), (QStringList{u"rule CCTV-1 周三 19:00 新闻联播"_s, u"rule 东方卫视 周三 19:00 东方新闻"_s}));
+    EXPECT_EQ(describe(list),
+              (QStringList{u"rule CCTV-1 周三 19:00 新闻联播"_s, u"rule 东方卫视 周三 19:00 东方新闻"_s}));
 
     // The rule follows the marks; a rule of every channel walks the user's channel last.
     channels.setFavourite(cctv1, false);

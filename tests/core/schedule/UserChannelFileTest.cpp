@@ -1,8 +1,8 @@
 // The user's own channels: the file as a user writes it, what is refused, and the catalog and
 // channel list built from it.
+#include "core/schedule/UserChannelFile.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ChannelList.h"
-#include "core/schedule/UserChannelFile.h"
 
 #include "support/TempDataFolder.h"
 
@@ -25,21 +25,22 @@ QStringList namesOf(const std::vector<UserChannel>& channels) {
 
 TEST(UserChannelFile, ReadsGoodLinesInTheirOrderAndNamesEachRefusedLine) {
     const TempDataFolder folder;
-    const QString path = folder.write(u"channels.ini"_s,
-                                      "# mine\n"
-                                      "7 = 东方卫视\n"
-                                      "2 = CCTV-17\n"
-                                      "\n"
-                                      "3 = cctv-1\n"                 // line 5: a catalog name, letter case aside
-                                      "4 = ＣＣＴＶ－１\n"           // line 6: the same in full-width forms
-                                      "2 = 广东卫视\n"               // line 7: number taken
-                                      "5 = 东方卫视\n"               // line 8: name taken
-                                      "6 = [收藏频道]\n"             // line 9: the rules' channel texts
-                                      "0 = 零号\n"                   // line 10: number out of range
-                                      "深圳卫视\n"                   // line 11: no number
-                                      "8 =\n"                        // line 12: no name
-                                      "9 = 四十一个字四十一个字四十一个字四十一个字四十一个字四十一个字四十一个字四十一个字四\n"
-                                      "10 = 黑龙江卫视\n");
+    const QString path =
+        folder.write(u"channels.ini"_s,
+                     "# mine\n"
+                     "7 = 东方卫视\n"
+                     "2 = CCTV-17\n"
+                     "\n"
+                     "3 = cctv-1\n"       // line 5: a catalog name, letter case aside
+                     "4 = ＣＣＴＶ－１\n" // line 6: the same in full-width forms
+                     "2 = 广东卫视\n"     // line 7: number taken
+                     "5 = 东方卫视\n"     // line 8: name taken
+                     "6 = [收藏频道]\n"   // line 9: the rules' channel texts
+                     "0 = 零号\n"         // line 10: number out of range
+                     "深圳卫视\n"         // line 11: no number
+                     "8 =\n"              // line 12: no name
+                     "9 = 四十一个字四十一个字四十一个字四十一个字四十一个字四十一个字四十一个字四十一个字四\n"
+                     "10 = 黑龙江卫视\n");
     UserChannelFile file(path);
     ASSERT_TRUE(file.read());
     EXPECT_EQ(namesOf(file.channels()),
