@@ -134,6 +134,8 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     QObject::connect(&preview, &PreviewPage::favouritesChanged, &preview, [&parts] {
         if (!parts.settings.setFavourites(parts.channels.favouriteNames()))
             qWarning("qarlin: cannot write the favourites into %s", qUtf8Printable(parts.settings.filePath()));
+        parts.frame->bookingPage().reapplyFavouriteRules();
+        parts.frame->previewPage().repaintBookingMarks();
     });
     parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
     qApp->installEventFilter(parts.filter.get());

@@ -465,6 +465,14 @@ void BookingPage::rebuildBookedList() {
     m_listingsFlag.clearBookingsChanged();
 }
 
+void BookingPage::reapplyFavouriteRules() {
+    if (std::none_of(m_appliedRules.begin(), m_appliedRules.end(),
+                     [](const BookingRule& rule) { return rule.channel == favouriteChannels; }))
+        return;
+    m_bookedList.rebuildBookedList(m_appliedRules);
+    wakeReminders();
+}
+
 void BookingPage::wakeReminders() {
     m_reminders.wakeReminders();
 }
