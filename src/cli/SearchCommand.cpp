@@ -24,6 +24,7 @@ namespace {
 
 const QString channelOption = u"channel"_s;
 const QString dayOption = u"day"_s;
+const QString favouritesOption = u"favourites"_s;
 
 struct Hit {
     const Channel* channel;
@@ -75,6 +76,15 @@ int runSearch(Session& session, const CommandLine& commandLine) {
             return exitUsage;
         }
     }
+    const bool favourites = commandLine.isSet(favouritesOption);
+    if (favourites && commandLine.isSet(channelOption)) {
+        session.console().error(CliText::tr("give either --channel or --favourites, not both."));
+        return exitUsage;
+    }
+    if (favourites && !session.channels().hasFavourites()) {
+        session.console().error(CliText::tr("no channel is a favourite yet (qarlin-cli favourites add CHANNEL)."));
+        return exitFailed;
+    }
     const Channel* only = nullptr;
     if (commandLine.isSet(channelOption)) {
         ChannelLookup lookup(session.catalog());
@@ -93,7 +103,8 @@ int runSearch(Session& session, const CommandLine& commandLine) {
     if (only != nullptr)
         collectHits(*only, needle, dayIndex, hits);
     else
-        session.catalog().forEachChannel([&](const Channel& channel) { collectHits(channel, needle, dayIndex, hits); });
+        for (const Channel* channel : session.channels().channels(favourites))
+            collectHits(*channel, needle, dayIndex, hits);
     // Catalog order among equal starts.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const Hit& a, const Hit& b) { return a.entry->start < b.entry->start; });
@@ -110,10 +121,11 @@ int runSearch(Session& session, const CommandLine& commandLine) {
 Command searchCommand() {
     return Command{
         .name = u"search"_s,
-        .synopsis = u"search TEXT [--channel CHANNEL] [--day DAY]"_s,
+        .synopsis = u"search TEXT [--channel CHANNEL | --favourites] [--day DAY]"_s,
         .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case and "
                                "full-width forms aside), in start order; \"*\" marks a booking, \"R\" a rule booking."),
         .options = {QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"CHANNEL"_s),
+                    QCommandLineOption(favouritesOption, CliText::tr("Only the favourite channels.")),
                     QCommandLineOption(dayOption,
                                        CliText::tr("Only this day: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or "
                                                    "a date YYYY-MM-DD (which picks its week)."),

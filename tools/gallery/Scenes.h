@@ -7,6 +7,8 @@ namespace qarlin::gui::gallery {
 
 // The listings page filled with a sample week (PreviewPageScenes.cpp).
 void renderPreviewPage(Gallery& gallery, const ScreenScale& scale);
+// The tree with the favourites (收藏) on top and the user's channels (更多频道) last.
+void renderChannelGroups(Gallery& gallery, const ScreenScale& scale);
 // The booking page with a few rules and the booked list of a sample week (BookingPageScenes.cpp).
 void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 // DialogScenes.cpp: the wait dialog (two phases), help, About, the exit question and the box about

@@ -4,10 +4,13 @@
 #include "gui/controls/TintedTreeView.h"
 #include "gui/preview/ProgramListBox.h"
 
+#include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekModel.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,7 +38,8 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
 PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, const Clock& clock,
                          const ScreenScale& scale, QWidget* parent)
     : QWidget(parent), m_catalog(catalog), m_store(store), m_clock(clock), m_scale(scale),
-      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)) {
+      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)),
+      m_favouriteAction(new QAction(addFavouriteText, this)) {
     setObjectName(u"PreviewPage"_s);
     setFont(m_scale.dialogFont());
 
@@ -74,6 +78,15 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
     connect(m_tabs, &DayTabControl::toggleRequested, this, &PreviewPage::onListRequest);
     connect(m_tabs, &DayTabControl::rowActivated, this, &PreviewPage::onListRequest);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &PreviewPage::onTreeSelectionChanged);
+
+    m_favouriteAction->setObjectName(u"favouriteAction"_s);
+    m_favouriteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_favouriteAction->setShortcutContext(Qt::WidgetShortcut);
+    m_favouriteAction->setEnabled(false);
+    m_tree->addAction(m_favouriteAction);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_favouriteAction, &QAction::triggered, this, &PreviewPage::toggleFavourite);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &PreviewPage::showTreeMenu);
 }
 
 PreviewPage::~PreviewPage() = default;
@@ -92,7 +105,8 @@ void PreviewPage::fillTree() {
 
 void PreviewPage::initialise() {
     selectTab(WeekModel(m_clock).todayTab());
-    QTreeWidgetItem* first = m_tree->topLevelItem(0);
+    // The catalog's first group, whatever the 收藏 group above it holds.
+    QTreeWidgetItem* first = m_channels.empty() ? nullptr : m_channels.front().item->parent();
     if (first == nullptr)
         return;
     first->setExpanded(true);
@@ -110,6 +124,72 @@ int PreviewPage::selectedTab() const {
 
 const Channel* PreviewPage::currentChannel() const {
     return m_currentChannel >= 0 ? m_channels[static_cast<std::size_t>(m_currentChannel)].channel : nullptr;
+}
+
+// ---- favourites ----------------------------------------------------------------------------
+
+void PreviewPage::setChannelList(ChannelList* channels) {
+    m_channelList = channels;
+    fillFavourites();
+    updateFavouriteAction();
+}
+
+void PreviewPage::fillFavourites() {
+    const bool wasExpanded = m_favouritesGroup == nullptr || m_favouritesGroup->isExpanded();
+    // A selection inside the group goes to the channel's own item first, so the lists stay.
+    if (m_favouritesGroup != nullptr) {
+        QTreeWidgetItem* selected = selectedItem();
+        if (selected != nullptr && selected->parent() == m_favouritesGroup) {
+            const int index = channelIndexOf(channelOf(selected));
+            QTreeWidgetItem* own = m_channels[static_cast<std::size_t>(index)].item;
+            own->parent()->setExpanded(true);
+            m_tree->setCurrentItem(own);
+        }
+        delete m_favouritesGroup;
+        m_favouritesGroup = nullptr;
+    }
+    if (m_channelList == nullptr)
+        return;
+    std::vector<int> marked;
+    for (std::size_t k = 0; k < m_channels.size(); ++k)
+        if (m_channels[k].channel->favourite)
+            marked.push_back(static_cast<int>(k));
+    if (marked.empty())
+        return;
+    m_favouritesGroup = new QTreeWidgetItem(QStringList{favouritesGroupName});
+    m_tree->insertTopLevelItem(0, m_favouritesGroup);
+    for (const int index : marked) {
+        auto* item = new QTreeWidgetItem(m_favouritesGroup,
+                                         QStringList{m_channels[static_cast<std::size_t>(index)].channel->displayName});
+        item->setData(0, channelRole, index);
+    }
+    m_favouritesGroup->setExpanded(wasExpanded);
+}
+
+void PreviewPage::updateFavouriteAction() {
+    const Channel* channel = channelOf(selectedItem());
+    m_favouriteAction->setEnabled(m_channelList != nullptr && channel != nullptr);
+    m_favouriteAction->setText(channel != nullptr && channel->favourite ? removeFavouriteText : addFavouriteText);
+}
+
+void PreviewPage::toggleFavourite() {
+    const Channel* channel = channelOf(selectedItem());
+    if (m_channelList == nullptr || channel == nullptr)
+        return;
+    m_channelList->setFavourite(*channel, !channel->favourite);
+    fillFavourites();
+    updateFavouriteAction();
+    Q_EMIT favouritesChanged();
+}
+
+void PreviewPage::showTreeMenu(const QPoint& at) {
+    QTreeWidgetItem* item = m_tree->itemAt(at);
+    if (m_channelList == nullptr || channelOf(item) == nullptr)
+        return;
+    m_tree->setCurrentItem(item);
+    QMenu menu(m_tree);
+    menu.addAction(m_favouriteAction);
+    menu.exec(m_tree->viewport()->mapToGlobal(at));
 }
 
 // ---- layout and frame -----------------------------------------------------------------------
@@ -179,6 +259,7 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
             widest = std::max(widest, titleWidth(list, entry->title));
     const bool dayHasRows = !rows.empty();
     list.setRows(std::move(rows));
+    list.setEmptyNote(m_weekLoaded && !hasTimedRows(*channel) ? noProgrammesNote : QString());
 
     if (scroll && (day < 0 || (dayHasRows && WeekModel::tabIndex(day) == WeekModel(m_clock).todayTab())))
         scrollToCurrent(list);
@@ -257,6 +338,7 @@ void PreviewPage::onDayTabChosen(int tab) {
 }
 
 void PreviewPage::onTreeSelectionChanged() {
+    updateFavouriteAction();
     QTreeWidgetItem* item = selectedItem();
     if (item == nullptr)
         return;
@@ -279,6 +361,8 @@ PreviewPage::PendingListings PreviewPage::loadListings() const {
 void PreviewPage::reloadListings(PendingListings listings) {
     const bool nextWeek = listings.week.weekUsed == WeekUsed::Next;
     m_titleWidths.clear(); // measured for rows that are going
+    const std::vector<std::optional<WeekLists>>& files = listings.week.channels;
+    m_weekLoaded = std::any_of(files.begin(), files.end(), [](const auto& file) { return file.has_value(); });
     ListingLoader::applyListings(m_catalog, std::move(listings.week));
     if (nextWeek)
         selectTab(WeekModel::tabIndex(0));

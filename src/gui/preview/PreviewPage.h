@@ -17,9 +17,12 @@
 
 class QTreeWidgetItem;
 
+class QAction;
+
 namespace qarlin {
+class ChannelList;
 class ScheduleStore;
-}
+} // namespace qarlin
 
 namespace qarlin::gui {
 
@@ -46,8 +49,23 @@ public:
                 QWidget* parent = nullptr);
     ~PreviewPage() override;
 
-    // Today's tab, the first group expanded and its first channel selected.
+    static inline const QString favouritesGroupName = QStringLiteral("收藏");
+    static inline const QString addFavouriteText = QStringLiteral("加入收藏");
+    static inline const QString removeFavouriteText = QStringLiteral("移出收藏");
+    static inline const QString noProgrammesNote = QStringLiteral("暂无节目信息");
+
+    // Today's tab, the catalog's first group expanded and its first channel (CCTV-1) selected.
     void initialise();
+
+    // The favourites: a group 收藏 at the top of the tree while it has channels, each channel
+    // also in its own group; the tree's context menu and favouriteAction() (Ctrl+D) mark and
+    // unmark the selected channel. Without a list (null) there is no such group or action.
+    void setChannelList(ChannelList* channels);
+    // Marks the selected channel a favourite, or unmarks it; nothing on a group item.
+    void toggleFavourite();
+    QAction* favouriteAction() const { return m_favouriteAction; }
+    // The 收藏 group's item, or null while no channel is a favourite.
+    QTreeWidgetItem* favouritesGroup() const { return m_favouritesGroup; }
 
     // Every channel's rows read from the store, apart from the catalog: what the worker hands to
     // the GUI thread.
@@ -102,6 +120,8 @@ public:
 Q_SIGNALS:
     // The user booked or cancelled a programme (both marks are set).
     void bookingChanged();
+    // A channel was marked or unmarked as a favourite: the settings keep the list.
+    void favouritesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -117,6 +137,10 @@ private:
     };
 
     void fillTree();
+    // Builds the 收藏 group again from the marks (removed when none is marked).
+    void fillFavourites();
+    void updateFavouriteAction();
+    void showTreeMenu(const QPoint& at);
     void layOut();
     void layOutLists();
 
@@ -150,6 +174,10 @@ private:
     DayTabControl* m_tabs;
     std::array<ProgramListBox*, tabCount> m_lists{};
     std::vector<ChannelItem> m_channels;
+    ChannelList* m_channelList = nullptr;
+    QTreeWidgetItem* m_favouritesGroup = nullptr;
+    QAction* m_favouriteAction;
+    bool m_weekLoaded = false; // a week's folder was read: a channel without rows is said so
 
     int m_currentChannel = -1; // index into m_channels
     int m_currentDay = -1;

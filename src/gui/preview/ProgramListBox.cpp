@@ -143,6 +143,7 @@ void ProgramListBox::setRows(std::vector<EntryPtr> rows) {
 
 void ProgramListBox::resetContent() {
     m_model->replace({});
+    m_emptyNote.clear();
 }
 
 int ProgramListBox::count() const {
@@ -283,9 +284,25 @@ void ProgramListBox::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
+void ProgramListBox::setEmptyNote(const QString& note) {
+    if (note == m_emptyNote)
+        return;
+    m_emptyNote = note;
+    viewport()->update();
+}
+
 void ProgramListBox::paintEvent(QPaintEvent* event) {
     m_paintNow = m_clock.nowSecs();
     QListView::paintEvent(event);
+    if (!m_emptyNote.isEmpty()) {
+        const int rows = count();
+        const int top = rows > 0 ? visualRect(m_model->index(rows - 1, 0)).bottom() + 1 : 0;
+        const int left = m_scale.scaleX(1) + m_scale.scaleX(14) + m_scale.scaleX(2) - horizontalOffset();
+        QPainter painter(viewport());
+        painter.setPen(emptyNoteColour);
+        painter.drawText(QRect(left, top, viewport()->width() - left, fontMetrics().height() + m_scale.scaleY(4)),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_emptyNote);
+    }
     if (count() == 0 && hasFocus()) {
         // An empty list with the focus shows the focus frame where its first row would be.
         QPainter painter(viewport());

@@ -89,6 +89,13 @@ public:
     static constexpr QColor overlapTime{190, 0, 0};
     static constexpr int channelWidthCount = 11;
 
+    // A line drawn under the last row, or in place of rows (such as "暂无节目信息" for a channel
+    // whose file has no programme); not a row: no selection, key or screen reader reaches it.
+    // Empty: none; resetContent() removes it.
+    void setEmptyNote(const QString& note);
+    const QString& emptyNote() const { return m_emptyNote; }
+    static constexpr QColor emptyNoteColour{128, 128, 128};
+
 Q_SIGNALS:
     // Enter or Space: toggle the booking of `row`, the row selected when the key came (-1: none).
     void toggleRequested(int row);
@@ -112,6 +119,7 @@ private:
     std::array<int, channelWidthCount> m_channelWidths{};
     int m_horizontalExtent = 0;
     std::int64_t m_paintNow = 0;
+    QString m_emptyNote;
 };
 
 } // namespace qarlin::gui
