@@ -3,6 +3,8 @@
 #include "gui/app/Commands.h"
 #include "gui/controls/ScreenScale.h"
 
+#include "core/schedule/ProgramEntry.h"
+
 #include <QByteArray>
 #include <QKeyCombination>
 #include <QMainWindow>
@@ -14,6 +16,7 @@ class QSystemTrayIcon;
 class QToolButton;
 
 namespace qarlin {
+struct Channel;
 class BookedList;
 class BookingFollower;
 class BookingsFile;
@@ -31,6 +34,7 @@ class CommandActions;
 class CommandBar;
 class FrameDialogs;
 class MessageBoxes;
+class OnNowWindow;
 class PageTabControl;
 class PreviewPage;
 class SaveDelay;
@@ -85,6 +89,18 @@ public:
     // consumed, also when the command is disabled); false for any other key.
     bool translateAccelerator(QKeyCombination keys);
 
+    // Shows `entry` of `channel`, listed on `day`, in the listings page: that page shown, the
+    // channel chosen, the day's tab and the row selected, the frame raised. What the windows over
+    // all channels and the booked list use.
+    void showProgrammeInListings(const Channel& channel, int day, const ProgramEntry* entry);
+    // Books or unbooks a listing row as the lists' toggle does (a row without a time or booked by
+    // a rule stays as it is: false); every window that shows it draws the new mark.
+    bool toggleBooking(const EntryPtr& entry);
+    // The pop-up menu of "选单", opened above its button (F10, Alt).
+    void openMenu();
+    // The window "正在播出", null until it was first opened.
+    OnNowWindow* onNowWindow() const { return m_onNow; }
+
     // Requests an update run (mode 1 downloads first, 0 reloads only) as a queued call. A request
     // made while a run is in progress is carried out once after it, never alongside it.
     void postUpdate(int mode);
@@ -126,6 +142,8 @@ private:
     void confirmExit();
     void onWeekBegan();
     QWidget* dialogOwner();
+    void openOnNow();
+    void showBookedRowInListings(int row);
 
     const Clock& m_clock;
     const ScheduleStore& m_store;
@@ -145,6 +163,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     WeeklyTimer* m_weekly = nullptr;
     SaveDelay* m_saveDelay = nullptr;
+    OnNowWindow* m_onNow = nullptr;
     std::unique_ptr<UnreadableBookingsFile> m_unreadable;
     std::unique_ptr<BookingsSaver> m_saver;
 

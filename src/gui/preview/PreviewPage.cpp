@@ -179,6 +179,7 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
             widest = std::max(widest, titleWidth(list, entry->title));
     const bool dayHasRows = !rows.empty();
     list.setRows(std::move(rows));
+    list.setOnAirChannel(channel);
 
     if (scroll && (day < 0 || (dayHasRows && WeekModel::tabIndex(day) == WeekModel(m_clock).todayTab())))
         scrollToCurrent(list);
@@ -328,16 +329,32 @@ void PreviewPage::onListRequest(int row) {
 
 void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
     const EntryPtr entry = list.sharedEntryAt(row);
-    if (entry == nullptr || !entry->isBookable() || entry->bookedByRule != 0)
-        return;
-    const bool booked = entry->isBooked();
+    if (entry != nullptr && changeEntryBooking(*entry, change))
+        list.rowChanged(row);
+}
+
+bool PreviewPage::changeEntryBooking(ProgramEntry& entry, Booking change) {
+    if (!entry.isBookable() || entry.bookedByRule != 0)
+        return false;
+    const bool booked = entry.isBooked();
     if ((change == Booking::Book && booked) || (change == Booking::Unbook && !booked))
-        return;
-    entry->booked = booked ? 0 : 1;
+        return false;
+    entry.booked = booked ? 0 : 1;
     m_bookingsChanged = true;
     m_bookingsUnsaved = true;
-    list.rowChanged(row);
     Q_EMIT bookingChanged();
+    return true;
+}
+
+bool PreviewPage::toggleBooking(const EntryPtr& entry) {
+    if (entry == nullptr || !changeEntryBooking(*entry, Booking::Toggle))
+        return false;
+    // The shown list may hold the row too: its mark changes there at once.
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    for (int row = 0; row < list.count(); ++row)
+        if (list.entryAt(row) == entry.get())
+            list.rowChanged(row);
+    return true;
 }
 
 void PreviewPage::repaintBookingMarks() {
@@ -400,21 +417,37 @@ void PreviewPage::findBooking(bool forward) {
                     }
                     continue;
                 }
-                QTreeWidgetItem* item = m_channels[static_cast<std::size_t>(k)].item;
-                if (QTreeWidgetItem* group = item->parent())
-                    group->setExpanded(true);
-                m_tree->setCurrentItem(item);
-                m_tree->scrollToItem(item);
-                fillList(&channel, day, false);
-                ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
-                if (i >= 3)
-                    list.setTopIndex(i - 3);
-                selectTab(WeekModel::tabIndex(day));
-                list.setCurrentSelection(i);
+                selectRowOfChannel(channel, day, i);
                 return;
             }
         }
     }
+}
+
+void PreviewPage::selectRowOfChannel(const Channel& channel, int day, int row) {
+    const int k = channelIndexOf(&channel);
+    if (k < 0)
+        return;
+    QTreeWidgetItem* item = m_channels[static_cast<std::size_t>(k)].item;
+    if (QTreeWidgetItem* group = item->parent())
+        group->setExpanded(true);
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+    fillList(&channel, day, false);
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
+    if (row >= 3)
+        list.setTopIndex(row - 3);
+    selectTab(WeekModel::tabIndex(day));
+    list.setCurrentSelection(row);
+}
+
+void PreviewPage::showProgramme(const Channel& channel, int day, const ProgramEntry* entry) {
+    if (day < 0 || day >= daysPerWeek)
+        return;
+    const DayList& rows = channel.days[static_cast<std::size_t>(day)];
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [entry](const DayRow& row) { return row.get() == entry; });
+    selectRowOfChannel(channel, day, found == rows.end() ? -1 : static_cast<int>(found - rows.begin()));
 }
 
 void PreviewPage::showCurrentProgramme() {

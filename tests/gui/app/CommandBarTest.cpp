@@ -46,7 +46,7 @@ TEST_P(CommandBarTest, PopupMenuHoldsTheItemsInOrder) {
     const QMenu* programmes = bar->popupMenu()->actions().at(2)->menu();
     ASSERT_NE(programmes, nullptr);
     EXPECT_EQ(menuLines(*programmes),
-              (QStringList{u"预订"_s, u"取消预订"_s, u"上一个预订"_s, u"下一个预订"_s, u"当前节目"_s}));
+              (QStringList{u"预订"_s, u"取消预订"_s, u"上一个预订"_s, u"下一个预订"_s, u"当前节目"_s, u"正在播出"_s}));
 }
 
 TEST_P(CommandBarTest, SevenImageButtonsAfterTheMenuButton) {

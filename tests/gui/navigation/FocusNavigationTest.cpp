@@ -247,11 +247,8 @@ TEST_F(FocusNavigationTest, PathsOnThePreviewPage) {
          {Qt::Key_Up},
          tree,
          anyState},
-        {"tree, shift+tab goes forwards too",
-         [](Fixture& f) { return f.onTree(0, 0, true); },
-         {Qt::Key_Backtab},
-         dayTabs,
-         anyState},
+        // Shift+Tab walks the Tab order backwards: from the page's first control to the page tabs.
+        {"tree, shift+tab", [](Fixture& f) { return f.onTree(0, 0, true); }, {Qt::Key_Backtab}, pageTabs, anyState},
         {"tree, tab", [](Fixture& f) { return f.onTree(0, 0, true); }, {Qt::Key_Tab}, dayTabs, anyState},
         // The day tab strip: down enters the shown list, up goes back to the tree.
         {"day tabs, down, list without selection",
@@ -281,6 +278,9 @@ TEST_F(FocusNavigationTest, PathsOnThePreviewPage) {
          {Qt::Key_Tab},
          pageTabs,
          anyState},
+        {"day tabs, shift+tab", [](Fixture& f) { return f.onDayTab(3); }, {Qt::Key_Backtab}, tree, anyState},
+        {"tree, tab, shift+tab", [](Fixture& f) { return f.onTree(0, 0, true); }, {Qt::Key_Tab, Qt::Key_Backtab},
+         tree, anyState},
         // The programme list.
         {"list, top row, up", [](Fixture& f) { return f.onList(0); }, {Qt::Key_Up}, dayTabs, is<3>},
         {"list, top row, up and down again",
@@ -475,6 +475,10 @@ TEST_F(FocusNavigationTest, PathsOnTheBookingPage) {
          toEdit,
          anyState},
         {"button, right", onButton(B::Add), {Qt::Key_Right}, button(B::Delete), anyState},
+        {"button, tab", onButton(B::Add), {Qt::Key_Tab}, button(B::Delete), anyState},
+        {"button, shift+tab", onButton(B::Add), {Qt::Key_Backtab}, combo, anyState},
+        {"edit, shift+tab", [](Fixture& f) { return f.onProgramEdit(u"新闻联播"_s, 2); }, {Qt::Key_Backtab},
+         ruleList, anyState},
         {"button, left", onButton(B::Add), {Qt::Key_Left}, combo, anyState},
         {"button, up", onButton(B::Rename), {Qt::Key_Up}, button(B::Delete), anyState},
         // The booked list in its container is one control of the page.
