@@ -12,6 +12,7 @@
 #include "core/schedule/OnAir.h"
 #include "core/schedule/WeekModel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -81,8 +82,11 @@ TEST_F(ShowInListingsTest, SpaceInTheOnNowWindowTogglesTheBookingEverywhere) {
     ASSERT_NE(onAir, nullptr);
     OnNowWindow& window = openOnNow();
     const QModelIndex row = window.model().index(window.model().rowOf(&channel));
+    QSignalSpy marks(&window.model(), &QAbstractItemModel::dataChanged);
     pressOnNow(window, channel, Qt::Key_Space);
     EXPECT_EQ(onAir->booked, 1);
+    ASSERT_FALSE(marks.isEmpty()) << "the window draws the new mark";
+    EXPECT_TRUE(marks.back()[2].value<QList<int>>().contains(OnNowModel::BookedRole));
     EXPECT_EQ(window.model().data(row, OnNowModel::BookedRole).toInt(), 1);
     EXPECT_TRUE(preview().bookingsChanged());
     EXPECT_TRUE(saveDelay.isArmed());
