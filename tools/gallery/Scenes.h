@@ -12,7 +12,8 @@ void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 // DialogScenes.cpp: the wait dialog (two phases), help, About, the exit question and the box about
 // a bookings file that could not be read.
 void renderDialogs(Gallery& gallery, const ScreenScale& scale);
-// The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
+// The main frame with both pages over a sample week, its pop-up menu and the on-now window
+// (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
 
 } // namespace qarlin::gui::gallery

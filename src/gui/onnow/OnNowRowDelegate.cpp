@@ -80,9 +80,11 @@ void OnNowRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect track = progressTrack(r, metrics);
     const int timeWidth = m_scale.scaleX(40);
     if (current != nullptr) {
-        drawAt(first, x, current->timeText, column);
-        const int titleLeft = x + std::max(timeWidth, metrics.horizontalAdvance(current->timeText) + m_scale.scaleX(6));
-        drawAt(first, titleLeft, current->title, text);
+        // Hours and minutes only, so that every title starts at the same place.
+        const QStringView time = current->timeText;
+        drawAt(first, x, (current->isBookable() ? time.left(5) : time).toString(), column);
+        drawAt(first, x + std::max(timeWidth, metrics.horizontalAdvance(time.left(5).toString()) + m_scale.scaleX(6)),
+               current->title, text);
     } else {
         drawAt(first, x, row->next != nullptr ? u"尚未开播"_s : u"无节目"_s, quiet);
     }

@@ -117,8 +117,8 @@ TEST_F(KeyboardHabitsTest, AltAloneOpensTheMenuAltWithAKeyDoesNot) {
 
 TEST_F(KeyboardHabitsTest, MenuItemsShowTheirKeys) {
     const std::pair<Command, const char*> shown[] = {
-        {Command::Help, "F1"},       {Command::UpdateListings, "Ctrl+R"}, {Command::OnNow, "F5"},
-        {Command::Save, "Ctrl+S"},   {Command::Exit, "Ctrl+Q"},           {Command::About, ""},
+        {Command::Help, "F1"},           {Command::UpdateListings, "Ctrl+R"}, {Command::OnNow, "F5"},
+        {Command::Save, "Ctrl+S"},       {Command::Exit, "Ctrl+Q"},           {Command::About, ""},
         {Command::CurrentProgramme, ""},
     };
     for (const auto& [command, keys] : shown)
