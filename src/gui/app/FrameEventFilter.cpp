@@ -16,7 +16,8 @@ FrameEventFilter::FrameEventFilter(MainFrame& frame, QObject* parent)
 
 bool FrameEventFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress)
+    // A click, or Alt held while the window manager took the keys (Alt+Tab), is no Alt alone.
+    if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate)
         m_altAlone = false;
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
         return false;

@@ -10,6 +10,7 @@
 #include "support/TestPaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QKeySequence>
 #include <QMenu>
@@ -107,6 +108,12 @@ TEST_F(KeyboardHabitsTest, TheNewKeysReachTheirCommandsFromTheListings) {
 TEST_F(KeyboardHabitsTest, AltAloneOpensTheMenuAltWithAKeyDoesNot) {
     QTest::keyPress(tree(), Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(tree(), Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(tree(), Qt::Key_Alt);
+    EXPECT_FALSE(menu().isVisible());
+    // Alt+Tab to another window: the window manager takes the Tab, the frame loses the focus.
+    QTest::keyPress(tree(), Qt::Key_Alt, Qt::AltModifier);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&frame(), &deactivate);
     QTest::keyRelease(tree(), Qt::Key_Alt);
     EXPECT_FALSE(menu().isVisible());
     QTest::keyPress(tree(), Qt::Key_Alt, Qt::AltModifier);
