@@ -1,5 +1,6 @@
 #include "gui/onnow/OnNowWindow.h"
 
+#include "gui/controls/AccessibleEvents.h"
 #include "gui/onnow/OnNowList.h"
 #include "gui/onnow/OnNowModel.h"
 #include "gui/onnow/OnNowRowDelegate.h"
@@ -80,6 +81,14 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
     connect(m_groups, &QComboBox::currentIndexChanged, this, &OnNowWindow::chooseGroup);
     connect(m_list, &OnNowList::shownRequested, this, &OnNowWindow::onShownRequested);
     connect(m_list, &OnNowList::toggleRequested, this, &OnNowWindow::onToggleRequested);
+    // A row that moved on to the next programme reads anew; the minutes counting down are left
+    // unsaid, or every row would speak each minute.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                if (roles.isEmpty())
+                    for (int row = first.row(); row <= last.row(); ++row)
+                        announceChange(m_list, QAccessible::NameChanged, row);
+            });
 
     m_model->setChannels(channelsOf(0));
     resize(m_scale.scaleX(420), m_scale.scaleY(520));
@@ -162,8 +171,12 @@ void OnNowWindow::onShownRequested(int row) {
 
 void OnNowWindow::onToggleRequested(int row) {
     const OnNowModel::Row* shown = m_model->rowAt(row);
-    if (shown != nullptr && shown->current != nullptr)
-        Q_EMIT toggleRequested(shown->current);
+    if (shown == nullptr || shown->current == nullptr)
+        return;
+    const bool booked = shown->current->isBooked();
+    Q_EMIT toggleRequested(shown->current);
+    if (shown->current->isBooked() != booked)
+        announceChange(m_list, QAccessible::NameChanged, row);
 }
 
 void OnNowWindow::keyPressEvent(QKeyEvent* event) {
