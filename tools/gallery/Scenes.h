@@ -14,7 +14,8 @@ void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 // DialogScenes.cpp: the wait dialog (two phases), help, About, the exit question and the box about
 // a bookings file that could not be read.
 void renderDialogs(Gallery& gallery, const ScreenScale& scale);
-// The main frame with both pages over a sample week, and its pop-up menu (MainFrameScenes.cpp).
+// The main frame with both pages over a sample week, its pop-up menu and the on-now window
+// (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
 // The window "节目表格" on today and on a later day (GridScenes.cpp).
 void renderProgrammeGrid(Gallery& gallery, const ScreenScale& scale);

@@ -260,6 +260,7 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
     const bool dayHasRows = !rows.empty();
     list.setRows(std::move(rows));
     list.setEmptyNote(m_weekLoaded && !hasTimedRows(*channel) ? noProgrammesNote : QString());
+    list.setOnAirChannel(channel);
 
     if (scroll && (day < 0 || (dayHasRows && WeekModel::tabIndex(day) == WeekModel(m_clock).todayTab())))
         scrollToCurrent(list);
@@ -412,13 +413,11 @@ void PreviewPage::onListRequest(int row) {
 
 void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
     const EntryPtr entry = list.sharedEntryAt(row);
-    if (entry == nullptr || !applyBooking(*entry, change))
-        return;
-    list.rowChanged(row);
-    Q_EMIT bookingChanged();
+    if (entry != nullptr && changeEntryBooking(*entry, change))
+        list.rowChanged(row);
 }
 
-bool PreviewPage::applyBooking(ProgramEntry& entry, Booking change) {
+bool PreviewPage::changeEntryBooking(ProgramEntry& entry, Booking change) {
     if (!entry.isBookable() || entry.bookedByRule != 0)
         return false;
     const bool booked = entry.isBooked();
@@ -427,20 +426,18 @@ bool PreviewPage::applyBooking(ProgramEntry& entry, Booking change) {
     entry.booked = booked ? 0 : 1;
     m_bookingsChanged = true;
     m_bookingsUnsaved = true;
+    Q_EMIT bookingChanged();
     return true;
 }
 
-bool PreviewPage::toggleBookingOf(const EntryPtr& entry) {
-    if (entry == nullptr || !applyBooking(*entry, Booking::Toggle))
+bool PreviewPage::toggleBooking(const EntryPtr& entry) {
+    if (entry == nullptr || !changeEntryBooking(*entry, Booking::Toggle))
         return false;
-    // The shown list repaints the row when it lists it.
+    // The shown list may hold the row too: its mark changes there at once.
     ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
     for (int row = 0; row < list.count(); ++row)
-        if (list.entryAt(row) == entry.get()) {
+        if (list.entryAt(row) == entry.get())
             list.rowChanged(row);
-            break;
-        }
-    Q_EMIT bookingChanged();
     return true;
 }
 
@@ -504,23 +501,23 @@ void PreviewPage::findBooking(bool forward) {
                     }
                     continue;
                 }
-                showRow(k, day, i);
+                selectRowOfChannel(channel, day, i);
                 return;
             }
         }
     }
 }
 
-// Another channel's or day's row: the tree, the day's list filled and the row selected a few
-// rows below the top.
-void PreviewPage::showRow(int channelIndex, int day, int row) {
-    const ChannelItem& shown = m_channels[static_cast<std::size_t>(channelIndex)];
-    QTreeWidgetItem* item = shown.item;
+void PreviewPage::selectRowOfChannel(const Channel& channel, int day, int row) {
+    const int k = channelIndexOf(&channel);
+    if (k < 0)
+        return;
+    QTreeWidgetItem* item = m_channels[static_cast<std::size_t>(k)].item;
     if (QTreeWidgetItem* group = item->parent())
         group->setExpanded(true);
     m_tree->setCurrentItem(item);
     m_tree->scrollToItem(item);
-    fillList(shown.channel, day, false);
+    fillList(&channel, day, false);
     ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
     if (row >= 3)
         list.setTopIndex(row - 3);
@@ -528,16 +525,13 @@ void PreviewPage::showRow(int channelIndex, int day, int row) {
     list.setCurrentSelection(row);
 }
 
-void PreviewPage::showProgramme(const Channel& channel, int dayIndex, const ProgramEntry& entry) {
-    const int channelIndex = channelIndexOf(&channel);
-    if (channelIndex < 0 || dayIndex < 0 || dayIndex >= daysPerWeek)
+void PreviewPage::showProgramme(const Channel& channel, int day, const ProgramEntry* entry) {
+    if (day < 0 || day >= daysPerWeek)
         return;
-    const DayList& rows = channel.days[static_cast<std::size_t>(dayIndex)];
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].get() == &entry) {
-            showRow(channelIndex, dayIndex, static_cast<int>(i));
-            return;
-        }
+    const DayList& rows = channel.days[static_cast<std::size_t>(day)];
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [entry](const DayRow& row) { return row.get() == entry; });
+    selectRowOfChannel(channel, day, found == rows.end() ? -1 : static_cast<int>(found - rows.begin()));
 }
 
 void PreviewPage::showCurrentProgramme() {

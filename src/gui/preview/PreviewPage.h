@@ -85,12 +85,14 @@ public:
     void book();
     void unbook();
     void toggleBooking();
-    // Flips the booking of `entry`, wherever it is listed, as a list's toggle does (a rule's
-    // booking and an untimed row stay); false when nothing changed.
-    bool toggleBookingOf(const EntryPtr& entry);
+    // Books or unbooks `entry` as a list's toggle does, wherever it was chosen (another window):
+    // false, and nothing changed, for a row that cannot be booked here (no time, a rule's).
+    bool toggleBooking(const EntryPtr& entry);
 
-    // `channel` chosen in the tree, the tab of day `dayIndex`, and the row of `entry` selected.
-    void showProgramme(const Channel& channel, int dayIndex, const ProgramEntry& entry);
+    // Shows `entry` of `channel`, listed on `day`: the channel chosen in the tree, the day's tab,
+    // the row selected a few rows below the list's top. A row the list does not hold (the listings
+    // were reloaded meanwhile) leaves the day shown without a selection.
+    void showProgramme(const Channel& channel, int day, const ProgramEntry* entry);
 
     // The previous / next booked programme in catalog order, from the shown list's selection.
     void previousBooking();
@@ -156,8 +158,9 @@ private:
     void onTreeSelectionChanged();
     void onListRequest(int row);
     void changeBooking(ProgramListBox& list, int row, Booking change);
-    bool applyBooking(ProgramEntry& entry, Booking change);
-    void showRow(int channelIndex, int day, int row);
+    // Applies `change` to `entry`; true when its mark changed (both marks set, signal sent).
+    bool changeEntryBooking(ProgramEntry& entry, Booking change);
+    void selectRowOfChannel(const Channel& channel, int day, int row);
 
     void findBooking(bool forward);
 

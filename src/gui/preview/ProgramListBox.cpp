@@ -4,6 +4,8 @@
 #include "gui/controls/Artwork.h"
 #include "gui/controls/FocusRect.h"
 
+#include "core/schedule/OnAir.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -250,6 +252,13 @@ void ProgramListBox::rowChanged(int row) {
 
 void ProgramListBox::keyboardSearch(const QString&) {}
 
+void ProgramListBox::setOnAirChannel(const Channel* channel) {
+    if (channel == m_onAirChannel)
+        return;
+    m_onAirChannel = channel;
+    viewport()->update();
+}
+
 int ProgramListBox::channelColumnWidth(int labelWidth) const {
     for (const int width : m_channelWidths)
         if (width >= labelWidth)
@@ -267,6 +276,9 @@ void ProgramListBox::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        Q_EMIT rowEntered(currentSelection());
+        Q_EMIT toggleRequested(currentSelection());
+        break;
     case Qt::Key_Space:
         Q_EMIT toggleRequested(currentSelection());
         break;
@@ -293,6 +305,8 @@ void ProgramListBox::setEmptyNote(const QString& note) {
 
 void ProgramListBox::paintEvent(QPaintEvent* event) {
     m_paintNow = m_clock.nowSecs();
+    // A programme lasts until the channel's next row, on whichever day that is listed.
+    m_onAir = m_onAirChannel != nullptr ? ChannelAirtimes(*m_onAirChannel).at(m_paintNow).current.entry : nullptr;
     QListView::paintEvent(event);
     if (!m_emptyNote.isEmpty()) {
         const int rows = count();
@@ -351,7 +365,17 @@ void ProgramListBox::paintRow(QPainter& painter, const QRect& itemRect, int row,
             x += width + m_scale.scaleX(5);
         }
         if (!entry->timeText.isEmpty()) {
-            drawAt(x, entry->timeText, overlapping && !selected ? overlapTime : columnColour);
+            const bool onAir = entry == m_onAir;
+            if (onAir) {
+                // The row on the air: its time on a tint, so it is found at a glance.
+                const int tint = metrics.horizontalAdvance(entry->timeText) + m_scale.scaleX(4);
+                painter.fillRect(QRect(x - m_scale.scaleX(2), r.top(), tint, r.height()),
+                                 selected ? onAirTime : onAirBackground);
+            }
+            drawAt(x, entry->timeText,
+                   overlapping && !selected ? overlapTime
+                   : onAir && !selected     ? onAirTime
+                                            : columnColour);
             x += timeColumnWidth(entry->timeText);
         }
         const bool plainTitle = !entry->timeText.isEmpty() || selected;
