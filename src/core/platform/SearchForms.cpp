@@ -23,11 +23,11 @@ RunKind runKindOf(char32_t c) {
 SearchForms::SearchForms() = default;
 SearchForms::~SearchForms() = default;
 
-const SearchableText& SearchForms::of(const QString& text) {
+const SearchableText& SearchForms::of(QStringView text) {
     const auto known = m_kept.find(text);
     if (known != m_kept.end())
         return known->second;
-    return m_kept.emplace(text, build(text)).first->second;
+    return m_kept.emplace(text.toString(), build(text)).first->second;
 }
 
 QString SearchForms::folded(QStringView text) {

@@ -2,6 +2,7 @@
 
 #include "core/platform/HanTransliterator.h"
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 
@@ -41,7 +42,7 @@ public:
     SearchForms& operator=(const SearchForms&) = delete;
 
     // The forms of `text`, built at the first question and kept until clear().
-    const SearchableText& of(const QString& text);
+    const SearchableText& of(QStringView text);
 
     // `text` folded as the kept forms are: NFKC, case folding, simplified characters.
     QString folded(QStringView text);
@@ -54,8 +55,18 @@ public:
     std::size_t keptCount() const { return m_kept.size(); }
 
 private:
+    // Looked up by views of row texts without copying them.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    struct TextEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+
     HanTransliterator m_han;
-    std::unordered_map<QString, SearchableText> m_kept;
+    std::unordered_map<QString, SearchableText, TextHash, TextEqual> m_kept;
 };
 
 } // namespace qarlin

@@ -34,7 +34,7 @@ TextSearch::TextSearch(QStringView query, SearchForms& forms) : m_forms(forms) {
     m_next.resize(m_units.size() + 1);
 }
 
-bool TextSearch::matches(const QString& text) const {
+bool TextSearch::matches(QStringView text) const {
     return !isEmpty() && matches(m_forms.of(text));
 }
 

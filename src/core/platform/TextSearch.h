@@ -27,7 +27,7 @@ public:
     // Nothing to look for: blanks and punctuation only. An empty search matches nothing.
     bool isEmpty() const { return m_needle.isEmpty(); }
 
-    bool matches(const QString& text) const;
+    bool matches(QStringView text) const;
     bool matches(const SearchableText& text) const;
 
 private:
