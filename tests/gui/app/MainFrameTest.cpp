@@ -453,9 +453,11 @@ TEST_F(MainFrameTest, FindKeysBelongToTheListingsPageOnly) {
     QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(bar.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), bar.edit());
-    // The frame's key handling leaves the bar's keys to it: Escape closes it.
+    // The frame's key handling leaves the bar's keys to it: Escape closes it, and the focus is
+    // back in the list.
     QTest::keyClick(bar.edit(), Qt::Key_Escape);
     EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), &shownList());
 }
 
 TEST_F(MainFrameTest, ExitConfirmationFromTheMenuAndFromTheWindowManager) {

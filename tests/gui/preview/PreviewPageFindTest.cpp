@@ -152,6 +152,8 @@ TEST_F(PreviewPageFind, TheKeysOpenSearchOnAndCloseTheBar) {
     QTest::keyClick(bar().edit(), Qt::Key_Backspace);
     EXPECT_TRUE(bar().status()->text().isEmpty()) << "a changed text is a new search";
 
+    // The list, whatever control follows the bar in the focus chain.
+    QWidget::setTabOrder(bar().edit(), page().channelTree());
     QTest::keyClick(bar().edit(), Qt::Key_Escape);
     EXPECT_TRUE(bar().isHidden());
     EXPECT_EQ(page().dayTabs()->height(), fullTabs);
