@@ -9,8 +9,8 @@ namespace qarlin {
 
 // ICU's transliterators for Chinese characters, one character at a time: the simplified form of
 // a traditional character and the pinyin of a character. Answers are kept, so each character
-// costs ICU's time once (Han-Latin takes about 13 µs a character and 0.1 s to open; it is opened
-// at the first question that needs it).
+// costs ICU's time once (Han-Latin takes about 13 µs a character and 0.1–0.2 s to open; each is
+// opened at the first question that needs it).
 //
 //   HanTransliterator han;
 //   han.simplified(U'聞') == u"闻";   han.pinyin(U'闻') == u"wen";   han.pinyin(U'绿') == u"lü"

@@ -23,11 +23,13 @@ RunKind runKindOf(char32_t c) {
 SearchForms::SearchForms() = default;
 SearchForms::~SearchForms() = default;
 
-const SearchableText& SearchForms::of(QStringView text) {
+const SearchableText& SearchForms::of(QStringView text, bool withPinyin) {
     const auto known = m_kept.find(text);
-    if (known != m_kept.end())
-        return known->second;
-    return m_kept.emplace(text.toString(), build(text)).first->second;
+    if (known == m_kept.end())
+        return m_kept.emplace(text.toString(), build(text, withPinyin)).first->second;
+    if (withPinyin && !known->second.withPinyin)
+        known->second = build(text, true);
+    return known->second;
 }
 
 QString SearchForms::folded(QStringView text) {
@@ -43,15 +45,16 @@ QString SearchForms::folded(QStringView text) {
     return result;
 }
 
-SearchableText SearchForms::build(QStringView text) {
+SearchableText SearchForms::build(QStringView text, bool withPinyin) {
     SearchableText forms;
     forms.folded = folded(text);
+    forms.withPinyin = withPinyin;
     RunKind run = RunKind::None;
     for (const char32_t c : forms.folded.toUcs4()) {
         const auto begin = static_cast<std::uint32_t>(forms.keys.size());
         if (HanTransliterator::isHan(c)) {
             run = RunKind::None;
-            const QString syllable = m_han.pinyin(c);
+            const QString syllable = withPinyin ? m_han.pinyin(c) : QString();
             for (QChar letter : syllable)
                 forms.keys.push_back(letter.unicode());
             forms.tokens.push_back({begin, static_cast<std::uint32_t>(syllable.size()), c});

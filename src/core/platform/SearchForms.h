@@ -22,13 +22,15 @@ struct SearchToken {
 };
 
 // A text in the forms a search matches: folded (compatibility forms, letter case and traditional
-// characters folded away) and cut into tokens.
+// characters folded away) and cut into tokens. The characters' syllables are there only when a
+// search asked for them (withPinyin); otherwise their keys are empty.
 //
 //   "ＮＢＡ直播" -> folded "nba直播", tokens nba | 直 zhi | 播 bo
 struct SearchableText {
     QString folded;
     std::u32string keys;
     std::vector<SearchToken> tokens;
+    bool withPinyin = false;
 };
 
 // Builds the searchable forms of texts and keeps them by text, so a week's titles, which recur
@@ -41,14 +43,15 @@ public:
     SearchForms(const SearchForms&) = delete;
     SearchForms& operator=(const SearchForms&) = delete;
 
-    // The forms of `text`, built at the first question and kept until clear().
-    const SearchableText& of(QStringView text);
+    // The forms of `text`, built at the first question and kept until clear(). Pinyin costs ICU's
+    // Han-Latin (0.1 s to open), so it is read only for a search that asks for it.
+    const SearchableText& of(QStringView text, bool withPinyin);
 
     // `text` folded as the kept forms are: NFKC, case folding, simplified characters.
     QString folded(QStringView text);
 
     // The forms of `text`, built afresh and not kept.
-    SearchableText build(QStringView text);
+    SearchableText build(QStringView text, bool withPinyin);
 
     // Forgets the kept forms (the texts they were built for are gone).
     void clear();

@@ -21,6 +21,7 @@ TextSearch::TextSearch(QStringView query, SearchForms& forms) : m_forms(forms) {
             m_units.push_back({c, false, true});
         } else if (QChar::isLetterOrNumber(c)) {
             m_units.push_back({c, false, false});
+            m_typesPinyin = true;
         } else if (!m_units.empty() && !m_units.back().isBreak) {
             m_units.push_back({0, true, false});
         }
@@ -35,7 +36,7 @@ TextSearch::TextSearch(QStringView query, SearchForms& forms) : m_forms(forms) {
 }
 
 bool TextSearch::matches(QStringView text) const {
-    return !isEmpty() && matches(m_forms.of(text));
+    return !isEmpty() && matches(m_forms.of(text, m_typesPinyin));
 }
 
 bool TextSearch::matches(const SearchableText& text) const {

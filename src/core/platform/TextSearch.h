@@ -28,7 +28,6 @@ public:
     bool isEmpty() const { return m_needle.isEmpty(); }
 
     bool matches(QStringView text) const;
-    bool matches(const SearchableText& text) const;
 
 private:
     // The search text as the pinyin walk reads it; blanks and punctuation become one break.
@@ -38,6 +37,7 @@ private:
         bool isHan = false;
     };
 
+    bool matches(const SearchableText& text) const;
     bool spellsPinyinOf(const SearchableText& text) const;
     qsizetype afterBreak(qsizetype at) const;
     void extend(const SearchableText& text, const SearchToken& token, qsizetype from, std::vector<char>& into) const;
@@ -45,6 +45,7 @@ private:
     SearchForms& m_forms;
     QString m_needle;
     std::vector<Unit> m_units;
+    bool m_typesPinyin = false; // a letter or digit: the texts' syllables are needed
     // The walk's two rows of reached positions, kept between texts.
     mutable std::vector<char> m_reached;
     mutable std::vector<char> m_next;

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Empty, TextSearchMatch,
 
 TEST(SearchForms, KeepsEachTextsFormsUntilCleared) {
     SearchForms forms;
+    // Kept without syllables for a search of characters, they gain them for one of pinyin.
+    EXPECT_TRUE(TextSearch(u"新聞", forms).matches(u"新闻联播"_qs));
     const TextSearch search(u"xwlb", forms);
     EXPECT_TRUE(search.matches(u"新闻联播"_qs));
     EXPECT_TRUE(search.matches(u"新闻联播"_qs));
