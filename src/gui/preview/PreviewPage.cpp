@@ -6,7 +6,6 @@
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/platform/TextSearch.h"
-
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekModel.h"
 
