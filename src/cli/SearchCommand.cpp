@@ -8,7 +8,8 @@
 #include "cli/Session.h"
 #include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
-#include "core/platform/TextScan.h"
+#include "core/platform/SearchForms.h"
+#include "core/platform/TextSearch.h"
 
 #include <QJsonArray>
 
@@ -32,14 +33,19 @@ struct Hit {
     int dayIndex;
 };
 
-// The timed rows of `channel` (of one day, or all when `day` is negative) whose folded title
-// contains `needle`.
-void collectHits(const Channel& channel, const QString& needle, int day, std::vector<Hit>& hits) {
+// The texts of a row that a search looks at: the title. (Descriptions join here, behind an
+// option, once rows have them.)
+bool rowMatches(const TextSearch& search, const ProgramEntry& entry) {
+    return search.matches(entry.title);
+}
+
+// The timed rows of `channel` (of one day, or all when `day` is negative) that `search` matches.
+void collectHits(const Channel& channel, const TextSearch& search, int day, std::vector<Hit>& hits) {
     for (int index = 0; index < daysPerWeek; ++index) {
         if (day >= 0 && index != day)
             continue;
         for (const DayRow& entry : channel.days[static_cast<std::size_t>(index)])
-            if (entry->start != 0 && foldedText(entry->title).contains(needle))
+            if (entry->start != 0 && rowMatches(search, *entry))
                 hits.push_back(Hit{&channel, entry.get(), index});
     }
 }
@@ -62,8 +68,9 @@ void printHits(Session& session, const std::vector<Hit>& hits) {
 }
 
 int runSearch(Session& session, const CommandLine& commandLine) {
-    const QString needle = foldedText(commandLine.arguments().at(0).trimmed());
-    if (needle.isEmpty()) {
+    SearchForms forms;
+    const TextSearch search(commandLine.arguments().at(0), forms);
+    if (search.isEmpty()) {
         session.console().error(CliText::tr("search needs a piece of a title to look for."));
         return exitUsage;
     }
@@ -101,10 +108,10 @@ int runSearch(Session& session, const CommandLine& commandLine) {
     std::vector<Hit> hits;
     const int dayIndex = day ? day->dayIndex : -1;
     if (only != nullptr)
-        collectHits(*only, needle, dayIndex, hits);
+        collectHits(*only, search, dayIndex, hits);
     else
         for (const Channel* channel : session.channels().channels(favourites))
-            collectHits(*channel, needle, dayIndex, hits);
+            collectHits(*channel, search, dayIndex, hits);
     // Catalog order among equal starts.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const Hit& a, const Hit& b) { return a.entry->start < b.entry->start; });
@@ -122,8 +129,10 @@ Command searchCommand() {
     return Command{
         .name = u"search"_s,
         .synopsis = u"search TEXT [--channel CHANNEL | --favourites] [--day DAY]"_s,
-        .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case and "
-                               "full-width forms aside), in start order; \"*\" marks a booking, \"R\" a rule booking."),
+        .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case, "
+                               "full-width forms and traditional characters aside) or whose pinyin TEXT spells "
+                               "(syllables or their initials: xwlb finds 新闻联播), in start order; \"*\" marks a "
+                               "booking, \"R\" a rule booking."),
         .options = {QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"CHANNEL"_s),
                     QCommandLineOption(favouritesOption, CliText::tr("Only the favourite channels.")),
                     QCommandLineOption(dayOption,

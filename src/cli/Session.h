@@ -9,8 +9,8 @@
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
-#include "core/schedule/ListingLoader.h"
 #include "core/schedule/ChannelList.h"
+#include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/UserChannelFile.h"
 

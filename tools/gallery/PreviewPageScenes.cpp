@@ -1,9 +1,11 @@
 // The listings page filled with a generated week: today's list with bookings of every kind, the
-// whole week of another channel, and a channel of a later group found by "next booking".
+// whole week of another channel, a channel of a later group found by "next booking", and the
+// find bar.
 #include "SampleWeekWriter.h"
 #include "Scenes.h"
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/preview/FindBar.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 
@@ -11,6 +13,7 @@
 #include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -86,6 +89,15 @@ void renderPreviewPage(Gallery& gallery, const ScreenScale& scale) {
     // "Next booking" from there finds Friday on 湖南卫视.
     page.nextBooking();
     gallery.save(page, u"preview-page-next-booking"_s, scale, page.programList(page.selectedTab()));
+
+    // The find bar: a pinyin search that found a row, then one that found nothing.
+    page.openFindBar();
+    page.findBar()->edit()->setText(u"xwlb"_s);
+    page.findNext();
+    gallery.save(page, u"preview-page-find"_s, scale, page.findBar()->edit());
+    page.findBar()->edit()->setText(u"世界杯"_s);
+    page.findNext();
+    gallery.save(page, u"preview-page-find-nothing"_s, scale, page.findBar()->edit());
 }
 
 void renderChannelGroups(Gallery& gallery, const ScreenScale& scale) {

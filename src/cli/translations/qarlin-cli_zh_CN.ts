@@ -245,8 +245,8 @@ as the desktop program.</source>
         <translation>search 需要要查找的标题片段。</translation>
     </message>
     <message>
-        <source>Every timed row of the week shown whose title contains TEXT (letter case and full-width forms aside), in start order; &quot;*&quot; marks a booking, &quot;R&quot; a rule booking.</source>
-        <translation>所显示周中标题包含 TEXT（不分大小写和全角半角）的每个定时节目行，按开始时间排序；“*”表示已预订，“R”表示由规则预订。</translation>
+        <source>Every timed row of the week shown whose title contains TEXT (letter case, full-width forms and traditional characters aside) or whose pinyin TEXT spells (syllables or their initials: xwlb finds 新闻联播), in start order; &quot;*&quot; marks a booking, &quot;R&quot; a rule booking.</source>
+        <translation>所显示周中标题包含 TEXT（不分大小写、全角半角和繁简体）或其拼音与 TEXT 相符（全拼或首字母：xwlb 可找到新闻联播）的每个定时节目行，按开始时间排序；“*”表示已预订，“R”表示由规则预订。</translation>
     </message>
     <message>
         <source>Only this channel.</source>

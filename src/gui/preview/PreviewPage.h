@@ -4,6 +4,7 @@
 #include "gui/controls/ScreenScale.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/SearchForms.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
 
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -22,11 +24,13 @@ class QAction;
 namespace qarlin {
 class ChannelList;
 class ScheduleStore;
+class TextSearch;
 } // namespace qarlin
 
 namespace qarlin::gui {
 
 class DayTabControl;
+class FindBar;
 class ProgramListBox;
 class TintedTreeView;
 
@@ -101,6 +105,17 @@ public:
     // Today's tab with the programme on the air at the top, selected.
     void showCurrentProgramme();
 
+    // The find bar under the lists (Ctrl+F), with the focus in its text; closing it (Escape)
+    // gives the focus back to the shown list.
+    void openFindBar();
+    void closeFindBar();
+    // The next / previous row whose title matches the find bar's text (TextSearch), in catalog
+    // order from the shown list's selection as "next booking" goes, and on from the other end of
+    // the catalog; its channel, day tab and row are selected. False, and the bar says so, when
+    // no row matches. F3 and Shift+F3 on the page.
+    bool findNext();
+    bool findPrevious();
+
     // Repaints the booking marks of the shown list (after the bookings were loaded again).
     void repaintBookingMarks();
 
@@ -110,6 +125,7 @@ public:
     void clearBookingsUnsaved() override { m_bookingsUnsaved = false; }
 
     TintedTreeView* channelTree() const { return m_tree; }
+    FindBar* findBar() const { return m_findBar; }
     DayTabControl* dayTabs() const { return m_tabs; }
     ProgramListBox* programList(int tab) const;
     int selectedTab() const;
@@ -163,6 +179,20 @@ private:
     void selectRowOfChannel(const Channel& channel, int day, int row);
 
     void findBooking(bool forward);
+    bool find(bool forward);
+
+    // How a walk over the catalog's rows goes: "next booking" stops at a separator next to the
+    // selection and at the catalog's end; the find bar goes on from the other end.
+    struct RowWalk {
+        bool stopsAtSeparator;
+        bool wraps;
+    };
+    using RowTest = std::function<bool(const ProgramEntry&)>;
+    // Selects the first row `wanted` takes after (before) the shown list's selection; false when
+    // there is none.
+    bool findRow(bool forward, const RowTest& wanted, RowWalk walk);
+    // Shows row `row` of `day` of channel `channelIndex`: its tree item, day tab and the row.
+    void showRow(int channelIndex, int day, int row);
 
     QTreeWidgetItem* selectedItem() const;
     Channel* channelOf(const QTreeWidgetItem* item) const;
@@ -176,6 +206,8 @@ private:
     TintedTreeView* m_tree;
     DayTabControl* m_tabs;
     std::array<ProgramListBox*, tabCount> m_lists{};
+    FindBar* m_findBar;
+    SearchForms m_searchForms; // the titles' forms, built on the first search after a reload
     std::vector<ChannelItem> m_channels;
     ChannelList* m_channelList = nullptr;
     QTreeWidgetItem* m_favouritesGroup = nullptr;
