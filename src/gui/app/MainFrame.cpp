@@ -5,6 +5,7 @@
 #include "gui/app/CommandActions.h"
 #include "gui/app/CommandBar.h"
 #include "gui/app/ExitDialog.h"
+#include "gui/app/FrameActivation.h"
 #include "gui/app/FrameDialogs.h"
 #include "gui/app/LostBookingsNotice.h"
 #include "gui/app/SaveDelay.h"
@@ -430,6 +431,8 @@ void MainFrame::runUpdate(int mode) {
             }
         });
     m_readAhead.reset();
+    // A dialog that was over before it was mapped may have taken the frame's activation with it.
+    FrameActivation().reclaim(*this);
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
                      MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
