@@ -98,6 +98,9 @@ public:
 
     // Today's tab with the programme on the air at the top, selected.
     void showCurrentProgramme();
+    // The row of `channel` (display name) that starts at `start`: its channel selected, its day's
+    // tab shown and the row selected. False when the loaded week has no such row.
+    bool showProgrammeAt(QStringView channel, std::int64_t start);
 
     // Repaints the booking marks of the shown list (after the bookings were loaded again).
     void repaintBookingMarks();
