@@ -124,6 +124,7 @@ protected:
     ManualSaveDelay saveDelay;
     ScreenScale scale{96, 96};     // the frame's, at build()
     bool desktopScheduler = false; // build() with the program's own D-Bus scheduler
+    NotificationScheduler* customScheduler = nullptr; // set: build() with this one instead
     bool systemClock = false;      // build() with the program's own clock (in the settings' zone)
     int finishedRuns = 0;
     std::vector<std::pair<int, int>> outcomes;
