@@ -52,8 +52,9 @@ NotificationScheduler::Handle DesktopNotificationScheduler::arm(const QDateTime&
     return armReminder(due, title, text, {});
 }
 
-NotificationScheduler::Handle DesktopNotificationScheduler::armReminder(
-    const QDateTime& due, const QString& title, const QString& text, const std::vector<RemindedProgramme>& programmes) {
+NotificationScheduler::Handle
+DesktopNotificationScheduler::armReminder(const QDateTime& due, const QString& title, const QString& text,
+                                          const std::vector<RemindedProgramme>& programmes) {
     if (!due.isValid())
         return 0;
     Handle handle = 0;

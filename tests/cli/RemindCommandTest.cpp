@@ -259,8 +259,8 @@ TEST_F(CliRemindCatchUp, ASnoozeChosenOnItsNotificationComesInTheNextRun) {
         EXPECT_EQ(shown.body, u"CCTV-1 周一 19:20 焦点访谈（已开始10分钟）"_s);
         EXPECT_EQ(shown.actions, (QStringList{u"snooze"_s, u"稍后提醒"_s}));
         server.invokeAction(shown.id, u"snooze"_s);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return qarlin::test::readFile(data.filePath(u"reminded.txt"_s)).contains("snoozed "); },
-                                    20000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return qarlin::test::readFile(data.filePath(u"reminded.txt"_s)).contains("snoozed "); }, 20000))
             << remind->output();
     }
     const std::unique_ptr<RunningRemind> next = remindFrom(u"2011-04-11 19:36"_s);

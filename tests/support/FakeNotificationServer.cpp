@@ -37,8 +37,9 @@ PrivateBus::~PrivateBus() {
 
 FakeNotificationServer::FakeNotificationServer(QDBusConnection bus, QStringList capabilities)
     : m_bus(std::move(bus)), m_capabilities(std::move(capabilities)) {
-    m_registered = m_bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
-                   m_bus.registerService(serviceName);
+    m_registered =
+        m_bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+        m_bus.registerService(serviceName);
 }
 
 FakeNotificationServer::~FakeNotificationServer() {

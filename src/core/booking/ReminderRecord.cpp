@@ -59,10 +59,10 @@ std::optional<ReminderRecord::Snooze> readSnooze(QByteArrayView rest) {
     const QList<QByteArray> names = rest.sliced(namesAt).toByteArray().split('\t');
     if (names.size() != 3 || names[0].isEmpty())
         return std::nullopt;
-    return ReminderRecord::Snooze{*due,
-                                  {QString::fromUtf8(names[0]), QString::fromUtf8(names[1]),
-                                   QString::fromUtf8(names[2]), *start, *until},
-                                  fields[3] == "1"};
+    return ReminderRecord::Snooze{
+        *due,
+        {QString::fromUtf8(names[0]), QString::fromUtf8(names[1]), QString::fromUtf8(names[2]), *start, *until},
+        fields[3] == "1"};
 }
 
 } // namespace

@@ -74,7 +74,7 @@ public:
     // The file's text for a state, and the state a text gives; used by load and save.
     struct State {
         std::optional<std::int64_t> through;
-        std::set<std::pair<std::int64_t, QString>> reminded; // (start, channel)
+        std::set<std::pair<std::int64_t, QString>> reminded;               // (start, channel)
         using SnoozeKey = std::tuple<std::int64_t, std::int64_t, QString>; // (due, start, channel)
         std::map<SnoozeKey, Snooze> snoozes;
     };

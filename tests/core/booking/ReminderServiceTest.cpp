@@ -673,10 +673,10 @@ TEST_F(ReminderCatchUp, AClockJumpIsCaughtUpAndTheRemindersGoOn) {
 // it has ended by then (a channel's last row has no known end).
 struct SnoozeCase {
     const char* name;
-    const char16_t* booked;    // title
-    const char16_t* remindAt;  // its start, when its reminder comes
-    const char16_t* snoozeAt;  // when the user chooses 稍后提醒
-    const char16_t* expected;  // "HH:mm text" armed again, or null: not put off
+    const char16_t* booked;   // title
+    const char16_t* remindAt; // its start, when its reminder comes
+    const char16_t* snoozeAt; // when the user chooses 稍后提醒
+    const char16_t* expected; // "HH:mm text" armed again, or null: not put off
 };
 
 void PrintTo(const SnoozeCase& c, std::ostream* os) {

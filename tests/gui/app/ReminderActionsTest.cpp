@@ -106,18 +106,21 @@ TEST_F(ReminderActions, SnoozeRemindsAgainFiveMinutesLater) {
     ASSERT_TRUE(air.current);
     ASSERT_GT(air.until().value_or(0), clock.nowSecs() + 300) << "the sample row on the air ends too soon";
     const DayList& rows = channel.days[static_cast<std::size_t>(air.current.dayIndex)];
-    const auto at = std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.get() == air.current.entry; });
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.get() == air.current.entry; });
     const RemindedProgramme programme =
         programmeOf(channel, air.current.dayIndex, static_cast<std::size_t>(at - rows.begin()));
     const uint id = remind(programme);
     ASSERT_NE(id, 0u);
     server->invokeAction(id, u"snooze"_s);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        ReminderRecord record(data.path());
-        record.load();
-        return !record.pendingSnoozes().empty();
-    }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ReminderRecord record(data.path());
+            record.load();
+            return !record.pendingSnoozes().empty();
+        },
+        20000));
     ReminderRecord record(data.path());
     record.load();
     ASSERT_EQ(record.pendingSnoozes().size(), 1u);
