@@ -104,6 +104,22 @@ QString ReminderService::startedText(const std::vector<StartedBooking>& onAir, s
     return QString::number(onAir.size()) + u"个预订节目已开始："_s + firstFew(names);
 }
 
+QString ReminderService::snoozedText(const std::vector<RemindedProgramme>& programmes, std::int64_t due,
+                                     const QTimeZone& zone) {
+    std::vector<RemindedProgramme> begun;
+    QStringList texts;
+    for (const RemindedProgramme& programme : programmes)
+        if (programme.start <= due)
+            begun.push_back(programme);
+    if (!begun.empty())
+        texts << startedText(begun, due);
+    for (const RemindedProgramme& programme : programmes)
+        if (programme.start > due)
+            texts << programme.channel + u' ' + programme.timeText + u' ' + programme.title + u"（"_s +
+                         QDateTime::fromSecsSinceEpoch(programme.start, zone).toString(u"HH:mm"_s) + u" 开始）"_s;
+    return texts.join(u"；"_s);
+}
+
 QString ReminderService::missedText(const std::vector<StartedBooking>& ended) {
     if (ended.empty())
         return {};
@@ -256,7 +272,7 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
         if (!together.empty())
             texts << reminderText(together, leadMinutes, m_clock.timeZone());
         if (!again.empty())
-            texts << startedText(again, made.due);
+            texts << snoozedText(again, made.due, m_clock.timeZone());
         made.text = texts.join(u"；"_s);
         purge = chosen && chosen->start > now;
         return made;

@@ -125,6 +125,10 @@ public:
     // Programmes on the air that were not reminded: one as "CCTV-1 周一 19:20 新闻联播（已开始10分钟）",
     // more as "2个预订节目已开始：CCTV-1 新闻联播（已开始10分钟）、CCTV-2 …", the first few by name.
     static QString startedText(const std::vector<StartedBooking>& onAir, std::int64_t now);
+    // Snoozed reminders that come at `due`: those begun as startedText says, one not begun yet (a
+    // reminder that came a lead ahead) with its start, "CCTV-1 周一 19:20 新闻联播（19:20 开始）".
+    static QString snoozedText(const std::vector<RemindedProgramme>& programmes, std::int64_t due,
+                               const QTimeZone& zone);
     // Programmes that began and ended unreminded: "错过了2个预订节目：CCTV-1 周一 18:00 新闻、…".
     static QString missedText(const std::vector<StartedBooking>& ended);
 

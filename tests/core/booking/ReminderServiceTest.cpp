@@ -674,9 +674,10 @@ TEST_F(ReminderCatchUp, AClockJumpIsCaughtUpAndTheRemindersGoOn) {
 struct SnoozeCase {
     const char* name;
     const char16_t* booked;   // title
-    const char16_t* remindAt; // its start, when its reminder comes
+    const char16_t* remindAt; // when its reminder comes: its start, less the lead
     const char16_t* snoozeAt; // when the user chooses 稍后提醒
     const char16_t* expected; // "HH:mm text" armed again, or null: not put off
+    int leadMinutes = 0;
 };
 
 void PrintTo(const SnoozeCase& c, std::ostream* os) {
@@ -688,6 +689,7 @@ class ReminderSnooze : public ReminderCatchUp, public ::testing::WithParamInterf
 TEST_P(ReminderSnooze, RemindsAgainInFiveMinutesWhileOnTheAir) {
     const SnoozeCase& c = GetParam();
     rows.at(QString::fromUtf16(c.booked))->booked = 1;
+    reminders.setLeadMinutes(c.leadMinutes);
     ASSERT_EQ(startAt(u"18:00").size(), 1u);
     fireAt(u"2011-04-11 "_s + QString::fromUtf16(c.remindAt));
     const std::vector<RemindedProgramme> about = scheduler.armed().back().programmes;
@@ -717,6 +719,9 @@ const SnoozeCase snoozeCases[] = {
     {"EndsAtTheNewInstant", u"B", u"19:20", u"19:40", nullptr},
     {"EndsBefore", u"B", u"19:20", u"19:43", nullptr},
     {"LastRowOfTheChannel", u"F", u"21:00", u"23:00", u"23:05 CCTV-2 周一 21:00 F（已开始125分钟）"},
+    // A reminder that came a lead ahead and is put off to before the start says when it begins.
+    {"BeforeItsStart", u"B", u"19:10", u"19:11", u"19:16 CCTV-1 周一 19:20 B（19:20 开始）", 10},
+    {"ToItsStart", u"B", u"19:10", u"19:15", u"19:20 CCTV-1 周一 19:20 B（刚刚开始）", 10},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReminderSnooze, ::testing::ValuesIn(snoozeCases),
