@@ -757,7 +757,9 @@ TEST_F(ReminderCatchUp, ASnoozeComesOnceWhicheverProgramRuns) {
         ReminderRecord reread(data.path());
         RecordingScheduler fresh;
         BookedList freshList(catalog, clock);
-        ReminderService again(freshList, clock, fresh, wake, {});
+        // A wake event of its own: the last run's stop left the shared one set.
+        WakeEvent freshWake;
+        ReminderService again(freshList, clock, fresh, freshWake, {});
         again.keepRecord(reread, {});
         freshList.rebuildBookedList({});
         startAndCatchUp(again, catalog, {});
@@ -767,7 +769,7 @@ TEST_F(ReminderCatchUp, ASnoozeComesOnceWhicheverProgramRuns) {
         EXPECT_EQ(armed, restart.armed);
         if (restart.comes) {
             const std::uint64_t before = again.cycleCount();
-            wake.set();
+            freshWake.set();
             waitForCycles(again, before + 1);
         }
         again.stopReminders();
