@@ -263,11 +263,11 @@ TEST_F(CliRemindCatchUp, ASnoozeChosenOnItsNotificationComesInTheNextRun) {
             [&] { return qarlin::test::readFile(data.filePath(u"reminded.txt"_s)).contains("snoozed "); }, 20000))
             << remind->output();
     }
-    const std::unique_ptr<RunningRemind> next = remindFrom(u"2011-04-11 19:36"_s);
+    const std::unique_ptr<RunningRemind> next = remindFrom(u"2011-04-11 19:40"_s);
     ASSERT_TRUE(server.waitForNotifications(2)) << next->output();
-    EXPECT_EQ(server.notifications().back().body, u"CCTV-1 周一 19:20 焦点访谈（已开始16分钟）"_s);
+    EXPECT_EQ(server.notifications().back().body, u"CCTV-1 周一 19:20 焦点访谈（已开始20分钟）"_s);
     const QStringList lines = next->waitForLines(1);
-    EXPECT_EQ(lines, QStringList{u"CCTV-1 周一 19:20 焦点访谈（已开始16分钟）"_s}) << next->output();
+    EXPECT_EQ(lines, QStringList{u"CCTV-1 周一 19:20 焦点访谈（已开始20分钟）"_s}) << next->output();
 }
 
 // The D-Bus scheduler is a module of its own that only remind opens: a program without it still
