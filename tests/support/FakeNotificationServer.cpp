@@ -68,10 +68,11 @@ void FakeNotificationServer::CloseNotification(uint id) {
     Q_EMIT NotificationClosed(id, 3);
 }
 
-QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& version, QString& specVersion) const {
+QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& version,
+                                                     QString& protocolVersion) const {
     vendor = u"Qarlin tests"_s;
     version = u"1"_s;
-    specVersion = u"1.2"_s;
+    protocolVersion = u"1.2"_s;
     return u"fake"_s;
 }
 

@@ -63,7 +63,7 @@ public Q_SLOTS:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout);
     void CloseNotification(uint id);
-    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) const;
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion) const;
 
 Q_SIGNALS:
     void ActionInvoked(uint id, const QString& actionKey);
