@@ -139,13 +139,15 @@ void ReminderRecord::prune() {
     });
 }
 
-void ReminderRecord::load() {
+bool ReminderRecord::load() {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const State stored = parse(file.readAll());
     std::lock_guard<std::mutex> guard(m_mutex);
+    const State before = m_state;
     merge(stored);
+    return !(m_state == before);
 }
 
 bool ReminderRecord::save() {

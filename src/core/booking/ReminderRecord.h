@@ -48,7 +48,8 @@ public:
     QString filePath() const { return m_path; }
 
     // Adds what the file holds (a missing file adds nothing; lines it cannot read are skipped).
-    void load();
+    // True when that changed the record: another program noted something since.
+    bool load();
     // Writes the record, merged with the file as it is now; false when it could not be written
     // (the file is then as it was).
     bool save();
@@ -65,6 +66,7 @@ public:
         std::int64_t due = 0;
         RemindedProgramme programme;
         bool done = false; // it has come
+        friend bool operator==(const Snooze&, const Snooze&) = default;
     };
     void addSnooze(std::int64_t due, const RemindedProgramme& programme);
     // The snoozes that have not come yet, earliest first.
@@ -77,6 +79,7 @@ public:
         std::set<std::pair<std::int64_t, QString>> reminded;               // (start, channel)
         using SnoozeKey = std::tuple<std::int64_t, std::int64_t, QString>; // (due, start, channel)
         std::map<SnoozeKey, Snooze> snoozes;
+        friend bool operator==(const State&, const State&) = default;
     };
     static QByteArray serialise(const State& state);
     static State parse(const QByteArray& text);

@@ -323,9 +323,13 @@ void ReminderService::waitUntil(std::int64_t dueMs) {
         if (remaining <= 0)
             return;
         const auto slice = std::min<std::int64_t>(remaining, m_recheck.count());
-        if (m_wake.waitFor(std::chrono::milliseconds(slice)))
+        if (m_wake.waitFor(std::chrono::milliseconds(slice)) || recordChanged())
             return;
     }
+}
+
+bool ReminderService::recordChanged() {
+    return m_record && m_record->load();
 }
 
 void ReminderService::run() {
@@ -353,7 +357,11 @@ void ReminderService::run() {
                 markReminded(*choice);
         } else {
             ++m_cycles;
-            m_wake.wait();
+            if (!m_record)
+                m_wake.wait();
+            // With a record, nothing armed still re-reads it: a snooze noted elsewhere comes up.
+            while (m_record && !m_wake.waitFor(m_recheck) && !m_stop && !recordChanged()) {
+            }
         }
         // Woken well after the due instant: the clock jumped past it (a suspend, the clock set on,
         // the process stopped), and programmes may have begun that no choice saw. A jump that

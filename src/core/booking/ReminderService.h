@@ -38,7 +38,8 @@
 // Each notification says which programmes it reminds of (armReminder), so a scheduler that offers
 // actions can act on them. snooze() ("稍后提醒") puts a reminder off by `snoozeSecs`: the record
 // keeps it, the thread reminds of it again at that instant ("（已开始N分钟）"), and one whose
-// programme has ended by then is not reminded again at all.
+// programme has ended by then is not reminded again at all. The thread reads the record again at
+// every re-check, so a snooze that `remind` noted while this program reminds comes here in time.
 
 #include "core/booking/BookedList.h"
 #include "core/booking/ReminderRecord.h"
@@ -146,8 +147,11 @@ private:
     void run();
     std::optional<Choice> chooseNext();
     void markReminded(const Choice& choice);
-    // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`.
+    // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`, and
+    // the record: a change there (a snooze another program noted) ends the wait too.
     void waitUntil(std::int64_t dueMs);
+    // With a record: reads it again; true when another program noted something since.
+    bool recordChanged();
     // After a wait: the thread stops reminding until the owner has caught up.
     void askForCatchUp();
 

@@ -502,7 +502,8 @@ TEST_F(ReminderWallClock, WaitEndsAtTheDueInstantByTheClock) {
 // 19:00 A, 19:20 B, 19:45 C, 20:30 D on Monday; CCTV-2 19:10 E, 21:00 F.
 class ReminderCatchUp : public ReminderServiceTest {
 protected:
-    ReminderCatchUp() {
+    explicit ReminderCatchUp(std::chrono::milliseconds recheck = ReminderService::defaultRecheck)
+        : ReminderServiceTest(recheck) {
         for (const auto& [channel, time, title] : {std::tuple{&cctv1, u"19:00", u"A"},
                                                    {&cctv1, u"19:20", u"B"},
                                                    {&cctv1, u"19:45", u"C"},
@@ -777,6 +778,34 @@ TEST_F(ReminderCatchUp, ASnoozeComesOnceWhicheverProgramRuns) {
             data.write(ReminderRecord::fileName.toString(), snoozed);
     }
 }
+
+// remind, standing down while the desktop program reminds, notes a snooze chosen on its own
+// notification: the running thread finds it at its next re-check, whether it waits for a row or
+// for nothing, and reminds of it at its instant.
+class ReminderOtherProgramsSnooze : public ReminderCatchUp, public ::testing::WithParamInterface<bool> {
+protected:
+    ReminderOtherProgramsSnooze() : ReminderCatchUp(5ms) {}
+};
+
+TEST_P(ReminderOtherProgramsSnooze, IsChosenAtTheNextRecheck) {
+    const bool rowArmed = GetParam();
+    rows.at(u"B"_s)->booked = 1;
+    rows.at(u"C"_s)->booked = rowArmed;
+    std::vector<QString> expected{u"19:21 CCTV-1 周一 19:20 B（已开始1分钟）"_s};
+    if (rowArmed)
+        expected.push_back(u"19:45 CCTV-1 周一 19:45 C"_s);
+    ASSERT_EQ(startAt(u"19:21"), expected);
+
+    ReminderRecord remind(data.path());
+    remind.load();
+    remind.addSnooze(clock.localSecs(u"2011-04-11 19:27"_s), scheduler.armed().front().programmes.at(0));
+    ASSERT_TRUE(remind.save());
+    ASSERT_TRUE(scheduler.waitForArms(expected.size() + 1));
+    EXPECT_EQ(texts().back(), u"19:27 CCTV-1 周一 19:20 B（已开始7分钟）"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waiting, ReminderOtherProgramsSnooze, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ForARow" : "ForNothing"); });
 
 TEST(WakeEvent, IsAnAutoResetEvent) {
     WakeEvent event;
