@@ -40,7 +40,7 @@ StartedBookings StartedBookings::find(const ChannelCatalog& catalog, const RuleL
                     airtimes.emplace(channel);
                 const std::optional<std::int64_t> end = airtimes->endOf(entry->start);
                 StartedBooking booking{channel.displayName, bookedDayName(day) + u' ' + entry->timeText.toString(),
-                                       entry->title.toString(), entry->start};
+                                       entry->title.toString(), entry->start, end.value_or(0)};
                 (end && *end <= now ? found.ended : found.onAir).push_back(std::move(booking));
             }
     });

@@ -137,6 +137,18 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
         parts.frame->bookingPage().reapplyFavouriteRules();
         parts.frame->previewPage().repaintBookingMarks();
     });
+    // Reminders offer "稍后提醒" and "打开" where the notification service shows actions.
+    if (auto* desktop = dynamic_cast<DesktopNotificationScheduler*>(&parts.scheduler)) {
+        desktop->offerActions({.snooze = true, .open = true});
+        QObject::connect(
+            desktop, &DesktopNotificationScheduler::snoozeRequested, parts.frame.get(),
+            [&parts](const std::vector<RemindedProgramme>& programmes) { parts.reminders.snooze(programmes); });
+        QObject::connect(desktop, &DesktopNotificationScheduler::openRequested, parts.frame.get(),
+                         [this](const RemindedProgramme& programme) {
+                             m_parts->frame->showProgramme(programme.channel, programme.start);
+                             activate();
+                         });
+    }
     parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
     qApp->installEventFilter(parts.filter.get());
 }

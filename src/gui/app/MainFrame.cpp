@@ -516,6 +516,12 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainFrame::showProgramme(const QString& channel, std::int64_t start) {
+    m_tabs->setCurrentIndex(previewTab);
+    m_preview->showProgrammeAt(channel, start);
+    showFromTray();
+}
+
 void MainFrame::showFromTray() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();

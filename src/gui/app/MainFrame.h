@@ -112,6 +112,9 @@ public:
     void showFromTray();
     // A reminder that no desktop notification service took.
     void showReminder(const QString& title, const QString& text);
+    // The listings page on the row of `channel` starting at `start` (when the loaded week has it),
+    // the frame shown and raised.
+    void showProgramme(const QString& channel, std::int64_t start);
 
     PageTabControl& pageTabs() const { return *m_tabs; }
     PreviewPage& previewPage() const { return *m_preview; }

@@ -635,6 +635,20 @@ void PreviewPage::showProgramme(const Channel& channel, int day, const ProgramEn
     selectRowOfChannel(channel, day, found == rows.end() ? -1 : static_cast<int>(found - rows.begin()));
 }
 
+bool PreviewPage::showProgrammeAt(QStringView channel, std::int64_t start) {
+    for (const ChannelItem& item : m_channels) {
+        if (QStringView(item.channel->displayName) != channel)
+            continue;
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const DayRow& row : item.channel->days[static_cast<std::size_t>(day)])
+                if (row && row->start == start) {
+                    showProgramme(*item.channel, day, *row);
+                    return true;
+                }
+    }
+    return false;
+}
+
 void PreviewPage::showCurrentProgramme() {
     const int today = WeekModel(m_clock).todayTab();
     ProgramListBox& list = *m_lists[static_cast<std::size_t>(today)];

@@ -104,6 +104,9 @@ public:
 
     // Today's tab with the programme on the air at the top, selected.
     void showCurrentProgramme();
+    // The row of `channel` (display name) that starts at `start`: its channel selected, its day's
+    // tab shown and the row selected. False when the loaded week has no such row.
+    bool showProgrammeAt(QStringView channel, std::int64_t start);
 
     // The find bar under the lists (Ctrl+F), with the focus in its text; closing it (Escape)
     // gives the focus back to the shown list.
