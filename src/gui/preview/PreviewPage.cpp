@@ -642,7 +642,7 @@ bool PreviewPage::showProgrammeAt(QStringView channel, std::int64_t start) {
         for (int day = 0; day < daysPerWeek; ++day)
             for (const DayRow& row : item.channel->days[static_cast<std::size_t>(day)])
                 if (row && row->start == start) {
-                    showProgramme(*item.channel, day, *row);
+                    showProgramme(*item.channel, day, row.get());
                     return true;
                 }
     }
