@@ -139,6 +139,8 @@ QString DownloadFailureText::localCause(const LocalFailure& failure) {
     case Step::Move:
         return CliText::tr("The archive was downloaded but not installed: the week cannot be moved to %1.")
             .arg(failure.path);
+    case Step::Guide:
+        return CliText::tr("The guide was not installed: %1.").arg(failure.reason);
     }
     return {};
 }
