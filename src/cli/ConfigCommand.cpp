@@ -31,8 +31,8 @@ const std::vector<SettingKey>& settingKeys() {
             .refusal =
                 [](const QString& value) {
                     return CliText::tr("ScheduleArchiveUrl wants an http:// or https:// address with a host, "
-                                             "not \"%1\".")
-                                     .arg(value);
+                                       "not \"%1\".")
+                        .arg(value);
                 },
         },
         SettingKey{
@@ -41,8 +41,8 @@ const std::vector<SettingKey>& settingKeys() {
             .refusal =
                 [](const QString& value) {
                     return CliText::tr("CarrierProxy wants nothing (no proxy), HOST[:PORT] or a proxy address "
-                                             "such as http://10.0.0.172:80, not \"%1\".")
-                                     .arg(value);
+                                       "such as http://10.0.0.172:80, not \"%1\".")
+                        .arg(value);
                 },
         },
         SettingKey{
@@ -51,8 +51,8 @@ const std::vector<SettingKey>& settingKeys() {
             .refusal =
                 [](const QString& value) {
                     return CliText::tr("TimeZone wants an IANA time zone name such as Asia/Shanghai (or "
-                                             "nothing for the system's zone), not \"%1\".")
-                                     .arg(value);
+                                       "nothing for the system's zone), not \"%1\".")
+                        .arg(value);
                 },
         },
         SettingKey{
@@ -61,8 +61,8 @@ const std::vector<SettingKey>& settingKeys() {
             .refusal =
                 [](const QString& value) {
                     return CliText::tr("ReminderLeadMinutes wants a whole number of minutes from 0 to %1, not "
-                                             "\"%2\".")
-                                     .arg(QString::number(Settings::maxReminderLeadMinutes), value);
+                                       "\"%2\".")
+                        .arg(QString::number(Settings::maxReminderLeadMinutes), value);
                 },
         },
         SettingKey{
@@ -196,9 +196,9 @@ Command configCommand() {
     return Command{
         .name = u"config"_s,
         .synopsis = u"config [get KEY | set KEY VALUE]"_s,
-        .summary =
-            CliText::tr("List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone, ReminderLeadMinutes, "
-                        "XmltvSource and XmltvChannelMap with where each comes from, show one, or check one and write it into the settings file."),
+        .summary = CliText::tr("List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone, ReminderLeadMinutes, "
+                               "XmltvSource and XmltvChannelMap with where each comes from, show one, or check one and "
+                               "write it into the settings file."),
         .options = {},
         .minArguments = 0,
         .maxArguments = 3,

@@ -200,6 +200,7 @@ int runListings(Session& session, const CommandLine& commandLine) {
     if (!week.load(request.monday))
         return exitFailed;
     session.console().note(week.description());
+    session.warnOfOtherZone(week.monday());
 
     // Without a day: today's tab of this week, Monday of another.
     int firstDay = 0;
@@ -261,6 +262,7 @@ int runNow(Session& session, const CommandLine&) {
         session.console().error(session.noListingsSentence());
         return exitFailed;
     }
+    session.warnOfOtherZone(session.shownMonday());
     const std::int64_t now = session.clock().nowSecs();
     std::vector<ChannelOnAir> rows;
     session.catalog().forEachChannel([&](const Channel& channel) {

@@ -245,14 +245,12 @@ private:
     }
 
     QStringList addedWeeks(const QStringList& before) const {
-        QStringList added;
+        // A guide's weeks in their order, also those that replaced installed ones of the same name.
+        QStringList added = m_service.installedWeeks();
         for (const QString& week : installedWeeks(m_session.store()))
-            if (!before.contains(week))
+            if (!before.contains(week) && !added.contains(week))
                 added.append(week);
         // A week that replaced an installed one of the same name is installed too.
-        for (const QString& replaced : m_service.installedWeeks())
-            if (!added.contains(replaced))
-                added.append(replaced);
         const QString replaced = m_service.installedWeek();
         if (!replaced.isEmpty() && !added.contains(replaced))
             added.append(replaced);
@@ -278,6 +276,7 @@ private:
         FollowReport::print(m_console, followed);
         if (m_session.listingsEmpty())
             return;
+        m_session.warnOfOtherZone(m_session.shownMonday());
         if (m_session.nextWeekShown())
             m_console.line(
                 CliText::tr("listings of the week %1 loaded (next week), %n programmes booked", "", booked).arg(week));

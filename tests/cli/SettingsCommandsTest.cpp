@@ -222,9 +222,8 @@ TEST(CliConfig, AloneListsTheSettingsWithWhereEachComesFrom) {
     const QJsonObject json = runner.run({u"--json"_s, u"config"_s}).json().object();
     EXPECT_EQ(json.value(u"file"_s).toString(), runner.settingsFile());
     const QJsonObject values = json.value(u"values"_s).toObject();
-    EXPECT_EQ(values.keys(),
-              (QStringList{u"CarrierProxy"_s, u"ReminderLeadMinutes"_s, u"ScheduleArchiveUrl"_s, u"TimeZone"_s,
-                           u"XmltvChannelMap"_s, u"XmltvSource"_s}));
+    EXPECT_EQ(values.keys(), (QStringList{u"CarrierProxy"_s, u"ReminderLeadMinutes"_s, u"ScheduleArchiveUrl"_s,
+                                          u"TimeZone"_s, u"XmltvChannelMap"_s, u"XmltvSource"_s}));
     EXPECT_EQ(values.value(u"TimeZone"_s).toObject(),
               (QJsonObject{{u"value"_s, u"Europe/Berlin"_s}, {u"source"_s, u"file"_s}}));
     EXPECT_EQ(values.value(u"CarrierProxy"_s).toObject(),

@@ -551,10 +551,6 @@ as the desktop program.</source>
         <translation>无法写入 %1；设置保持原样。</translation>
     </message>
     <message>
-        <source>List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes with where each comes from, show one, or check one and write it into the settings file.</source>
-        <translation>列出 ScheduleArchiveUrl、CarrierProxy、TimeZone 和 ReminderLeadMinutes 这几项设置及其来源，显示其中一项，或检查一项并写入设置文件。</translation>
-    </message>
-    <message>
         <source>Local time zone, an IANA name such as Asia/Shanghai (default: the TimeZone setting, else the system&apos;s zone).</source>
         <translation>本地时区，Asia/Shanghai 这样的 IANA 名称（默认：TimeZone 设置，否则为系统时区）。</translation>
     </message>
@@ -589,10 +585,6 @@ as the desktop program.</source>
         <translation>
             <numerusform>已载入 %1 这一周的节目表（本周），已预约 %n 个节目</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Download the schedule archive, install its week and reload the listings.</source>
-        <translation>下载节目压缩包，安装其中的一周节目并重新载入节目表。</translation>
     </message>
     <message>
         <source>The archive&apos;s address (default: the ScheduleArchiveUrl setting).</source>
@@ -797,6 +789,38 @@ as the desktop program.</source>
     <message>
         <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week shown or of the installed next week (kept in tv.next.qdx); TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
         <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所显示的一周、或已安装的下一周内的日期 YYYY-MM-DD（下一周的预订保存在 tv.next.qdx）；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli update imports the guide again in %1.</source>
+        <translation>qarlin-cli update 会按 %1 重新导入节目指南。</translation>
+    </message>
+    <message>
+        <source>import its guide again (qarlin-cli import %1) to read it in %2.</source>
+        <translation>请重新导入其节目指南（qarlin-cli import %1），以便按 %2 读取。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: warning: the week %1 was imported with its times written in %2, but they are read in %3 now, so its programmes are hours off; %4</source>
+        <translation>qarlin-cli：警告：%1 这一周导入时按 %2 写入时间，现在却按 %3 读取，节目时间因此相差数小时；%4</translation>
+    </message>
+    <message>
+        <source>Download the schedule archive (or import the XmltvSource guide), install its week and reload the listings.</source>
+        <translation>下载节目表压缩包（或导入 XmltvSource 节目指南），安装其周并重新载入节目表。</translation>
+    </message>
+    <message>
+        <source>The guide was not installed: %1.</source>
+        <translation>节目指南未安装：%1。</translation>
+    </message>
+    <message>
+        <source>XmltvSource wants an http:// or https:// address of an XMLTV guide, a guide file that can be read, or nothing for the schedule archive, not &quot;%1&quot;.</source>
+        <translation>XmltvSource 需要 XMLTV 节目指南的 http:// 或 https:// 地址、一个可读的指南文件，或留空以使用节目表压缩包，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>XmltvChannelMap wants a channel mapping file that can be read, or nothing for %1, not &quot;%2&quot;.</source>
+        <translation>XmltvChannelMap 需要一个可读的频道对应文件，或留空以使用 %1，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone, ReminderLeadMinutes, XmltvSource and XmltvChannelMap with where each comes from, show one, or check one and write it into the settings file.</source>
+        <translation>列出设置 ScheduleArchiveUrl、CarrierProxy、TimeZone、ReminderLeadMinutes、XmltvSource 和 XmltvChannelMap 及各自的来源，显示其中一项，或检查一项并写入设置文件。</translation>
     </message>
 </context>
 </TS>

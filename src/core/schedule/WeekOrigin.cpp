@@ -1,7 +1,7 @@
 #include "core/schedule/WeekOrigin.h"
 
-#include <QSettings>
 #include <QFileInfo>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 

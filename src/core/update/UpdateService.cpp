@@ -60,7 +60,8 @@ UpdateService::UpdateService(const ScheduleStore& store, GuideSource guide, Down
       m_downloader(guideOptions(std::move(options))) {}
 
 bool UpdateService::isWebAddress(const QString& location) {
-    return location.startsWith(u"http://", Qt::CaseInsensitive) || location.startsWith(u"https://", Qt::CaseInsensitive);
+    return location.startsWith(u"http://", Qt::CaseInsensitive) ||
+           location.startsWith(u"https://", Qt::CaseInsensitive);
 }
 
 UpdateService::~UpdateService() {

@@ -5,7 +5,6 @@
 #include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ChannelMapper.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace qarlin {
@@ -26,8 +25,8 @@ GuideInstaller::Result XmltvGuideInstaller::install(const QString& guideFile, co
     }
     m_report = import.report();
     if (!import.anyMapped()) {
-        result.error = u"no channel of "_s + source + u" maps to a catalog channel; nothing was installed (map them in "_s +
-                       m_mapFile + u')';
+        result.error = u"no channel of "_s + source +
+                       u" maps to a catalog channel; nothing was installed (map them in "_s + m_mapFile + u')';
         return result;
     }
     if (!import.install(m_store, source, m_store.clock().nowMs() / 1000)) {
