@@ -1,12 +1,12 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/CliText.h"
-#include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
 #include "cli/FollowReport.h"
 #include "cli/Session.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/Settings.h"
+#include "core/update/DownloadFailureText.h"
 #include "core/update/HttpDownloader.h"
 #include "core/xmltv/ChannelMapper.h"
 #include "core/xmltv/XmltvImport.h"

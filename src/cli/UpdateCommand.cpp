@@ -1,13 +1,13 @@
 #include "cli/UpdateCommand.h"
 
 #include "cli/CliText.h"
-#include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
 #include "cli/FollowReport.h"
 #include "cli/Session.h"
 #include "cli/UpdateProgress.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
+#include "core/update/DownloadFailureText.h"
 #include "core/update/UpdateService.h"
 #include "core/xmltv/XmltvGuideInstaller.h"
 

@@ -3,18 +3,25 @@
 #include "core/update/HttpDownloader.h"
 #include "core/update/UpdateService.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-namespace qarlin::cli {
+namespace qarlin {
 
 // Sentences that tell why a download failed: per attempt the address and route tried and what
 // came back (the HTTP status with the byte counts and the start of the body, or the network
 // error), the cause on this machine when there was one, and for the demo server's address how to
 // point the setting elsewhere.
+//
+// The sentences are English source texts translated with Qt Linguist (context
+// DownloadFailureText): qarlin-cli's translation files hold them, and the desktop program loads
+// their Chinese for its failure box.
 class DownloadFailureText final {
+    Q_DECLARE_TR_FUNCTIONS(DownloadFailureText)
+
 public:
     // What was downloaded, and where to.
     struct Download {
@@ -44,4 +51,4 @@ public:
     static bool endedWithSuccessAnswer(const std::vector<DownloadAttempt>& attempts);
 };
 
-} // namespace qarlin::cli
+} // namespace qarlin
