@@ -231,17 +231,8 @@ private:
     void explainDownload() const {
         if (!m_request.download)
             return;
-        const DownloadFailureText::Download download =
-            m_request.guide.isEmpty()
-                ? DownloadFailureText::Download{m_request.url, m_service.archivePath(),
-                                                DownloadFailureText::Download::Subject::Archive, 0}
-                : DownloadFailureText::Download{m_request.guide, m_service.temporaryFolder(),
-                                                DownloadFailureText::Download::Subject::Guide,
-                                                UpdateService::maxGuideBytes};
-        for (const QString& line : DownloadFailureText::describe(download, m_service.downloadAttempts()))
+        for (const QString& line : DownloadFailureText::detail(m_service))
             m_console.note(line);
-        if (const QString cause = DownloadFailureText::localCause(m_service.localFailure()); !cause.isEmpty())
-            m_console.note(cause);
     }
 
     QStringList addedWeeks(const QStringList& before) const {

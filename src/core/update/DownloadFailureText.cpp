@@ -18,6 +18,18 @@ QString announcedText(const DownloadAttempt& attempt) {
 
 } // namespace
 
+QStringList DownloadFailureText::detail(const UpdateService& service) {
+    const Download download = service.fetchesGuide()
+                                  ? Download{service.location(), service.temporaryFolder(), Download::Subject::Guide,
+                                             UpdateService::maxGuideBytes}
+                                  : Download{service.location(), service.archivePath(), Download::Subject::Archive, 0};
+    // A guide read from a file has no attempts: its cause is all there is.
+    QStringList lines = describe(download, service.downloadAttempts());
+    if (const QString cause = localCause(service.localFailure()); !cause.isEmpty())
+        lines.append(cause);
+    return lines;
+}
+
 QString DownloadFailureText::route(const QString& url, const DownloadAttempt& attempt) {
     if (attempt.proxy.isEmpty())
         return tr("Tried %1 directly.").arg(url);

@@ -33,6 +33,9 @@ public:
     };
 
     static QStringList describe(const Download& download, const std::vector<DownloadAttempt>& attempts);
+    // Everything a failed run of `service` can tell, once its download stage is over (or its
+    // start failed): what each attempt met, then the cause on this machine, if any.
+    static QStringList detail(const UpdateService& service);
     // "Tried URL directly." / "Tried URL through the proxy P."
     static QString route(const QString& url, const DownloadAttempt& attempt);
     // What came back to one attempt, one or two sentences.

@@ -100,6 +100,8 @@ public:
     // Whether `location` is an http:// or https:// address rather than a file.
     static bool isWebAddress(const QString& location);
     bool fetchesGuide() const { return m_guide.installer != nullptr; }
+    // The archive's address, or the guide's address or file.
+    const QString& location() const { return m_archiveUrl; }
     ~UpdateService();
     UpdateService(const UpdateService&) = delete;
     UpdateService& operator=(const UpdateService&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -16,6 +18,7 @@ public:
     struct UpdateOutcome {
         int code = 0;
         int result = 0;
+        QString detail = {}; // after a failure: what happened, a sentence a line
     };
 
     virtual ~FrameDialogs() = default;

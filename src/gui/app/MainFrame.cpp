@@ -339,8 +339,8 @@ void MainFrame::runUpdate(int mode) {
         });
     m_readAhead.reset();
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
-        m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
-                     MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
+        m_boxes.showDetailed(this, QString::fromUtf16(UpdateService::failureMessage), outcome.detail,
+                             texts::productName.toString(), MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
     refreshAfterUpdate(carried, held);
     // Said once the listings are shown: a bookings file this run could not read is kept.
     m_unreadable->clearTheWay(this);

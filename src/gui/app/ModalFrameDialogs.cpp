@@ -6,6 +6,8 @@
 #include "gui/update/WaitDialog.h"
 
 #include "core/platform/Settings.h"
+#include "core/update/UpdateService.h"
+#include "core/xmltv/XmltvGuideInstaller.h"
 
 namespace qarlin::gui {
 
@@ -16,10 +18,18 @@ FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, int mod
                                                          std::function<void()> finishOnGui) {
     DownloadOptions options;
     options.carrierProxy = m_settings.carrierProxy();
-    WaitDialog dialog(m_store, m_settings.scheduleArchiveUrl(), std::move(options), mode, std::move(reloadOnWorker),
-                      std::move(finishOnGui), owner, m_scale);
+    // The listings source as the settings name it at this run: the archive, or a guide to import.
+    const QString guide = m_settings.xmltvSource();
+    auto service = guide.isEmpty()
+                       ? std::make_unique<UpdateService>(m_store, m_settings.scheduleArchiveUrl(), std::move(options))
+                       : std::make_unique<UpdateService>(
+                             m_store,
+                             UpdateService::GuideSource{
+                                 guide, std::make_shared<XmltvGuideInstaller>(m_store, m_settings.xmltvChannelMap())},
+                             std::move(options));
+    WaitDialog dialog(std::move(service), mode, std::move(reloadOnWorker), std::move(finishOnGui), owner, m_scale);
     const int code = dialog.exec();
-    return {code, dialog.updateResult()};
+    return {code, dialog.updateResult(), dialog.failureDetail()};
 }
 
 int ModalFrameDialogs::runExit(QWidget* owner) {

@@ -10,8 +10,8 @@ class Settings;
 
 namespace qarlin::gui {
 
-// The program's own dialogs at the frame's scale, each run modally: the wait dialog (archive URL and proxy read from
-// the settings at every run), the exit confirmation, help and About.
+// The program's own dialogs at the frame's scale, each run modally: the wait dialog (listings
+// source and proxy read from the settings at every run), the exit confirmation, help and About.
 class ModalFrameDialogs final : public FrameDialogs {
 public:
     ModalFrameDialogs(const ScheduleStore& store, const Settings& settings, const ScreenScale& scale);
