@@ -2,6 +2,7 @@
 
 #include "gui/MessageBoxes.h"
 #include "gui/app/FrameEventFilter.h"
+#include "gui/app/GuideRefreshTimer.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/ModalFrameDialogs.h"
 #include "gui/app/ToolBarExtensionStyle.h"
@@ -17,6 +18,7 @@
 #include "core/platform/SharedTexts.h"
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/GuideRefresh.h"
 #include "core/schedule/ScheduleStore.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
@@ -90,6 +92,10 @@ struct DesktopApp::Parts {
     FrameDialogs& dialogs;
     std::unique_ptr<MainFrame> frame;
     std::unique_ptr<FrameEventFilter> filter;
+    std::unique_ptr<GuideRefreshTimer> guideRefresh;
+
+    // Whether the guide source (when one is set) wants its week imported again now.
+    bool guideRefreshDue() const { return GuideRefresh::due(store, settings.xmltvSource(), clock.nowSecs()); }
 };
 
 DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>(options)) {
@@ -116,6 +122,10 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
                          parts.frame.get(), &MainFrame::showReminder);
     parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
     qApp->installEventFilter(parts.filter.get());
+    // A rolling guide is imported again once a day while the program runs.
+    parts.guideRefresh = std::make_unique<GuideRefreshTimer>(parts.clock, [&parts] { return parts.guideRefreshDue(); });
+    QObject::connect(parts.guideRefresh.get(), &GuideRefreshTimer::refreshDue, parts.frame.get(),
+                     [&parts] { parts.frame->postUpdate(1); });
 }
 
 bool DesktopApp::refusesZone(const Settings& settings, MessageBoxes& boxes) {
@@ -133,6 +143,7 @@ bool DesktopApp::refusesZone(const Settings& settings, MessageBoxes& boxes) {
 DesktopApp::~DesktopApp() {
     qApp->removeEventFilter(m_parts->filter.get());
     m_parts->filter.reset();
+    m_parts->guideRefresh.reset();
     // The frame saves and its booking page stops the reminder thread before anything it uses goes.
     m_parts->frame.reset();
 }
@@ -141,10 +152,16 @@ MainFrame& DesktopApp::frame() {
     return *m_parts->frame;
 }
 
+GuideRefreshTimer& DesktopApp::guideRefresh() {
+    return *m_parts->guideRefresh;
+}
+
 void DesktopApp::start() {
     MainFrame& frame = *m_parts->frame;
-    // The week the first update reloads is read while the frame shows and paints itself.
-    frame.startUpdates();
+    // The week the first update reloads is read while the frame shows and paints itself; a guide
+    // source's week that is a day old (or from elsewhere, or in another zone) is imported first.
+    frame.startUpdates(m_parts->guideRefreshDue());
+    m_parts->guideRefresh->start();
     frame.show();
 }
 

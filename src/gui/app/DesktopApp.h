@@ -19,6 +19,7 @@ namespace qarlin::gui {
 
 class FrameDialogs;
 class MainFrame;
+class GuideRefreshTimer;
 class MessageBoxes;
 class SaveDelay;
 
@@ -56,6 +57,8 @@ public:
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     MainFrame& frame();
+    // The daily check of a guide source (XmltvSource).
+    GuideRefreshTimer& guideRefresh();
     // Shows the frame, requests the first update (it runs once the frame has painted itself) and
     // starts the weekly check.
     void start();

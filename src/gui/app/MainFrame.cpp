@@ -181,8 +181,8 @@ void MainFrame::focusPage(QWidget* page) {
     (target != nullptr ? target : page)->setFocus(Qt::OtherFocusReason);
 }
 
-void MainFrame::startUpdates() {
-    const int mode = ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
+void MainFrame::startUpdates(bool download) {
+    const int mode = !download && ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
     if (!m_painted) {
         // The wait dialog and the reload come after the window has shown itself; a window that
         // is never painted (started minimised) gets its update after a short wait all the same.

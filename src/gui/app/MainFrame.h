@@ -71,11 +71,11 @@ public:
     explicit MainFrame(const FrameContext& context, QWidget* parent = nullptr);
     ~MainFrame() override; // saves what changed (without refreshing) and removes the tray icon
 
-    // Requests the first update (download first when the current week's folder is missing, else
-    // reload only) to run once the frame has painted itself, and starts the weekly check. A frame
-    // that was painted already runs it at once; one that is not painted within a second runs it
-    // then.
-    void startUpdates();
+    // Requests the first update (download first when the current week's folder is missing or
+    // `download` asks for it, else reload only) to run once the frame has painted itself, and
+    // starts the weekly check. A frame that was painted already runs it at once; one that is not
+    // painted within a second runs it then.
+    void startUpdates(bool download = false);
 
     // Carries out a command as its menu item or button does (whatever its enabled state).
     void runCommand(qarlin::gui::Command command);
