@@ -17,6 +17,7 @@ enum class Command : int {
     NextBooking = 32780,
     CurrentProgramme = 105,
     UpdateListings = 32776,
+    Settings = 32790,
     Help = 57670,
     About = 57664,
     Exit = 57665,
@@ -36,9 +37,10 @@ struct Accelerator {
 // The accelerators the frame acts on. The table also names Ctrl+N/O/Z/X/C/V, which reach no
 // handler; the focus navigation takes them without effect, except in the edit fields, which keep
 // them as their editing keys.
-inline constexpr std::array<Accelerator, 2> frameAccelerators{
+inline constexpr std::array<Accelerator, 3> frameAccelerators{
     Accelerator{Qt::CTRL | Qt::Key_Q, Command::Exit},
     Accelerator{Qt::CTRL | Qt::Key_S, Command::Save},
+    Accelerator{Qt::CTRL | Qt::Key_Comma, Command::Settings},
 };
 
 // The string-table text of a command ("保存", "预订" …).

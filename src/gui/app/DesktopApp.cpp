@@ -94,6 +94,15 @@ struct DesktopApp::Parts {
     std::unique_ptr<FrameEventFilter> filter;
     std::unique_ptr<GuideRefreshTimer> guideRefresh;
 
+    void applySettings(const QStringList& keys) {
+        if (keys.contains(Settings::reminderLeadMinutesKey))
+            reminders.setLeadMinutes(settings.reminderLeadMinutes());
+        // The program's own clock reads the new zone from now on (a test's clock keeps its own);
+        // the listings are read in it at the next load, which the frame offers at once.
+        if (keys.contains(Settings::timeZoneKey) && ownClock)
+            static_cast<SystemClock&>(*ownClock).setTimeZone(settingsZone(settings));
+    }
+
     // Whether the guide source (when one is set) wants its week imported again now.
     bool guideRefreshDue() const { return GuideRefresh::due(store, settings.xmltvSource(), clock.nowSecs()); }
 };
@@ -126,6 +135,10 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     parts.guideRefresh = std::make_unique<GuideRefreshTimer>(parts.clock, [&parts] { return parts.guideRefreshDue(); });
     QObject::connect(parts.guideRefresh.get(), &GuideRefreshTimer::refreshDue, parts.frame.get(),
                      [&parts] { parts.frame->postUpdate(1); });
+    // What the settings dialog changed takes effect at once; the source and the proxy are read at
+    // every update anyway.
+    QObject::connect(parts.frame.get(), &MainFrame::settingsChanged, parts.frame.get(),
+                     [&parts](const QStringList& keys) { parts.applySettings(keys); });
 }
 
 bool DesktopApp::refusesZone(const Settings& settings, MessageBoxes& boxes) {
@@ -154,6 +167,10 @@ MainFrame& DesktopApp::frame() {
 
 GuideRefreshTimer& DesktopApp::guideRefresh() {
     return *m_parts->guideRefresh;
+}
+
+const ReminderService& DesktopApp::reminders() const {
+    return m_parts->reminders;
 }
 
 void DesktopApp::start() {

@@ -12,6 +12,7 @@ class QObject;
 namespace qarlin {
 class Clock;
 class NotificationScheduler;
+class ReminderService;
 class Settings;
 } // namespace qarlin
 
@@ -59,6 +60,7 @@ public:
     MainFrame& frame();
     // The daily check of a guide source (XmltvSource).
     GuideRefreshTimer& guideRefresh();
+    const ReminderService& reminders() const;
     // Shows the frame, requests the first update (it runs once the frame has painted itself) and
     // starts the weekly check.
     void start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,11 @@ public:
                                     std::function<void()> finishOnGui) = 0;
     // The exit confirmation: QDialog::Accepted, QDialog::Rejected or ExitDialog::MinimiseRunning.
     virtual int runExit(QWidget* owner) = 0;
+    // The settings dialog "设置": the keys of the settings it wrote (none when cancelled).
+    virtual QStringList runSettings(QWidget* owner) {
+        (void)owner;
+        return {};
+    }
     virtual void runHelp(QWidget* owner) = 0;
     virtual void runAbout(QWidget* owner) = 0;
 };

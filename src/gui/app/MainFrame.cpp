@@ -19,6 +19,7 @@
 
 #include "core/booking/BookingFollower.h"
 #include "core/booking/BookingsFile.h"
+#include "core/platform/Settings.h"
 #include "core/platform/SharedTexts.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
@@ -268,6 +269,9 @@ void MainFrame::runCommand(Command command) {
     case Command::UpdateListings:
         postUpdate(1);
         break;
+    case Command::Settings:
+        editSettings();
+        break;
     case Command::Help:
         m_dialogs.runHelp(dialogOwner());
         break;
@@ -278,6 +282,22 @@ void MainFrame::runCommand(Command command) {
         confirmExit();
         break;
     }
+}
+
+void MainFrame::editSettings() {
+    const QStringList changed = m_dialogs.runSettings(dialogOwner());
+    if (changed.isEmpty())
+        return;
+    Q_EMIT settingsChanged(changed);
+    // Another source, or another zone to read the listings in: the installed week is not what the
+    // settings now say until it is fetched (a guide imported) again.
+    static const QStringList listingKeys{Settings::scheduleArchiveUrlKey, Settings::xmltvSourceKey,
+                                         Settings::xmltvChannelMapKey, Settings::timeZoneKey};
+    const bool listings =
+        std::any_of(changed.begin(), changed.end(), [](const QString& key) { return listingKeys.contains(key); });
+    if (listings && m_boxes.show(this, u"节目表来源或时区已更改，是否现在更新节目表？"_s, texts::productName.toString(),
+                                 MessageBoxes::Icon::Information, MessageBoxes::Buttons::OkCancel))
+        postUpdate(1);
 }
 
 QWidget* MainFrame::dialogOwner() {

@@ -107,6 +107,8 @@ Q_SIGNALS:
     // An update run ended: the dialog's end code (QDialog::Accepted or Rejected) and result (1/0),
     // after the bookings and the pages were refreshed.
     void updateFinished(int code, int result);
+    // The settings dialog wrote these keys (emitted before the frame offers an update for them).
+    void settingsChanged(const QStringList& keys);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +127,7 @@ private:
     int askExit();
     void confirmExit();
     void onWeekBegan();
+    void editSettings();
     QWidget* dialogOwner();
 
     const Clock& m_clock;

@@ -3,6 +3,7 @@
 #include "gui/app/ExitDialog.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
+#include "gui/settings/SettingsDialog.h"
 #include "gui/update/WaitDialog.h"
 
 #include "core/platform/Settings.h"
@@ -11,7 +12,7 @@
 
 namespace qarlin::gui {
 
-ModalFrameDialogs::ModalFrameDialogs(const ScheduleStore& store, const Settings& settings, const ScreenScale& scale)
+ModalFrameDialogs::ModalFrameDialogs(const ScheduleStore& store, Settings& settings, const ScreenScale& scale)
     : m_store(store), m_settings(settings), m_scale(scale) {}
 
 FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
@@ -30,6 +31,11 @@ FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, int mod
     WaitDialog dialog(std::move(service), mode, std::move(reloadOnWorker), std::move(finishOnGui), owner, m_scale);
     const int code = dialog.exec();
     return {code, dialog.updateResult(), dialog.failureDetail()};
+}
+
+QStringList ModalFrameDialogs::runSettings(QWidget* owner) {
+    SettingsDialog dialog(m_settings, owner, m_scale);
+    return dialog.exec() == QDialog::Accepted ? dialog.changedKeys() : QStringList();
 }
 
 int ModalFrameDialogs::runExit(QWidget* owner) {
