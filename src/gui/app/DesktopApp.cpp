@@ -1,6 +1,7 @@
 #include "gui/app/DesktopApp.h"
 
 #include "gui/MessageBoxes.h"
+#include "gui/app/FirstRunQuestion.h"
 #include "gui/app/FrameEventFilter.h"
 #include "gui/app/GuideRefreshTimer.h"
 #include "gui/app/MainFrame.h"
@@ -175,6 +176,11 @@ const ReminderService& DesktopApp::reminders() const {
 
 void DesktopApp::start() {
     MainFrame& frame = *m_parts->frame;
+    // Before the first update, which fetches from whatever source the answer names.
+    if (FirstRunQuestion::due(m_parts->settings, m_parts->store)) {
+        FirstRunQuestion::markAsked(m_parts->settings);
+        m_parts->dialogs.runFirstRun(nullptr);
+    }
     // The week the first update reloads is read while the frame shows and paints itself; a guide
     // source's week that is a day old (or from elsewhere, or in another zone) is imported first.
     frame.startUpdates(m_parts->guideRefreshDue());

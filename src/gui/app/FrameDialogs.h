@@ -30,6 +30,8 @@ public:
                                     std::function<void()> finishOnGui) = 0;
     // The exit confirmation: QDialog::Accepted, QDialog::Rejected or ExitDialog::MinimiseRunning.
     virtual int runExit(QWidget* owner) = 0;
+    // The first start's question where the listings come from (FirstRunDialog).
+    virtual void runFirstRun(QWidget* owner) { (void)owner; }
     // The settings dialog "设置": the keys of the settings it wrote (none when cancelled).
     virtual QStringList runSettings(QWidget* owner) {
         (void)owner;

@@ -3,6 +3,7 @@
 #include "gui/app/ExitDialog.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
+#include "gui/settings/FirstRunDialog.h"
 #include "gui/settings/SettingsDialog.h"
 #include "gui/update/WaitDialog.h"
 
@@ -36,6 +37,11 @@ FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, int mod
 QStringList ModalFrameDialogs::runSettings(QWidget* owner) {
     SettingsDialog dialog(m_settings, owner, m_scale);
     return dialog.exec() == QDialog::Accepted ? dialog.changedKeys() : QStringList();
+}
+
+void ModalFrameDialogs::runFirstRun(QWidget* owner) {
+    FirstRunDialog dialog(m_settings, owner, m_scale);
+    dialog.exec();
 }
 
 int ModalFrameDialogs::runExit(QWidget* owner) {

@@ -20,6 +20,7 @@ public:
                             std::function<void()> finishOnGui) override;
     int runExit(QWidget* owner) override;
     QStringList runSettings(QWidget* owner) override;
+    void runFirstRun(QWidget* owner) override;
     void runHelp(QWidget* owner) override;
     void runAbout(QWidget* owner) override;
 

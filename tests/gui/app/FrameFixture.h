@@ -70,6 +70,7 @@ public:
     int runExit(QWidget* owner) override;
     // The settings dialog's run, scripted: the keys it wrote (none by default).
     QStringList runSettings(QWidget* owner) override { return settingsRun ? settingsRun(owner) : QStringList(); }
+    void runFirstRun(QWidget*) override { ++firstRunRuns; }
     void runHelp(QWidget* owner) override;
     void runAbout(QWidget* owner) override;
 
@@ -80,6 +81,7 @@ public:
     std::function<void()> duringUpdate;
     std::vector<int> updateModes;
     std::function<QStringList(QWidget*)> settingsRun;
+    int firstRunRuns = 0;
     int maxDepth = 0;
     std::deque<int> exitAnswers; // empty: Rejected
     int exitRuns = 0;

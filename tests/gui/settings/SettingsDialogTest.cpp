@@ -1,4 +1,5 @@
 #include "gui/settings/SettingsDialog.h"
+#include "gui/settings/FirstRunDialog.h"
 
 #include "core/platform/Settings.h"
 #include "support/SettingValueCases.h"
@@ -100,6 +101,83 @@ TEST_F(SettingsDialogTest, TheGuideChoiceWantsAGuideAndBrowseFillsIt) {
     EXPECT_EQ(dialog.field(Settings::xmltvSourceKey)->text(), guide);
     EXPECT_TRUE(dialog.apply()) << dialog.problem().toStdString();
     EXPECT_EQ(settings.xmltvSource(), guide);
+}
+
+} // namespace
+
+namespace {
+
+// The first start's answers: each choice writes its setting (the demo server's address too, so it
+// counts as chosen); a refused value keeps the dialog open and writes nothing.
+struct FirstRunAnswer {
+    const char* name;
+    qarlin::gui::FirstRunDialog::Choice choice;
+    QString typed; // into the choice's field
+    bool accepted;
+    QString key; // what is written
+    QString stored;
+};
+
+void PrintTo(const FirstRunAnswer& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FirstRunAnswers : public SettingsDialogTest, public ::testing::WithParamInterface<FirstRunAnswer> {};
+
+TEST_P(FirstRunAnswers, WriteTheChosenSource) {
+    using Choice = qarlin::gui::FirstRunDialog::Choice;
+    const FirstRunAnswer& c = GetParam();
+    qarlin::gui::FirstRunDialog dialog(settings, nullptr, qarlin::gui::ScreenScale(96, 96));
+    if (c.choice != Choice::Demo)
+        dialog.field(c.choice == Choice::Guide ? Settings::xmltvSourceKey : Settings::scheduleArchiveUrlKey)
+            ->setText(qarlin::test::typed(c.typed));
+    dialog.choose(c.choice);
+    EXPECT_EQ(dialog.apply(), c.accepted);
+    const std::optional<QString> value = stored(c.key);
+    if (c.accepted) {
+        EXPECT_EQ(value, std::optional(qarlin::test::typed(c.stored)));
+        EXPECT_FALSE(settings.sourceIsDefault());
+    } else {
+        EXPECT_FALSE(value.has_value());
+        EXPECT_FALSE(dialog.problem().isEmpty());
+        EXPECT_TRUE(settings.sourceIsDefault());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstRunAnswers,
+                         ::testing::Values(FirstRunAnswer{"Demo",
+                                                          qarlin::gui::FirstRunDialog::Choice::Demo,
+                                                          {},
+                                                          true,
+                                                          Settings::scheduleArchiveUrlKey,
+                                                          Settings::defaultScheduleArchiveUrl()},
+                                           FirstRunAnswer{"Archive", qarlin::gui::FirstRunDialog::Choice::Archive,
+                                                          u"https://tv.example/showtime.zip"_s, true,
+                                                          Settings::scheduleArchiveUrlKey,
+                                                          u"https://tv.example/showtime.zip"_s},
+                                           FirstRunAnswer{"ArchiveEmpty",
+                                                          qarlin::gui::FirstRunDialog::Choice::Archive,
+                                                          {},
+                                                          false,
+                                                          Settings::scheduleArchiveUrlKey,
+                                                          {}},
+                                           FirstRunAnswer{"GuideFile", qarlin::gui::FirstRunDialog::Choice::Guide,
+                                                          u"xmltv/small-guide.xml"_s, true, Settings::xmltvSourceKey,
+                                                          u"xmltv/small-guide.xml"_s},
+                                           FirstRunAnswer{"GuideMissing",
+                                                          qarlin::gui::FirstRunDialog::Choice::Guide,
+                                                          u"xmltv/none.xml"_s,
+                                                          false,
+                                                          Settings::xmltvSourceKey,
+                                                          {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 以后再说 keeps the built-in default.
+TEST_F(SettingsDialogTest, LaterKeepsTheDefault) {
+    qarlin::gui::FirstRunDialog dialog(settings, nullptr, qarlin::gui::ScreenScale(96, 96));
+    dialog.findChild<QPushButton*>(u"later"_s)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(settings.sourceIsDefault());
 }
 
 } // namespace
