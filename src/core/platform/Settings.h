@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -23,6 +24,8 @@ namespace qarlin {
 //                        archive at ScheduleArchiveUrl
 //   XmltvChannelMap      the channel mapping file that guide's import uses; default
 //                        xmltv-channels.ini beside the default settings file
+//   Favourites           the display names of the user's favourite channels (a list; kept apart
+//                        from the settings above, which `config` shows and sets)
 // Values are read from the file on every call, so a command-line override is simply a value
 // passed on instead of the one read here. Built once in each program's composition root and
 // passed on by reference.
@@ -34,6 +37,7 @@ public:
     static inline const QString reminderLeadMinutesKey = QStringLiteral("ReminderLeadMinutes");
     static inline const QString xmltvSourceKey = QStringLiteral("XmltvSource");
     static inline const QString xmltvChannelMapKey = QStringLiteral("XmltvChannelMap");
+    static inline const QString favouritesKey = QStringLiteral("Favourites");
 
     static constexpr int defaultReminderLeadMinutes = 0;
     static constexpr int maxReminderLeadMinutes = 60;
@@ -107,6 +111,9 @@ public:
     bool setReminderLeadMinutes(int minutes);
     bool setXmltvSource(const QString& source);
     bool setXmltvChannelMap(const QString& path);
+
+    QStringList favourites() const;
+    bool setFavourites(const QStringList& names);
 
 private:
     std::optional<QString> stored(const QString& key) const;
