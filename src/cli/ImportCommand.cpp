@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -351,7 +352,8 @@ int runImport(Session& session, const CommandLine& commandLine) {
         return exitFailed;
     // The titles of the single bookings are on the rows of the installed week the import may replace.
     const BookingFollower held = session.holdBookings();
-    if (!import.install(session.store())) {
+    if (!import.install(session.store(), web ? source : QFileInfo(source).absoluteFilePath(),
+                        session.clock().nowSecs())) {
         console.error(import.errorText() + u'.');
         return exitFailed;
     }

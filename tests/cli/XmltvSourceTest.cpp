@@ -71,6 +71,20 @@ TEST_F(CliXmltvSource, UpdateImportsTheGuideAndAnotherZoneIsToldAndMended) {
     EXPECT_EQ(onAir(u"Europe/Berlin"_s).value(0), u"CCTV-1 新闻联播 2026-07-13T13:00:00+02:00"_s);
 }
 
+// Without a guide source the warning names the import that mends the week, and listings warn too.
+TEST_F(CliXmltvSource, AnImportedWeekInAnotherZoneSaysWhichImportMendsIt) {
+    const QString guide = fixturePath(u"xmltv/small-guide.xml"_s);
+    const QString map = data.write(u"map.ini"_s, "");
+    ASSERT_EQ(run(u"Asia/Shanghai"_s, {u"import"_s, guide, u"--map"_s, map}).exitCode, 0);
+    const QString mend = u"import its guide again (qarlin-cli import "_s + guide + u") to read it in Europe/Berlin"_s;
+    for (const QStringList& command : {QStringList{u"now"_s}, QStringList{u"listings"_s, u"CCTV-1"_s}}) {
+        const CliRun abroad = run(u"Europe/Berlin"_s, command);
+        EXPECT_EQ(abroad.exitCode, 0) << abroad.errText().toStdString();
+        EXPECT_EQ(abroad.errText().count(mend), 1) << abroad.errText().toStdString();
+    }
+    EXPECT_FALSE(run(u"Asia/Shanghai"_s, {u"now"_s}).errText().contains(u"warning"_s));
+}
+
 // What update tells after the designed sentence when the guide does not become listings.
 struct SourceFailure {
     const char* name;
