@@ -15,13 +15,12 @@ namespace qarlin::cli {
 
 namespace {
 
-// One setting the command knows: how its value in use is read, why a new value is refused (an
-// empty reason: it is good) and how a good one is written.
+// One setting the command knows: how its value in use is read, and the sentence that refuses a
+// value Settings::accepted refuses (the window's settings dialog makes the same check).
 struct SettingKey {
     QString name;
     QString (*read)(const Settings&) = nullptr;
     QString (*refusal)(const QString& value) = nullptr;
-    bool (*write)(Settings&, const QString& value) = nullptr;
 };
 
 const std::vector<SettingKey>& settingKeys() {
@@ -31,42 +30,29 @@ const std::vector<SettingKey>& settingKeys() {
             .read = [](const Settings& settings) { return settings.scheduleArchiveUrl(); },
             .refusal =
                 [](const QString& value) {
-                    return Settings::isArchiveUrl(value)
-                               ? QString()
-                               : CliText::tr("ScheduleArchiveUrl wants an http:// or https:// address with a host, "
-                                             "not \"%1\".")
-                                     .arg(value);
+                    return CliText::tr("ScheduleArchiveUrl wants an http:// or https:// address with a host, "
+                                       "not \"%1\".")
+                        .arg(value);
                 },
-            .write = [](Settings& settings, const QString& value) { return settings.setScheduleArchiveUrl(value); },
         },
         SettingKey{
             .name = Settings::carrierProxyKey,
             .read = [](const Settings& settings) { return settings.carrierProxy(); },
             .refusal =
                 [](const QString& value) {
-                    return value.isEmpty() || Settings::isProxy(value)
-                               ? QString()
-                               : CliText::tr("CarrierProxy wants nothing (no proxy), HOST[:PORT] or a proxy address "
-                                             "such as http://10.0.0.172:80, not \"%1\".")
-                                     .arg(value);
+                    return CliText::tr("CarrierProxy wants nothing (no proxy), HOST[:PORT] or a proxy address "
+                                       "such as http://10.0.0.172:80, not \"%1\".")
+                        .arg(value);
                 },
-            .write = [](Settings& settings, const QString& value) { return settings.setCarrierProxy(value); },
         },
         SettingKey{
             .name = Settings::timeZoneKey,
             .read = [](const Settings& settings) { return QString::fromUtf8(settings.timeZone().id()); },
             .refusal =
                 [](const QString& value) {
-                    return value.isEmpty() || Settings::knownTimeZone(value)
-                               ? QString()
-                               : CliText::tr("TimeZone wants an IANA time zone name such as Asia/Shanghai (or "
-                                             "nothing for the system's zone), not \"%1\".")
-                                     .arg(value);
-                },
-            .write =
-                [](Settings& settings, const QString& value) {
-                    const std::optional<QTimeZone> zone = Settings::knownTimeZone(value);
-                    return settings.setTimeZone(zone ? QString::fromUtf8(zone->id()) : QString());
+                    return CliText::tr("TimeZone wants an IANA time zone name such as Asia/Shanghai (or "
+                                       "nothing for the system's zone), not \"%1\".")
+                        .arg(value);
                 },
         },
         SettingKey{
@@ -74,15 +60,29 @@ const std::vector<SettingKey>& settingKeys() {
             .read = [](const Settings& settings) { return QString::number(settings.reminderLeadMinutes()); },
             .refusal =
                 [](const QString& value) {
-                    return Settings::readReminderLeadMinutes(value)
-                               ? QString()
-                               : CliText::tr("ReminderLeadMinutes wants a whole number of minutes from 0 to %1, not "
-                                             "\"%2\".")
-                                     .arg(QString::number(Settings::maxReminderLeadMinutes), value);
+                    return CliText::tr("ReminderLeadMinutes wants a whole number of minutes from 0 to %1, not "
+                                       "\"%2\".")
+                        .arg(QString::number(Settings::maxReminderLeadMinutes), value);
                 },
-            .write =
-                [](Settings& settings, const QString& value) {
-                    return settings.setReminderLeadMinutes(*Settings::readReminderLeadMinutes(value));
+        },
+        SettingKey{
+            .name = Settings::xmltvSourceKey,
+            .read = [](const Settings& settings) { return settings.xmltvSource(); },
+            .refusal =
+                [](const QString& value) {
+                    return CliText::tr("XmltvSource wants an http:// or https:// address of an XMLTV guide, a guide "
+                                       "file that can be read, or nothing for the schedule archive, not \"%1\".")
+                        .arg(value);
+                },
+        },
+        SettingKey{
+            .name = Settings::xmltvChannelMapKey,
+            .read = [](const Settings& settings) { return settings.xmltvChannelMap(); },
+            .refusal =
+                [](const QString& value) {
+                    return CliText::tr("XmltvChannelMap wants a channel mapping file that can be read, or nothing "
+                                       "for %1, not \"%2\".")
+                        .arg(Settings::defaultXmltvChannelMap(), value);
                 },
         },
     };
@@ -175,11 +175,12 @@ int runConfig(Session& session, const CommandLine& commandLine) {
     }
     if (action == u"set") {
         const QString value = arguments.at(2).trimmed();
-        if (const QString refusal = key->refusal(value); !refusal.isEmpty()) {
-            console.error(refusal);
+        const std::optional<QString> accepted = Settings::accepted(key->name, value);
+        if (!accepted) {
+            console.error(key->refusal(value));
             return exitUsage;
         }
-        if (!key->write(session.settings(), value)) {
+        if (!session.settings().write(key->name, *accepted)) {
             console.error(CliText::tr("could not write %1; the settings were left as they were.")
                               .arg(session.settings().filePath()));
             return exitFailed;
@@ -195,9 +196,9 @@ Command configCommand() {
     return Command{
         .name = u"config"_s,
         .synopsis = u"config [get KEY | set KEY VALUE]"_s,
-        .summary =
-            CliText::tr("List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes with "
-                        "where each comes from, show one, or check one and write it into the settings file."),
+        .summary = CliText::tr("List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone, ReminderLeadMinutes, "
+                               "XmltvSource and XmltvChannelMap with where each comes from, show one, or check one and "
+                               "write it into the settings file."),
         .options = {},
         .minArguments = 0,
         .maxArguments = 3,

@@ -1,18 +1,19 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/CliText.h"
-#include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
 #include "cli/FollowReport.h"
 #include "cli/Session.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/platform/Settings.h"
+#include "core/update/DownloadFailureText.h"
 #include "core/update/HttpDownloader.h"
 #include "core/xmltv/ChannelMapper.h"
 #include "core/xmltv/XmltvImport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -351,7 +352,8 @@ int runImport(Session& session, const CommandLine& commandLine) {
         return exitFailed;
     // The titles of the single bookings are on the rows of the installed week the import may replace.
     const BookingFollower held = session.holdBookings();
-    if (!import.install(session.store())) {
+    if (!import.install(session.store(), web ? source : QFileInfo(source).absoluteFilePath(),
+                        session.clock().nowSecs())) {
         console.error(import.errorText() + u'.');
         return exitFailed;
     }

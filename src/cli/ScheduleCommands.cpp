@@ -200,6 +200,7 @@ int runListings(Session& session, const CommandLine& commandLine) {
     if (!week.load(request.monday))
         return exitFailed;
     session.console().note(week.description());
+    session.warnOfOtherZone(week.monday());
     if (!hasTimedRows(*channel))
         session.console().note(
             CliText::tr("%1 has no programme in this week (暂无节目信息): its listing file holds none.")
@@ -265,6 +266,7 @@ int runNow(Session& session, const CommandLine& commandLine) {
         session.console().error(session.noListingsSentence());
         return exitFailed;
     }
+    session.warnOfOtherZone(session.shownMonday());
     const std::int64_t now = session.clock().nowSecs();
     const bool favourites = commandLine.isSet(favouritesOption);
     if (favourites && !session.channels().hasFavourites()) {

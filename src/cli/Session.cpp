@@ -1,5 +1,7 @@
 #include "cli/Session.h"
 
+#include "core/schedule/WeekOrigin.h"
+
 #include "cli/CliText.h"
 #include "cli/CommandLine.h"
 #include "cli/ShiftedClock.h"
@@ -7,6 +9,7 @@
 #include "core/platform/DataFolder.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/WeekModel.h"
+#include "core/schedule/WeekOrigin.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -231,6 +234,22 @@ bool Session::nextWeekShown() const {
 
 BookingsFile::RowsWeek Session::rowsWeek() const {
     return nextWeekShown() ? BookingsFile::RowsWeek::Next : BookingsFile::RowsWeek::Current;
+}
+
+bool Session::warnOfOtherZone(QDate monday) const {
+    const QString key = ScheduleStore::weekKey(monday);
+    const std::optional<WeekOrigin> origin = WeekOrigin::read(m_store.programsFolder() + u'/' + key);
+    const QString zone = QString::fromUtf8(m_clock->timeZone().id());
+    if (!origin || origin->zone == zone)
+        return false;
+    const QString mend = !m_settings.xmltvSource().isEmpty()
+                             ? CliText::tr("qarlin-cli update imports the guide again in %1.").arg(zone)
+                             : CliText::tr("import its guide again (qarlin-cli import %1) to read it in %2.")
+                                   .arg(origin->source.isEmpty() ? u"GUIDE"_s : origin->source, zone);
+    m_console.note(CliText::tr("qarlin-cli: warning: the week %1 was imported with its times written in %2, but they "
+                               "are read in %3 now, so its programmes are hours off; %4")
+                       .arg(key, origin->zone, zone, mend));
+    return true;
 }
 
 QDate Session::shownMonday() const {

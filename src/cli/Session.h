@@ -111,6 +111,10 @@ public:
     // was lost either way.
     bool followBookings(const BookingFollower& held, BookingFollower::Outcome& outcome);
 
+    // When the installed week of `monday` was imported with its times in another zone than the
+    // session's (WeekOrigin), says so once on stderr, with how to mend it; true when it did.
+    bool warnOfOtherZone(QDate monday) const;
+
     // Takes the instance lock ("Qarlin.lock" in the data folder, created when missing) before the
     // store or "tv.qdx" is changed, and keeps it for the session's life. The desktop program
     // writes "tv.qdx" from its memory when it ends, so while it holds the lock this refuses at

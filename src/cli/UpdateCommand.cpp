@@ -1,14 +1,15 @@
 #include "cli/UpdateCommand.h"
 
 #include "cli/CliText.h"
-#include "cli/DownloadFailureText.h"
 #include "cli/ExitCode.h"
 #include "cli/FollowReport.h"
 #include "cli/Session.h"
 #include "cli/UpdateProgress.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
+#include "core/update/DownloadFailureText.h"
 #include "core/update/UpdateService.h"
+#include "core/xmltv/XmltvGuideInstaller.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +69,8 @@ private:
 // What the command line asks of one update.
 struct UpdateRequest {
     QString url;
+    QString guide; // the XmltvSource imported instead of the archive; empty: the archive at url
+    QString mapFile;
     QString proxy;
     bool download = true;
     bool quiet = false;
@@ -87,6 +90,12 @@ std::optional<UpdateRequest> readRequest(Session& session, const CommandLine& co
             console.error(CliText::tr("--reload-only downloads nothing, so --url and --proxy do not go with it."));
             return std::nullopt;
         }
+        return request;
+    }
+    // --url names an archive; without it the configured guide, when there is one, is the source.
+    if (!commandLine.isSet(urlOption) && !settings.xmltvSource().isEmpty()) {
+        request.guide = settings.xmltvSource();
+        request.mapFile = settings.xmltvChannelMap();
         return request;
     }
     const QUrl parsed(request.url, QUrl::StrictMode);
@@ -121,7 +130,7 @@ public:
     UpdateRun(Session& session, UpdateRequest request)
         : m_session(session), m_console(session.console()), m_request(std::move(request)),
           m_progress(m_console, !m_console.json() && m_console.errorIsTerminal()),
-          m_observer(m_request.quiet ? nullptr : &m_progress), m_service(session.store(), m_request.url, options()) {
+          m_observer(m_request.quiet ? nullptr : &m_progress), m_service(makeService()) {
         m_service.setObserver(&m_observer);
         // The user asked for this update: a week that installs completely replaces the installed
         // one. The writer lock is held only while the store is written, not during the transfer,
@@ -156,6 +165,15 @@ private:
         DownloadOptions options;
         options.carrierProxy = m_request.proxy;
         return options;
+    }
+
+    UpdateService makeService() const {
+        if (m_request.guide.isEmpty())
+            return UpdateService(m_session.store(), m_request.url, options());
+        return UpdateService(m_session.store(),
+                             UpdateService::GuideSource{m_request.guide, std::make_shared<XmltvGuideInstaller>(
+                                                                             m_session.store(), m_request.mapFile)},
+                             options());
     }
 
     bool downloadAndInstall() {
@@ -213,18 +231,15 @@ private:
     void explainDownload() const {
         if (!m_request.download)
             return;
-        const DownloadFailureText::Download download{m_request.url, m_service.archivePath(),
-                                                     DownloadFailureText::Download::Subject::Archive, 0};
-        for (const QString& line : DownloadFailureText::describe(download, m_service.downloadAttempts()))
+        for (const QString& line : DownloadFailureText::detail(m_service))
             m_console.note(line);
-        if (const QString cause = DownloadFailureText::localCause(m_service.localFailure()); !cause.isEmpty())
-            m_console.note(cause);
     }
 
     QStringList addedWeeks(const QStringList& before) const {
-        QStringList added;
+        // A guide's weeks in their order, also those that replaced installed ones of the same name.
+        QStringList added = m_service.installedWeeks();
         for (const QString& week : installedWeeks(m_session.store()))
-            if (!before.contains(week))
+            if (!before.contains(week) && !added.contains(week))
                 added.append(week);
         // A week that replaced an installed one of the same name is installed too.
         const QString replaced = m_service.installedWeek();
@@ -252,6 +267,7 @@ private:
         FollowReport::print(m_console, followed);
         if (m_session.listingsEmpty())
             return;
+        m_session.warnOfOtherZone(m_session.shownMonday());
         if (m_session.nextWeekShown())
             m_console.line(
                 CliText::tr("listings of the week %1 loaded (next week), %n programmes booked", "", booked).arg(week));
@@ -283,7 +299,8 @@ Command updateCommand() {
     return Command{
         .name = u"update"_s,
         .synopsis = u"update [--url URL] [--proxy HOST] [--reload-only] [--quiet]"_s,
-        .summary = CliText::tr("Download the schedule archive, install its week and reload the listings."),
+        .summary = CliText::tr("Download the schedule archive (or import the XmltvSource guide), install its week "
+                               "and reload the listings."),
         .options = {QCommandLineOption(urlOption,
                                        CliText::tr("The archive's address (default: the ScheduleArchiveUrl setting)."),
                                        u"URL"_s),

@@ -17,6 +17,13 @@ bool QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& ca
     return box->exec() == QMessageBox::Ok;
 }
 
+bool QtMessageBoxes::showDetailed(QWidget* owner, const QString& text, const QString& detail, const QString& caption,
+                                  Icon icon, Buttons buttons) {
+    const std::unique_ptr<QMessageBox> box = makeBox(owner, text, caption, icon, buttons);
+    box->setInformativeText(detail);
+    return box->exec() == QMessageBox::Ok;
+}
+
 std::optional<QString> QtMessageBoxes::askText(QWidget* owner, const QString& caption, const QString& prompt,
                                                const QString& initial) {
     bool ok = false;

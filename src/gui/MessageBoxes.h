@@ -22,6 +22,12 @@ public:
 
     // Shows `text` over `owner` with `caption`; true when the user chose OK.
     virtual bool show(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons) = 0;
+    // The same with `detail` under the text (the box's informative text): what exactly happened.
+    virtual bool showDetailed(QWidget* owner, const QString& text, const QString& detail, const QString& caption,
+                              Icon icon, Buttons buttons) {
+        (void)detail;
+        return show(owner, text, caption, icon, buttons);
+    }
     // Asks for a line of text (caption, prompt, initial text); nothing when the user cancelled.
     virtual std::optional<QString> askText(QWidget* owner, const QString& caption, const QString& prompt,
                                            const QString& initial) = 0;
@@ -31,6 +37,8 @@ public:
 class QtMessageBoxes final : public MessageBoxes {
 public:
     bool show(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    bool showDetailed(QWidget* owner, const QString& text, const QString& detail, const QString& caption, Icon icon,
+                      Buttons buttons) override;
     // The box show() runs, not shown yet (the gallery renders it).
     static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
                                                 Buttons buttons);

@@ -19,6 +19,8 @@ public:
     // The archive's URL as the server announced it; empty when it did not start.
     const QString& url() const { return m_url; }
     QString errorText() const { return m_error; }
+    // What the running server wrote on stderr so far and was not read yet.
+    QString readErrors() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
     // A loopback URL of the same form on a port nothing listens on.
     static QString closedUrl();

@@ -2,6 +2,7 @@
 // setting (or --tz) decides how every time is read, and a missing runtime folder draws no warning.
 #include "CliRunner.h"
 
+#include "support/SettingValueCases.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
 
@@ -162,7 +163,7 @@ const ConfigCase configCases[] = {
      "Colour",
      nullptr,
      "there is no setting \"Colour\"; the settings are ScheduleArchiveUrl, CarrierProxy, TimeZone, "
-     "ReminderLeadMinutes."},
+     "ReminderLeadMinutes, XmltvSource, XmltvChannelMap."},
     {"KeysAreCaseSensitive", {u"get"_s, u"timezone"_s}, 2, "TimeZone", nullptr, "there is no setting \"timezone\""},
     {"SetWithoutValue",
      {u"set"_s, u"TimeZone"_s},
@@ -181,7 +182,26 @@ const ConfigCase configCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, CliConfig, ::testing::ValuesIn(configCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CliConfig, AloneListsTheFourSettingsWithWhereEachComesFrom) {
+// The values the settings dialog is checked with (tests/support): config set writes what it
+// accepts, normalised, and leaves the file alone for what it refuses.
+class CliConfigSharedValues : public ::testing::TestWithParam<qarlin::test::SettingValueCase> {};
+
+TEST_P(CliConfigSharedValues, AcceptsAndStoresAsTheDialogDoes) {
+    const qarlin::test::SettingValueCase& c = GetParam();
+    const CliRunner runner;
+    const CliRun run = runner.run({u"config"_s, u"set"_s, c.key, qarlin::test::typed(c.value)});
+    EXPECT_EQ(run.exitCode, c.accepted ? 0 : 2) << run.errText().toStdString();
+    const std::optional<QString> value = stored(runner, c.key);
+    if (c.accepted)
+        EXPECT_EQ(value, std::optional<QString>(qarlin::test::typed(c.stored)));
+    else
+        EXPECT_FALSE(value.has_value()) << value.value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliConfigSharedValues, ::testing::ValuesIn(qarlin::test::settingValueCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliConfig, AloneListsTheSettingsWithWhereEachComesFrom) {
     CliRunner runner;
     runner.setVariable(u"http_proxy"_s, u"http://10.0.0.172:80/"_s);
     ASSERT_EQ(runner.run({u"config"_s, u"set"_s, u"TimeZone"_s, u"Europe/Berlin"_s}).exitCode, 0);
@@ -194,13 +214,16 @@ TEST(CliConfig, AloneListsTheFourSettingsWithWhereEachComesFrom) {
                                    u"CarrierProxy = http://10.0.0.172:80/ (from the environment, http_proxy)"_s,
                                    u"TimeZone = Europe/Berlin (from the settings file)"_s,
                                    u"ReminderLeadMinutes = 0 (default)"_s,
+                                   u"XmltvSource =  (default)"_s,
+                                   u"XmltvChannelMap = "_s + QFileInfo(runner.settingsFile()).path() +
+                                       u"/xmltv-channels.ini (default)"_s,
                                }));
 
     const QJsonObject json = runner.run({u"--json"_s, u"config"_s}).json().object();
     EXPECT_EQ(json.value(u"file"_s).toString(), runner.settingsFile());
     const QJsonObject values = json.value(u"values"_s).toObject();
-    EXPECT_EQ(values.keys(),
-              (QStringList{u"CarrierProxy"_s, u"ReminderLeadMinutes"_s, u"ScheduleArchiveUrl"_s, u"TimeZone"_s}));
+    EXPECT_EQ(values.keys(), (QStringList{u"CarrierProxy"_s, u"ReminderLeadMinutes"_s, u"ScheduleArchiveUrl"_s,
+                                          u"TimeZone"_s, u"XmltvChannelMap"_s, u"XmltvSource"_s}));
     EXPECT_EQ(values.value(u"TimeZone"_s).toObject(),
               (QJsonObject{{u"value"_s, u"Europe/Berlin"_s}, {u"source"_s, u"file"_s}}));
     EXPECT_EQ(values.value(u"CarrierProxy"_s).toObject(),

@@ -51,6 +51,50 @@ TEST(CliXmltvServer, UpdateInstallsTheWeekServedFromAGuide) {
     EXPECT_EQ(onAir, (QStringList{u"CCTV-1 新闻联播"_s, u"湖南卫视 天天向上"_s}));
 }
 
+// XMLTV's times are absolute and a listing file's local: the server writes them in the zone it is
+// told (--tz), else its machine's, and says which.
+struct ServerZoneCase {
+    const char* name;
+    QStringList zoneOption;
+    const char16_t* told;
+    const char16_t* start; // 新闻联播's start as a reader in Asia/Shanghai sees it
+};
+
+void PrintTo(const ServerZoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliXmltvServerZone : public ::testing::TestWithParam<ServerZoneCase> {};
+
+TEST_P(CliXmltvServerZone, WritesTheListingsInTheZoneItNames) {
+    qputenv("TZ", "UTC");
+    ScheduleServerProcess server(
+        QStringList{u"--xmltv"_s, fixturePath(u"xmltv/small-guide.xml"_s), u"--week"_s, u"2026-07-15"_s} +
+            GetParam().zoneOption,
+        1);
+    ASSERT_FALSE(server.url().isEmpty()) << server.errorText().toStdString();
+    EXPECT_TRUE(server.readErrors().contains(QString::fromUtf16(GetParam().told)));
+    const CliRunner runner;
+    const TempDataFolder data;
+    const QStringList global = {u"--data-dir"_s,    data.path(), u"--tz"_s,
+                                u"Asia/Shanghai"_s, u"--now"_s,  u"2026-07-13 20:30"_s};
+    const CliRun update = runner.run(global + QStringList{u"update"_s, u"--url"_s, server.url()});
+    ASSERT_EQ(update.exitCode, 0) << update.errText().toStdString();
+    const CliRun listings = runner.run(global + QStringList{u"--json"_s, u"search"_s, u"新闻联播"_s});
+    ASSERT_FALSE(listings.json().array().isEmpty()) << listings.errText().toStdString();
+    EXPECT_EQ(listings.json().array().at(0).toObject().value(u"startIso"_s).toString(),
+              QString::fromUtf16(GetParam().start));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliXmltvServerZone,
+    ::testing::Values(ServerZoneCase{"MachineZone", {}, u"written in the zone UTC", u"2026-07-13T11:00:00+08:00"},
+                      ServerZoneCase{"GivenZone",
+                                     {u"--tz"_s, u"Asia/Shanghai"_s},
+                                     u"written in the zone Asia/Shanghai",
+                                     u"2026-07-13T19:00:00+08:00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliXmltvServer, ImportFetchesAGuideFromAnAddress) {
     // The server hands out the guide's bytes as they are.
     const ScheduleServerProcess server({u"--archive"_s, fixturePath(u"xmltv/small-guide.xml"_s)}, 1);

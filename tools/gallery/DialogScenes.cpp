@@ -118,6 +118,7 @@ void renderDialogs(Gallery& gallery, const ScreenScale& scale) {
     renderUnreadableBookingsBox(gallery, scale);
     renderLostBookingsBox(gallery, scale);
     renderWaitDialog(gallery, scale);
+    renderSettingsDialogs(gallery, scale);
     HelpDialog help(
         nullptr, [](const QUrl&) { return false; }, scale);
     gallery.save(help, u"help-dialog"_s, scale);

@@ -14,6 +14,9 @@ void renderBookingPage(Gallery& gallery, const ScreenScale& scale);
 // DialogScenes.cpp: the wait dialog (two phases), help, About, the exit question and the box about
 // a bookings file that could not be read.
 void renderDialogs(Gallery& gallery, const ScreenScale& scale);
+// The settings dialog, the first start's question and the failure box with its detail
+// (SettingsScenes.cpp).
+void renderSettingsDialogs(Gallery& gallery, const ScreenScale& scale);
 // The main frame with both pages over a sample week, its pop-up menu and the on-now window
 // (MainFrameScenes.cpp).
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);

@@ -4,6 +4,7 @@
 #include "ScheduleServer.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/xmltv/ChannelMapper.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption xmltvOption(
         u"xmltv"_s, u"Serve the week built from this XMLTV guide (plain or gzip) instead of a sample week."_s,
         u"file"_s);
+    const QCommandLineOption zoneOption(
+        u"tz"_s, u"With --xmltv: the IANA zone the listing files are written in (default: this machine's)."_s,
+        u"zone"_s);
     const QCommandLineOption encodingOption(u"encoding"_s, u"Without --folder: utf-8 (default) or gb18030."_s,
                                             u"name"_s, u"utf-8"_s);
     const QCommandLineOption truncateOption(u"truncate-after"_s, u"Close after N body bytes."_s, u"n"_s);
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
                                             u"Announce a Content-Length of N and send zeros without end."_s, u"n"_s);
     const QCommandLineOption maxRequestsOption(u"max-requests"_s, u"Exit after answering N requests."_s, u"n"_s);
     const QCommandLineOption lifetimeOption(u"lifetime-ms"_s, u"Exit after this many milliseconds."_s, u"ms"_s);
-    parser.addOptions({portOption, folderOption, weekOption, xmltvOption, encodingOption, truncateOption,
+    parser.addOptions({portOption, folderOption, weekOption, xmltvOption, zoneOption, encodingOption, truncateOption,
                        noLengthOption, stallOption, notFoundOption, archiveOption, dripOption, redirectLoopOption,
                        announceOption, maxRequestsOption, lifetimeOption});
     parser.process(app);
@@ -117,10 +121,23 @@ int main(int argc, char** argv) {
         folder = scratch.filePath(u"week"_s);
         QString error;
         if (parser.isSet(xmltvOption)) {
-            // The guide's programmes of that week in the listing files, in this machine's zone.
+            // The guide's programmes of that week in the listing files, in the zone the readers
+            // use: XMLTV's times are absolute, a listing file's are local.
+            QTimeZone zone = QTimeZone::systemTimeZone();
+            if (parser.isSet(zoneOption)) {
+                const std::optional<QTimeZone> named = qarlin::Settings::knownTimeZone(parser.value(zoneOption));
+                if (!named) {
+                    err << "qarlin-schedule-server: --tz wants an IANA zone name such as Asia/Shanghai, not \""
+                        << parser.value(zoneOption) << "\"\n";
+                    return 2;
+                }
+                zone = *named;
+            }
+            err << "qarlin-schedule-server: listing times are written in the zone " << zone.id() << '\n';
+            err.flush();
             const qarlin::ChannelCatalog catalog;
             qarlin::ChannelMapper mapper(catalog);
-            qarlin::XmltvImport import(catalog, mapper, QTimeZone::systemTimeZone());
+            qarlin::XmltvImport import(catalog, mapper, zone);
             if (!mapper.loadUserFile(qarlin::ChannelMapper::defaultUserFile(), &error) ||
                 !import.readFile(parser.value(xmltvOption)) || !QDir().mkpath(folder) ||
                 !import.writeWeek(monday, folder)) {

@@ -551,10 +551,6 @@ as the desktop program.</source>
         <translation>无法写入 %1；设置保持原样。</translation>
     </message>
     <message>
-        <source>List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone and ReminderLeadMinutes with where each comes from, show one, or check one and write it into the settings file.</source>
-        <translation>列出 ScheduleArchiveUrl、CarrierProxy、TimeZone 和 ReminderLeadMinutes 这几项设置及其来源，显示其中一项，或检查一项并写入设置文件。</translation>
-    </message>
-    <message>
         <source>Local time zone, an IANA name such as Asia/Shanghai (default: the TimeZone setting, else the system&apos;s zone).</source>
         <translation>本地时区，Asia/Shanghai 这样的 IANA 名称（默认：TimeZone 设置，否则为系统时区）。</translation>
     </message>
@@ -591,10 +587,6 @@ as the desktop program.</source>
         </translation>
     </message>
     <message>
-        <source>Download the schedule archive, install its week and reload the listings.</source>
-        <translation>下载节目压缩包，安装其中的一周节目并重新载入节目表。</translation>
-    </message>
-    <message>
         <source>The archive&apos;s address (default: the ScheduleArchiveUrl setting).</source>
         <translation>压缩包的地址（默认：ScheduleArchiveUrl 设置）。</translation>
     </message>
@@ -609,70 +601,6 @@ as the desktop program.</source>
     <message>
         <source>Show no progress; failures are still told.</source>
         <translation>不显示进度；失败仍会说明。</translation>
-    </message>
-    <message>
-        <source>no</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>Tried %1 directly.</source>
-        <translation>已直接尝试 %1。</translation>
-    </message>
-    <message>
-        <source>Tried %1 through the proxy %2.</source>
-        <translation>已通过代理 %2 尝试 %1。</translation>
-    </message>
-    <message>
-        <source>No answer came back.</source>
-        <translation>没有收到应答。</translation>
-    </message>
-    <message>
-        <source>No answer came back: %1</source>
-        <translation>没有收到应答：%1</translation>
-    </message>
-    <message>
-        <source>The download itself worked: the server sent all %1 bytes (HTTP %2).</source>
-        <translation>下载本身成功：服务器发送了全部 %1 字节（HTTP %2）。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 without announcing a length, so nothing was stored.</source>
-        <translation>服务器应答 HTTP %1，但没有声明长度，因此没有保存任何内容。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 announcing %2 bytes, more than a schedule archive may have.</source>
-        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目压缩包允许的大小。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1, but its body could not be stored in the data folder.</source>
-        <translation>服务器应答 HTTP %1，但其内容无法保存到数据文件夹。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1, then sent nothing more after %2 of %3 bytes.</source>
-        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后不再发送。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1, then broke off after %2 of %3 bytes.</source>
-        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后中断。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1, then broke off after %2 of %3 bytes: %4</source>
-        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后中断：%4</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 with a redirect that could not be followed.</source>
-        <translation>服务器应答 HTTP %1，其重定向无法跟随。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 with a redirect that could not be followed: %2</source>
-        <translation>服务器应答 HTTP %1，其重定向无法跟随：%2</translation>
-    </message>
-    <message>
-        <source>The answer begins: %1</source>
-        <translation>应答开头：%1</translation>
-    </message>
-    <message>
-        <source>%1 is the demo schedule server on this machine (qarlin-schedule-server); to fetch the schedule from elsewhere, run: qarlin-cli config set ScheduleArchiveUrl URL</source>
-        <translation>%1 是本机上的演示节目服务器（qarlin-schedule-server）；要从其他地方获取节目，请运行：qarlin-cli config set ScheduleArchiveUrl URL</translation>
     </message>
     <message>
         <source>cannot open the desktop notifications: %1</source>
@@ -725,58 +653,6 @@ as the desktop program.</source>
         <translation>节目压缩包已下载，但没有安装：卡林（进程 %1）占用着数据文件夹 %2。请在卡林中更新（更新节目表），或关闭它后再运行更新。</translation>
     </message>
     <message>
-        <source>The answer was HTTP %1 instead of the guide.</source>
-        <translation>应答是 HTTP %1，而不是节目指南。</translation>
-    </message>
-    <message>
-        <source>The answer was HTTP %1 instead of the schedule archive.</source>
-        <translation>应答是 HTTP %1，而不是节目压缩包。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1, but its body could not be stored in %2: %3.</source>
-        <translation>服务器应答 HTTP %1，但其内容无法保存到 %2：%3。</translation>
-    </message>
-    <message>
-        <source>Nothing was downloaded: %1 cannot be created: %2.</source>
-        <translation>没有下载任何内容：无法创建 %1：%2。</translation>
-    </message>
-    <message>
-        <source>Nothing was downloaded: another update is downloading into this data folder (%1 is locked); try again when it has finished.</source>
-        <translation>没有下载任何内容：另一个更新正在向这个数据文件夹下载（%1 已被锁定）；请等它结束后再试。</translation>
-    </message>
-    <message>
-        <source>The archive was downloaded but not installed: no folder can be made in %1: %2.</source>
-        <translation>压缩包已下载，但没有安装：无法在 %1 中创建文件夹：%2。</translation>
-    </message>
-    <message>
-        <source>The archive was downloaded but not installed: %1 cannot be written into %2: %3.</source>
-        <translation>压缩包已下载，但没有安装：无法将 %1 写入 %2：%3。</translation>
-    </message>
-    <message>
-        <source>The archive was downloaded but not installed: the week cannot be moved to %1.</source>
-        <translation>压缩包已下载，但没有安装：无法将这一周移到 %1。</translation>
-    </message>
-    <message>
-        <source>Nothing was downloaded: libcurl (libcurl.so.4) cannot be loaded or started.</source>
-        <translation>没有下载任何内容：无法载入或启动 libcurl（libcurl.so.4）。</translation>
-    </message>
-    <message>
-        <source>Nothing was downloaded: the download&apos;s thread cannot be started.</source>
-        <translation>没有下载任何内容：无法启动下载线程。</translation>
-    </message>
-    <message>
-        <source>Nothing was downloaded: %1.</source>
-        <translation>没有下载任何内容：%1。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 without announcing a length and sent more than the %2 bytes a guide may have.</source>
-        <translation>服务器应答 HTTP %1，没有声明长度，发送的内容超过节目指南允许的 %2 字节。</translation>
-    </message>
-    <message>
-        <source>The server answered HTTP %1 announcing %2 bytes, more than the %3 bytes a guide may have.</source>
-        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目指南允许的 %3 字节。</translation>
-    </message>
-    <message>
         <source>the booking %1 %2 followed its programme to %3</source>
         <translation>预订的 %1 %2 已随节目改到 %3</translation>
     </message>
@@ -797,6 +673,42 @@ as the desktop program.</source>
     <message>
         <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week shown or of the installed next week (kept in tv.next.qdx); TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
         <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所显示的一周、或已安装的下一周内的日期 YYYY-MM-DD（下一周的预订保存在 tv.next.qdx）；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli update imports the guide again in %1.</source>
+        <translation>qarlin-cli update 会按 %1 重新导入节目指南。</translation>
+    </message>
+    <message>
+        <source>import its guide again (qarlin-cli import %1) to read it in %2.</source>
+        <translation>请重新导入其节目指南（qarlin-cli import %1），以便按 %2 读取。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: warning: the week %1 was imported with its times written in %2, but they are read in %3 now, so its programmes are hours off; %4</source>
+        <translation>qarlin-cli：警告：%1 这一周导入时按 %2 写入时间，现在却按 %3 读取，节目时间因此相差数小时；%4</translation>
+    </message>
+    <message>
+        <source>Download the schedule archive (or import the XmltvSource guide), install its week and reload the listings.</source>
+        <translation>下载节目表压缩包（或导入 XmltvSource 节目指南），安装其周并重新载入节目表。</translation>
+    </message>
+    <message>
+        <source>XmltvSource wants an http:// or https:// address of an XMLTV guide, a guide file that can be read, or nothing for the schedule archive, not &quot;%1&quot;.</source>
+        <translation>XmltvSource 需要 XMLTV 节目指南的 http:// 或 https:// 地址、一个可读的指南文件，或留空以使用节目表压缩包，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>XmltvChannelMap wants a channel mapping file that can be read, or nothing for %1, not &quot;%2&quot;.</source>
+        <translation>XmltvChannelMap 需要一个可读的频道对应文件，或留空以使用 %1，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>List the settings ScheduleArchiveUrl, CarrierProxy, TimeZone, ReminderLeadMinutes, XmltvSource and XmltvChannelMap with where each comes from, show one, or check one and write it into the settings file.</source>
+        <translation>列出设置 ScheduleArchiveUrl、CarrierProxy、TimeZone、ReminderLeadMinutes、XmltvSource 和 XmltvChannelMap 及各自的来源，显示其中一项，或检查一项并写入设置文件。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: %1; the channels beyond the catalog are left out.</source>
+        <translation>qarlin-cli：%1；目录以外的频道不予显示。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: %1; that channel is left out.</source>
+        <translation>qarlin-cli：%1；该频道不予显示。</translation>
     </message>
     <message>
         <source>nothing was changed, so as not to write over %1; repair or remove that file first.</source>
@@ -840,22 +752,6 @@ as the desktop program.</source>
         <translation>、</translation>
     </message>
     <message>
-        <source>Every booked programme from now on, rule bookings first, with the count; &quot;!&quot; marks one that shares air time with another.</source>
-        <translation>从现在起所有已预订的节目，规则预订在前，并附总数；“!”表示与另一个节目播出时间重叠。</translation>
-    </message>
-    <message>
-        <source>cannot create the data folder %1</source>
-        <translation>无法创建数据文件夹 %1</translation>
-    </message>
-    <message>
-        <source>qarlin-cli: %1; the channels beyond the catalog are left out.</source>
-        <translation>qarlin-cli：%1；目录以外的频道不予显示。</translation>
-    </message>
-    <message>
-        <source>qarlin-cli: %1; that channel is left out.</source>
-        <translation>qarlin-cli：%1；该频道不予显示。</translation>
-    </message>
-    <message>
         <source>give either --channel or --favourites, not both.</source>
         <translation>请给出 --channel 或 --favourites，不能同时给出。</translation>
     </message>
@@ -876,6 +772,10 @@ as the desktop program.</source>
         <translation>只限此频道；[收藏频道] 表示收藏的频道。</translation>
     </message>
     <message>
+        <source>Every booked programme from now on, rule bookings first, with the count; &quot;!&quot; marks one that shares air time with another.</source>
+        <translation>从现在起所有已预订的节目，规则预订在前，并附总数；“!”表示与另一个节目播出时间重叠。</translation>
+    </message>
+    <message>
         <source>favourites list takes no channel.</source>
         <translation>favourites list 不接受频道。</translation>
     </message>
@@ -894,6 +794,10 @@ as the desktop program.</source>
     <message>
         <source>The favourite channels (the tree&apos;s group 收藏, now and search --favourites, rules of the channel [收藏频道]): listed, added or removed.</source>
         <translation>收藏频道（频道树中的“收藏”组、now 和 search 的 --favourites、频道为 [收藏频道] 的规则）：列出、加入或移出。</translation>
+    </message>
+    <message>
+        <source>cannot create the data folder %1</source>
+        <translation>无法创建数据文件夹 %1</translation>
     </message>
     <message>
         <source>%1: nearest XMLTV names %2 (a map line &quot;NAME = %1&quot; feeds it)</source>
@@ -926,6 +830,129 @@ as the desktop program.</source>
     <message>
         <source>Add only this channel of the guide (its display name or id); repeatable.</source>
         <translation>只添加节目指南中的此频道（显示名称或 id）；可重复。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadFailureText</name>
+    <message>
+        <source>Tried %1 directly.</source>
+        <translation>已直接尝试 %1。</translation>
+    </message>
+    <message>
+        <source>Tried %1 through the proxy %2.</source>
+        <translation>已通过代理 %2 尝试 %1。</translation>
+    </message>
+    <message>
+        <source>No answer came back.</source>
+        <translation>没有收到应答。</translation>
+    </message>
+    <message>
+        <source>No answer came back: %1</source>
+        <translation>没有收到应答：%1</translation>
+    </message>
+    <message>
+        <source>The answer was HTTP %1 instead of the guide.</source>
+        <translation>应答是 HTTP %1，而不是节目指南。</translation>
+    </message>
+    <message>
+        <source>The answer was HTTP %1 instead of the schedule archive.</source>
+        <translation>应答是 HTTP %1，而不是节目压缩包。</translation>
+    </message>
+    <message>
+        <source>The download itself worked: the server sent all %1 bytes (HTTP %2).</source>
+        <translation>下载本身成功：服务器发送了全部 %1 字节（HTTP %2）。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 without announcing a length, so nothing was stored.</source>
+        <translation>服务器应答 HTTP %1，但没有声明长度，因此没有保存任何内容。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 without announcing a length and sent more than the %2 bytes a guide may have.</source>
+        <translation>服务器应答 HTTP %1，没有声明长度，发送的内容超过节目指南允许的 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 announcing %2 bytes, more than the %3 bytes a guide may have.</source>
+        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目指南允许的 %3 字节。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 announcing %2 bytes, more than a schedule archive may have.</source>
+        <translation>服务器应答 HTTP %1，声明 %2 字节，超过节目压缩包允许的大小。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, but its body could not be stored in the data folder.</source>
+        <translation>服务器应答 HTTP %1，但其内容无法保存到数据文件夹。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, but its body could not be stored in %2: %3.</source>
+        <translation>服务器应答 HTTP %1，但其内容无法保存到 %2：%3。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, then sent nothing more after %2 of %3 bytes.</source>
+        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后不再发送。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, then broke off after %2 of %3 bytes.</source>
+        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后中断。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1, then broke off after %2 of %3 bytes: %4</source>
+        <translation>服务器应答 HTTP %1，发送 %2 / %3 字节后中断：%4</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 with a redirect that could not be followed.</source>
+        <translation>服务器应答 HTTP %1，其重定向无法跟随。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 with a redirect that could not be followed: %2</source>
+        <translation>服务器应答 HTTP %1，其重定向无法跟随：%2</translation>
+    </message>
+    <message>
+        <source>The answer begins: %1</source>
+        <translation>应答开头：%1</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: %1.</source>
+        <translation>没有下载任何内容：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: %1 cannot be created: %2.</source>
+        <translation>没有下载任何内容：无法创建 %1：%2。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: another update is downloading into this data folder (%1 is locked); try again when it has finished.</source>
+        <translation>没有下载任何内容：另一个更新正在向这个数据文件夹下载（%1 已被锁定）；请等它结束后再试。</translation>
+    </message>
+    <message>
+        <source>The archive was downloaded but not installed: no folder can be made in %1: %2.</source>
+        <translation>压缩包已下载，但没有安装：无法在 %1 中创建文件夹：%2。</translation>
+    </message>
+    <message>
+        <source>The archive was downloaded but not installed: %1 cannot be written into %2: %3.</source>
+        <translation>压缩包已下载，但没有安装：无法将 %1 写入 %2：%3。</translation>
+    </message>
+    <message>
+        <source>The archive was downloaded but not installed: the week cannot be moved to %1.</source>
+        <translation>压缩包已下载，但没有安装：无法将这一周移到 %1。</translation>
+    </message>
+    <message>
+        <source>The guide was not installed: %1.</source>
+        <translation>节目指南未安装：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: libcurl (libcurl.so.4) cannot be loaded or started.</source>
+        <translation>没有下载任何内容：无法载入或启动 libcurl（libcurl.so.4）。</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: the download&apos;s thread cannot be started.</source>
+        <translation>没有下载任何内容：无法启动下载线程。</translation>
+    </message>
+    <message>
+        <source>%1 is the demo schedule server on this machine (qarlin-schedule-server); to fetch the schedule from elsewhere, run: qarlin-cli config set ScheduleArchiveUrl URL</source>
+        <translation>%1 是本机上的演示节目服务器（qarlin-schedule-server）；要从其他地方获取节目，请运行：qarlin-cli config set ScheduleArchiveUrl URL</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>无</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,16 @@ SystemClock::SystemClock() : m_zone(QTimeZone::systemTimeZone()) {}
 
 SystemClock::SystemClock(QTimeZone zone) : m_zone(std::move(zone)) {}
 
+QTimeZone SystemClock::timeZone() const {
+    const std::lock_guard lock(m_zoneMutex);
+    return m_zone;
+}
+
+void SystemClock::setTimeZone(QTimeZone zone) {
+    const std::lock_guard lock(m_zoneMutex);
+    m_zone = std::move(zone);
+}
+
 std::int64_t SystemClock::nowMs() const {
     return QDateTime::currentMSecsSinceEpoch();
 }

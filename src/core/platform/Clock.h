@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <cstdint>
+#include <mutex>
 
 namespace qarlin {
 
@@ -28,9 +29,12 @@ public:
     explicit SystemClock(QTimeZone zone);
 
     std::int64_t nowMs() const override;
-    QTimeZone timeZone() const override { return m_zone; }
+    QTimeZone timeZone() const override;
+    // A zone the user set while the program runs; any thread may read the clock meanwhile.
+    void setTimeZone(QTimeZone zone);
 
 private:
+    mutable std::mutex m_zoneMutex;
     QTimeZone m_zone;
 };
 

@@ -189,6 +189,80 @@ Settings::Source Settings::source(const QString& key) const {
     return Source::Default;
 }
 
+QString Settings::xmltvSource() const {
+    return stored(xmltvSourceKey).value_or(QString()).trimmed();
+}
+
+QString Settings::defaultXmltvChannelMap() {
+    return QFileInfo(defaultPath()).path() + u"/xmltv-channels.ini"_s;
+}
+
+QString Settings::xmltvChannelMap() const {
+    const QString path = stored(xmltvChannelMapKey).value_or(QString()).trimmed();
+    return path.isEmpty() ? defaultXmltvChannelMap() : path;
+}
+
+bool Settings::sourceIsDefault() const {
+    return xmltvSource().isEmpty() && !stored(scheduleArchiveUrlKey);
+}
+
+bool Settings::isReadableFile(const QString& path) {
+    const QFileInfo file(path);
+    return file.isAbsolute() && file.isFile() && file.isReadable();
+}
+
+bool Settings::isXmltvSource(const QString& text) {
+    if (text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive))
+        return isArchiveUrl(text);
+    return isReadableFile(text);
+}
+
+std::optional<QString> Settings::accepted(const QString& key, const QString& value) {
+    const QString text = value.trimmed();
+    const auto absolute = [](const QString& path) {
+        return path.contains(u"://"_s) ? path : QFileInfo(path).absoluteFilePath();
+    };
+    if (key == scheduleArchiveUrlKey)
+        return isArchiveUrl(text) ? std::optional(text) : std::nullopt;
+    if (key == carrierProxyKey)
+        return text.isEmpty() || isProxy(text) ? std::optional(text) : std::nullopt;
+    if (key == timeZoneKey) {
+        if (text.isEmpty())
+            return text;
+        const std::optional<QTimeZone> zone = knownTimeZone(text);
+        return zone ? std::optional(QString::fromUtf8(zone->id())) : std::nullopt;
+    }
+    if (key == reminderLeadMinutesKey) {
+        const std::optional<int> minutes = readReminderLeadMinutes(text);
+        return minutes ? std::optional(QString::number(*minutes)) : std::nullopt;
+    }
+    if (key == xmltvSourceKey) {
+        if (text.isEmpty())
+            return text;
+        const QString source = absolute(text);
+        return isXmltvSource(source) ? std::optional(source) : std::nullopt;
+    }
+    if (key == xmltvChannelMapKey) {
+        if (text.isEmpty())
+            return text;
+        const QString path = absolute(text);
+        return isReadableFile(path) ? std::optional(path) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Settings::write(const QString& key, const QString& acceptedValue) {
+    return store(key, acceptedValue);
+}
+
+bool Settings::setXmltvSource(const QString& source) {
+    return store(xmltvSourceKey, source);
+}
+
+bool Settings::setXmltvChannelMap(const QString& path) {
+    return store(xmltvChannelMapKey, path);
+}
+
 bool Settings::setScheduleArchiveUrl(const QString& url) {
     return store(scheduleArchiveUrlKey, url);
 }

@@ -19,8 +19,13 @@ namespace qarlin {
 //                        the system's zone (UTC when the system names none Qt can read)
 //   ReminderLeadMinutes  how many minutes (0-60) before a booked start its reminder comes;
 //                        default 0, at the start
+//   XmltvSource          an XMLTV guide (http(s) address or file, plain or gzip) that every
+//                        update imports instead of downloading the archive; default empty: the
+//                        archive at ScheduleArchiveUrl
+//   XmltvChannelMap      the channel mapping file that guide's import uses; default
+//                        xmltv-channels.ini beside the default settings file
 //   Favourites           the display names of the user's favourite channels (a list; kept apart
-//                        from the four above, which `config` shows and sets)
+//                        from the settings above, which `config` shows and sets)
 // Values are read from the file on every call, so a command-line override is simply a value
 // passed on instead of the one read here. Built once in each program's composition root and
 // passed on by reference.
@@ -30,6 +35,8 @@ public:
     static inline const QString carrierProxyKey = QStringLiteral("CarrierProxy");
     static inline const QString timeZoneKey = QStringLiteral("TimeZone");
     static inline const QString reminderLeadMinutesKey = QStringLiteral("ReminderLeadMinutes");
+    static inline const QString xmltvSourceKey = QStringLiteral("XmltvSource");
+    static inline const QString xmltvChannelMapKey = QStringLiteral("XmltvChannelMap");
     static inline const QString favouritesKey = QStringLiteral("Favourites");
 
     static constexpr int defaultReminderLeadMinutes = 0;
@@ -62,7 +69,23 @@ public:
     // The file's value when it is a whole number of minutes in 0-60, else the default.
     int reminderLeadMinutes() const;
 
-    // Where the value in use for `key` (one of the four keys above) comes from: a TimeZone or
+    // The XMLTV guide updates import from; empty: the archive.
+    QString xmltvSource() const;
+    // The mapping file of that guide's channels (the one the file names, else the default).
+    QString xmltvChannelMap() const;
+    static QString defaultXmltvChannelMap();
+    // True while the listings come from the built-in default: no XmltvSource and no
+    // ScheduleArchiveUrl in the file (a first start has not chosen a source yet).
+    bool sourceIsDefault() const;
+
+    // The one check of a new value for `key` that every front end makes before writing it: the
+    // value to store (trimmed; a zone in its database spelling; a file made absolute), or nothing
+    // when the value is refused. An unknown key is refused.
+    static std::optional<QString> accepted(const QString& key, const QString& value);
+    // Writes a value accepted() returned; true when the file was written.
+    bool write(const QString& key, const QString& acceptedValue);
+
+    // Where the value in use for `key` (one of the keys above) comes from: a TimeZone or
     // ReminderLeadMinutes in the file that cannot be used counts as not there.
     Source source(const QString& key) const;
 
@@ -76,12 +99,18 @@ public:
     static bool isArchiveUrl(const QString& text);
     // What a proxy may be: host[:port], or a proxy URL (http, https, socks4/4a/5/5h) with a host.
     static bool isProxy(const QString& text);
+    // An http:// or https:// address with a host, or an absolute path of a readable file.
+    static bool isXmltvSource(const QString& text);
+    // An absolute path of a readable file.
+    static bool isReadableFile(const QString& path);
 
     // Writes the value into the file, keeping every other key; true when the file was written.
     bool setScheduleArchiveUrl(const QString& url);
     bool setCarrierProxy(const QString& proxy);
     bool setTimeZone(const QString& name);
     bool setReminderLeadMinutes(int minutes);
+    bool setXmltvSource(const QString& source);
+    bool setXmltvChannelMap(const QString& path);
 
     QStringList favourites() const;
     bool setFavourites(const QStringList& names);

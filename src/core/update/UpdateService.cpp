@@ -44,8 +44,30 @@ bool isCalendarDate(long year, long month, long day) {
 UpdateService::UpdateService(const ScheduleStore& store, QString archiveUrl, DownloadOptions options)
     : m_store(store), m_archiveUrl(std::move(archiveUrl)), m_downloader(std::move(options)) {}
 
+namespace {
+
+DownloadOptions guideOptions(DownloadOptions options) {
+    options.maxBytes = UpdateService::maxGuideBytes;
+    // A guide is often sent chunked: without a length it is taken up to the cap.
+    options.lengthRequired = false;
+    return options;
+}
+
+} // namespace
+
+UpdateService::UpdateService(const ScheduleStore& store, GuideSource guide, DownloadOptions options)
+    : m_store(store), m_archiveUrl(guide.location), m_guide(std::move(guide)),
+      m_downloader(guideOptions(std::move(options))) {}
+
+bool UpdateService::isWebAddress(const QString& location) {
+    return location.startsWith(u"http://", Qt::CaseInsensitive) ||
+           location.startsWith(u"https://", Qt::CaseInsensitive);
+}
+
 UpdateService::~UpdateService() {
     setObserver(nullptr);
+    if (m_guideWorker.joinable())
+        m_guideWorker.join();
     if (m_reloadWorker.joinable())
         m_reloadWorker.join();
     // m_downloader goes next: it cancels its transfer and joins its worker.
@@ -111,6 +133,8 @@ int UpdateService::startUpdate() {
             return failLocally(LocalFailure::Step::Busy, archivePath(), 0, 2);
         }
     }
+    if (fetchesGuide())
+        return startGuide();
     m_downloader.setCallback([this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                     QStringView text) { onDownloadReport(kind, received, total, failed, text); });
     if (m_downloader.startDownload(m_archiveUrl, archivePath()))
@@ -124,6 +148,64 @@ int UpdateService::startUpdate() {
         break;
     }
     return 1;
+}
+
+int UpdateService::startGuide() {
+    if (!isWebAddress(m_guide.location)) {
+        try {
+            m_guideWorker = std::thread([this] { installGuide(m_guide.location); });
+        } catch (const std::system_error&) {
+            return failLocally(LocalFailure::Step::Thread, {}, 0, 1);
+        }
+        return 0;
+    }
+    // A name of this run's own: an import beside it must neither remove nor read its bytes.
+    QByteArray pattern = QFile::encodeName(temporaryFolder() + u"xmltv-guide-XXXXXX"_s);
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return failLocally(LocalFailure::Step::ArchiveFile, temporaryFolder(), errno, 1);
+    ::close(fd);
+    m_guideDownload = QFile::decodeName(pattern);
+    m_downloader.setCallback([this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
+                                    QStringView text) { onDownloadReport(kind, received, total, failed, text); });
+    if (m_downloader.startDownload(m_guide.location, m_guideDownload))
+        return 0;
+    QFile::remove(m_guideDownload);
+    switch (m_downloader.startProblem()) {
+    case HttpDownloader::StartProblem::Library:
+        return failLocally(LocalFailure::Step::Library, {}, 0, 1);
+    case HttpDownloader::StartProblem::Thread:
+        return failLocally(LocalFailure::Step::Thread, {}, 0, 1);
+    case HttpDownloader::StartProblem::None:
+        break;
+    }
+    return 1;
+}
+
+void UpdateService::installGuide(const QString& file) {
+    m_installedWeek.clear();
+    m_installedWeeks.clear();
+    const QString reloading = QString::fromUtf16(reloadingText);
+    notify([&](UpdateObserver& observer) { observer.statusText(reloading); });
+    bool ok = false;
+    if (!m_beginInstall || m_beginInstall()) {
+        const GuideInstaller::Result result = m_guide.installer->install(file, m_guide.location);
+        if (m_endInstall)
+            m_endInstall();
+        ok = result.ok;
+        if (ok) {
+            m_installedWeeks = result.weeks;
+            m_installedWeek = result.weeks.isEmpty() ? QString() : result.weeks.constLast();
+        } else {
+            failLocally(LocalFailure::Step::Guide, m_guide.location, 0, 0);
+            m_localFailure.reason = result.error;
+        }
+    }
+    if (!m_guideDownload.isEmpty())
+        QFile::remove(m_guideDownload);
+    // The archive file served only as this run's lock (see startUpdate).
+    QFile::remove(archivePath());
+    notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
 }
 
 bool UpdateService::startReload(std::function<void()> reload) {
@@ -150,6 +232,8 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
         return;
     }
     if (failed) {
+        if (!m_guideDownload.isEmpty())
+            QFile::remove(m_guideDownload);
         notify([](UpdateObserver& observer) { observer.downloadDone(false); });
         return;
     }
@@ -157,6 +241,10 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
         const std::uint64_t percent = received * 100 / total;
         const QString status = QString::fromUtf16(progressFormat).arg(percent);
         notify([&](UpdateObserver& observer) { observer.statusText(status); });
+    }
+    if (received == total && fetchesGuide()) {
+        installGuide(m_guideDownload);
+        return;
     }
     if (received == total) {
         // A complete download whose archive is merely not installable still succeeds; a damaged

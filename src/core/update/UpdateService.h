@@ -20,12 +20,15 @@
 // workers (about a second at most for the download; a reload runs to its end) and makes no
 // further observer call.
 
+#include "core/schedule/GuideInstaller.h"
 #include "core/schedule/WeekInstaller.h"
 #include "core/update/HttpDownloader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,6 +50,7 @@ struct LocalFailure {
         StoreFolder,     // no folder could be made in programs/
         Member,          // a member of the archive could not be written into programs/
         Move,            // the week could not be moved into place
+        Guide,           // the guide could not be read or installed (reason: what and where)
     };
     Step step = Step::None;
     QString path;   // the file or folder concerned
@@ -80,6 +84,24 @@ public:
     // The archive is fetched from `archiveUrl` into <data folder>/tmp/showtime.zip and installed
     // under store.programsFolder(); DOS times of the members are read in the store clock's zone.
     UpdateService(const ScheduleStore& store, QString archiveUrl, DownloadOptions options = {});
+
+    // A listings source that is a guide rather than the archive: `location`, an http(s) address
+    // or a file, is fetched (an address, with the guide's limits: up to maxGuideBytes, with or
+    // without a length) into a file of this run's own in <data folder>/tmp/, or read where it
+    // is (a file, on a worker of the service), and given to `installer` in place of
+    // installArchive. The observer sees the same stages; a guide that cannot be read or
+    // installed fails the download stage with Step::Guide.
+    struct GuideSource {
+        QString location;
+        std::shared_ptr<GuideInstaller> installer;
+    };
+    static constexpr std::uint64_t maxGuideBytes = 1024ULL * 1024 * 1024;
+    UpdateService(const ScheduleStore& store, GuideSource guide, DownloadOptions options = {});
+    // Whether `location` is an http:// or https:// address rather than a file.
+    static bool isWebAddress(const QString& location);
+    bool fetchesGuide() const { return m_guide.installer != nullptr; }
+    // The archive's address, or the guide's address or file.
+    const QString& location() const { return m_archiveUrl; }
     ~UpdateService();
     UpdateService(const UpdateService&) = delete;
     UpdateService& operator=(const UpdateService&) = delete;
@@ -143,6 +165,8 @@ public:
     // The key of the week the last installArchive put into the store (new or replaced); empty
     // when it installed none. Read it once the download stage has been reported over.
     const QString& installedWeek() const { return m_installedWeek; }
+    // Every week the run installed (a guide may hold several), in order.
+    const QStringList& installedWeeks() const { return m_installedWeeks; }
     // Prefix of the extraction folders inside programs/ (hidden, so no week listing sees them).
     static inline constexpr const char16_t* extractionPrefix = WeekInstaller::stagingPrefix;
     // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
@@ -155,6 +179,9 @@ private:
     InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath, QString* replacedWeek);
     void removeLeftovers() const;
     int failLocally(LocalFailure::Step step, const QString& path, int error, int code);
+    int startGuide();
+    // Hands the fetched or local guide to the installer; reports downloadDone.
+    void installGuide(const QString& file);
 
     const ScheduleStore& m_store;
     QString m_archiveUrl;
@@ -164,6 +191,10 @@ private:
     std::function<bool()> m_beginInstall;
     std::function<void()> m_endInstall;
     QString m_installedWeek;
+    QStringList m_installedWeeks;
+    GuideSource m_guide;
+    QString m_guideDownload; // the run's own file in tmp/, removed once installed
+    std::thread m_guideWorker;
     LocalFailure m_localFailure;
     // The lock on the archive file, held from startUpdate until the downloader is gone.
     struct ArchiveLock {

@@ -1,6 +1,9 @@
 #include "core/xmltv/ListingWeeks.h"
 
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ListingDecoder.h"
+#include "core/schedule/ListingLoader.h"
+#include "core/schedule/ListingParser.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -68,7 +71,35 @@ QString ListingWeeks::rowTitle(const QString& title, qsizetype timeLength) {
     return text;
 }
 
-QByteArray ListingWeeks::channelFile(const Channel& channel, QDate monday) const {
+std::array<bool, 7> ListingWeeks::coveredDays(QDate monday) const {
+    std::array<bool, 7> covered{};
+    const std::int64_t from = QDateTime(monday, QTime(0, 0), m_zone).toSecsSinceEpoch();
+    const std::int64_t to = QDateTime(monday.addDays(7), QTime(0, 0), m_zone).toSecsSinceEpoch();
+    for (const auto& rows : m_rows)
+        for (auto row = rows.lower_bound(from); row != rows.end() && row->first < to; ++row)
+            covered[static_cast<std::size_t>(QDateTime::fromSecsSinceEpoch(row->first, m_zone).date().dayOfWeek() -
+                                             1)] = true;
+    return covered;
+}
+
+ListingWeeks::DayTexts ListingWeeks::daySections(QStringView text) {
+    DayTexts days;
+    int day = -1; // lines before the first header (the week's date) belong to no day
+    for (QStringView rest = text; !rest.isEmpty();) {
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringView line = rest.first(end < 0 ? rest.size() : end);
+        rest = end < 0 ? QStringView() : rest.sliced(end + 1);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (const int header = ListingParser::headerDay(line); header >= 0)
+            day = header;
+        else if (day >= 0 && !line.trimmed().isEmpty())
+            days[static_cast<std::size_t>(day)] += line + u'\n';
+    }
+    return days;
+}
+
+QByteArray ListingWeeks::channelFile(const Channel& channel, QDate monday, const DayTexts& kept) const {
     QString text;
     if (channel.fileName == u"01.txt")
         text += QString::number(monday.year()) + u'/' + QString::number(monday.month()) + u'/' +
@@ -90,17 +121,27 @@ QByteArray ListingWeeks::channelFile(const Channel& channel, QDate monday) const
         }
     }
     for (std::size_t day = 0; day < days.size(); ++day)
-        text += weekdayHeaders[day] + u'\n' + days[day];
+        text += weekdayHeaders[day] + u'\n' + (kept[day].isEmpty() ? days[day] : kept[day]);
     return text.toUtf8();
 }
 
-bool ListingWeeks::writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error) const {
+bool ListingWeeks::writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error,
+                             const QString& keptFolder) const {
     bool ok = true;
+    const std::array<bool, 7> covered = keptFolder.isEmpty() ? std::array<bool, 7>{} : coveredDays(monday);
     catalog.forEachChannel([&](const Channel& channel) {
         if (!ok)
             return;
+        DayTexts kept;
+        QByteArray installed;
+        if (!keptFolder.isEmpty() && ListingLoader::readListingFile(keptFolder + u'/' + channel.fileName, installed)) {
+            kept = daySections(ListingDecoder::decode(installed));
+            for (std::size_t day = 0; day < kept.size(); ++day)
+                if (covered[day])
+                    kept[day].clear();
+        }
         QFile file(folder + u'/' + channel.fileName);
-        const QByteArray bytes = channelFile(channel, monday);
+        const QByteArray bytes = channelFile(channel, monday, kept);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
             !file.flush()) {
             *error = u"cannot write "_s + file.fileName() + u": "_s + file.errorString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -36,10 +37,20 @@ public:
     // The listing file of one channel for the week of `monday`: "YYYY/M/D" first in "01.txt",
     // the seven weekday headers, under each the day's rows "HH:MM<TAB>title" (with ":SS" when
     // the start has seconds). UTF-8.
-    QByteArray channelFile(const Channel& channel, QDate monday) const;
+    // The days `kept` holds rows for (a day's lines, each ending in a line break) take those
+    // rows instead of the guide's.
+    using DayTexts = std::array<QString, 7>;
+    QByteArray channelFile(const Channel& channel, QDate monday, const DayTexts& kept = {}) const;
     // Writes the files of every catalog channel (those without programmes hold the headers
     // only, so no stale rows survive a reload) into `folder`; false with a sentence on failure.
-    bool writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error) const;
+    // With `keptFolder`, an installed folder of the same week, the days the guide has no
+    // programme on (a rolling guide lacks the week's past days) keep that folder's rows.
+    bool writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error,
+                   const QString& keptFolder = {}) const;
+    // Weekdays (0 = Monday) of the week of `monday` on which any channel has a programme.
+    std::array<bool, 7> coveredDays(QDate monday) const;
+    // The rows under each weekday header of a listing file's text.
+    static DayTexts daySections(QStringView text);
 
     // Title text for a row: tabs and line breaks made blanks, trimmed, cut to the line limit
     // (never inside a surrogate pair).

@@ -5,8 +5,10 @@
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekInstaller.h"
+#include "core/schedule/WeekOrigin.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -269,7 +271,18 @@ bool XmltvImport::writeWeek(QDate monday, const QString& folder) {
     return m_weeks.writeWeek(m_catalog, monday, folder, &m_error);
 }
 
-bool XmltvImport::install(const ScheduleStore& store) {
+QString XmltvImport::keptFolder(const ScheduleStore& store, const QString& key) const {
+    const QString installed = store.programsFolder() + u'/' + key;
+    if (!QFileInfo(installed).isDir())
+        return {};
+    // Rows written in another zone would sit hours off beside the new ones.
+    const std::optional<WeekOrigin> origin = WeekOrigin::read(installed);
+    if (origin && origin->zone.toUtf8() != m_weeks.zone().id())
+        return {};
+    return installed;
+}
+
+bool XmltvImport::install(const ScheduleStore& store, const QString& source, std::int64_t importedAt) {
     const WeekInstaller installer(store);
     installer.removeLeftovers();
     // Every week is written before any goes in: a full disk stops the import with the store as
@@ -286,8 +299,11 @@ bool XmltvImport::install(const ScheduleStore& store) {
             m_error = u"cannot make a folder in "_s + store.programsFolder() + keptWeeksText(store);
             return false;
         }
-        staged.push_back({staging, ScheduleStore::weekKey(monday)});
-        if (!m_weeks.writeWeek(m_catalog, monday, staging, &m_error)) {
+        const QString key = ScheduleStore::weekKey(monday);
+        staged.push_back({staging, key});
+        const WeekOrigin origin{QString::fromUtf8(m_weeks.zone().id()), source, importedAt};
+        if (!m_weeks.writeWeek(m_catalog, monday, staging, &m_error, keptFolder(store, key)) ||
+            !origin.write(staging, &m_error)) {
             discardStaged();
             m_error += keptWeeksText(store);
             return false;

@@ -74,8 +74,10 @@ public:
     // Writes every week into a staging folder of the store, then puts them all in place, each
     // replacing an installed week of the same key: all of them or none. False with errorText()
     // saying what failed and which installed weeks were kept. The caller holds the store's writer
-    // lock.
-    bool install(const ScheduleStore& store);
+    // lock. Each week records the zone it was written in, `source` and `importedAt` (see
+    // WeekOrigin). Days of an installed week the guide has no programme on are kept from it, when
+    // that week was written in the same zone (or came from an archive).
+    bool install(const ScheduleStore& store, const QString& source = {}, std::int64_t importedAt = 0);
     // Writes the listing files of the week of `monday` into an existing folder (a week the guide
     // does not cover gives files with headers only); false with errorText().
     bool writeWeek(QDate monday, const QString& folder);
@@ -96,6 +98,9 @@ private:
     // The week folders in the store, by name; and the end of a failure's sentence naming them.
     static QStringList installedWeeks(const ScheduleStore& store);
     static QString keptWeeksText(const ScheduleStore& store);
+    // The installed folder of the week `key` whose uncovered days a new edition keeps; empty
+    // when there is none or it was written in another zone.
+    QString keptFolder(const ScheduleStore& store, const QString& key) const;
     bool tooManyChannels();
     // Counts `bytes` more kept; false (with the sink's error set) past the limits' keptBytes.
     bool keep(qint64 bytes);

@@ -11,7 +11,7 @@ namespace qarlin::gui {
 CommandActions::CommandActions(QObject* parent) : QObject(parent) {
     for (Command command : {Command::Save, Command::Book, Command::Unbook, Command::PreviousBooking,
                             Command::NextBooking, Command::CurrentProgramme, Command::OnNow, Command::ProgrammeGrid,
-                            Command::UpdateListings, Command::Help, Command::About, Command::Exit}) {
+                            Command::UpdateListings, Command::Settings, Command::Help, Command::About, Command::Exit}) {
         auto* action = new QAction(commandText(command), this);
         action->setObjectName(QString::number(static_cast<int>(command)));
         action->setToolTip(commandText(command));
@@ -55,6 +55,8 @@ void CommandActions::fillPopupMenu(QMenu& menu) const {
         programmes->addAction(action(command));
     menu.addSeparator();
     menu.addAction(action(Command::UpdateListings));
+    menu.addSeparator();
+    menu.addAction(action(Command::Settings));
     menu.addSeparator();
     menu.addAction(action(Command::Help));
     menu.addAction(action(Command::About));

@@ -21,6 +21,8 @@ QString commandText(Command command) {
         return u"当前节目"_s;
     case Command::UpdateListings:
         return u"更新节目表"_s;
+    case Command::Settings:
+        return u"设置"_s;
     case Command::Help:
         return u"帮助"_s;
     case Command::About:

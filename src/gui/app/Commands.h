@@ -17,6 +17,7 @@ enum class Command : int {
     NextBooking = 32780,
     CurrentProgramme = 105,
     UpdateListings = 32776,
+    Settings = 32790,
     Help = 57670,
     About = 57664,
     Exit = 57665,
@@ -39,21 +40,22 @@ struct Accelerator {
 // handler; the focus navigation takes them without effect, except in the edit fields, which keep
 // them as their editing keys. The help page's and the README's key tables list every key here,
 // the menu keys and the reserved ones below; no key stands twice.
-inline constexpr std::array<Accelerator, 6> frameAccelerators{
+inline constexpr std::array<Accelerator, 7> frameAccelerators{
     Accelerator{Qt::CTRL | Qt::Key_Q, Command::Exit},
     Accelerator{Qt::CTRL | Qt::Key_S, Command::Save},
     Accelerator{QKeyCombination(Qt::Key_F1), Command::Help},
     Accelerator{Qt::CTRL | Qt::Key_R, Command::UpdateListings},
     Accelerator{QKeyCombination(Qt::Key_F5), Command::OnNow},
     Accelerator{QKeyCombination(Qt::Key_F6), Command::ProgrammeGrid},
+    Accelerator{Qt::CTRL | Qt::Key_Comma, Command::Settings},
 };
 
 // The keys that open the "选单" pop-up menu (Alt when pressed and released alone).
 inline constexpr std::array<QKeyCombination, 2> menuKeys{QKeyCombination(Qt::Key_F10), QKeyCombination(Qt::Key_Alt)};
 
-// Keys kept for the windows and commands that take them (the settings, finding).
-inline constexpr std::array<QKeyCombination, 4> reservedKeys{Qt::CTRL | Qt::Key_Comma, Qt::CTRL | Qt::Key_F,
-                                                             QKeyCombination(Qt::Key_F3), Qt::SHIFT | Qt::Key_F3};
+// Keys kept for the windows and commands that take them (finding).
+inline constexpr std::array<QKeyCombination, 3> reservedKeys{Qt::CTRL | Qt::Key_F, QKeyCombination(Qt::Key_F3),
+                                                             Qt::SHIFT | Qt::Key_F3};
 
 // The key a command's menu item shows, empty for none.
 QKeyCombination commandKey(Command command);

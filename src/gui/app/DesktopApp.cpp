@@ -1,7 +1,9 @@
 #include "gui/app/DesktopApp.h"
 
 #include "gui/MessageBoxes.h"
+#include "gui/app/FirstRunQuestion.h"
 #include "gui/app/FrameEventFilter.h"
+#include "gui/app/GuideRefreshTimer.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/ModalFrameDialogs.h"
 #include "gui/app/ToolBarExtensionStyle.h"
@@ -19,6 +21,7 @@
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ChannelList.h"
+#include "core/schedule/GuideRefresh.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/UserChannelFile.h"
 #include "desktop/DesktopNotificationScheduler.h"
@@ -105,6 +108,19 @@ struct DesktopApp::Parts {
     FrameDialogs& dialogs;
     std::unique_ptr<MainFrame> frame;
     std::unique_ptr<FrameEventFilter> filter;
+    std::unique_ptr<GuideRefreshTimer> guideRefresh;
+
+    void applySettings(const QStringList& keys) {
+        if (keys.contains(Settings::reminderLeadMinutesKey))
+            reminders.setLeadMinutes(settings.reminderLeadMinutes());
+        // The program's own clock reads the new zone from now on (a test's clock keeps its own);
+        // the listings are read in it at the next load, which the frame offers at once.
+        if (keys.contains(Settings::timeZoneKey) && ownClock)
+            static_cast<SystemClock&>(*ownClock).setTimeZone(settingsZone(settings));
+    }
+
+    // Whether the guide source (when one is set) wants its week imported again now.
+    bool guideRefreshDue() const { return GuideRefresh::due(store, settings.xmltvSource(), clock.nowSecs()); }
 };
 
 DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>(options)) {
@@ -151,6 +167,14 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     }
     parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
     qApp->installEventFilter(parts.filter.get());
+    // A rolling guide is imported again once a day while the program runs.
+    parts.guideRefresh = std::make_unique<GuideRefreshTimer>(parts.clock, [&parts] { return parts.guideRefreshDue(); });
+    QObject::connect(parts.guideRefresh.get(), &GuideRefreshTimer::refreshDue, parts.frame.get(),
+                     [&parts] { parts.frame->postUpdate(1); });
+    // What the settings dialog changed takes effect at once; the source and the proxy are read at
+    // every update anyway.
+    QObject::connect(parts.frame.get(), &MainFrame::settingsChanged, parts.frame.get(),
+                     [&parts](const QStringList& keys) { parts.applySettings(keys); });
 }
 
 bool DesktopApp::refusesZone(const Settings& settings, MessageBoxes& boxes) {
@@ -168,6 +192,7 @@ bool DesktopApp::refusesZone(const Settings& settings, MessageBoxes& boxes) {
 DesktopApp::~DesktopApp() {
     qApp->removeEventFilter(m_parts->filter.get());
     m_parts->filter.reset();
+    m_parts->guideRefresh.reset();
     // The frame saves and its booking page stops the reminder thread before anything it uses goes.
     m_parts->frame.reset();
 }
@@ -176,10 +201,25 @@ MainFrame& DesktopApp::frame() {
     return *m_parts->frame;
 }
 
+GuideRefreshTimer& DesktopApp::guideRefresh() {
+    return *m_parts->guideRefresh;
+}
+
+const ReminderService& DesktopApp::reminders() const {
+    return m_parts->reminders;
+}
+
 void DesktopApp::start() {
     MainFrame& frame = *m_parts->frame;
-    // The week the first update reloads is read while the frame shows and paints itself.
-    frame.startUpdates();
+    // Before the first update, which fetches from whatever source the answer names.
+    if (FirstRunQuestion::due(m_parts->settings, m_parts->store)) {
+        FirstRunQuestion::markAsked(m_parts->settings);
+        m_parts->dialogs.runFirstRun(nullptr);
+    }
+    // The week the first update reloads is read while the frame shows and paints itself; a guide
+    // source's week that is a day old (or from elsewhere, or in another zone) is imported first.
+    frame.startUpdates(m_parts->guideRefreshDue());
+    m_parts->guideRefresh->start();
     frame.show();
 }
 

@@ -12,6 +12,7 @@ class QObject;
 namespace qarlin {
 class Clock;
 class NotificationScheduler;
+class ReminderService;
 class Settings;
 } // namespace qarlin
 
@@ -19,6 +20,7 @@ namespace qarlin::gui {
 
 class FrameDialogs;
 class MainFrame;
+class GuideRefreshTimer;
 class MessageBoxes;
 class SaveDelay;
 
@@ -56,6 +58,9 @@ public:
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     MainFrame& frame();
+    // The daily check of a guide source (XmltvSource).
+    GuideRefreshTimer& guideRefresh();
+    const ReminderService& reminders() const;
     // Shows the frame, requests the first update (it runs once the frame has painted itself) and
     // starts the weekly check.
     void start();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -16,6 +19,7 @@ public:
     struct UpdateOutcome {
         int code = 0;
         int result = 0;
+        QString detail = {}; // after a failure: what happened, a sentence a line
     };
 
     virtual ~FrameDialogs() = default;
@@ -26,6 +30,13 @@ public:
                                     std::function<void()> finishOnGui) = 0;
     // The exit confirmation: QDialog::Accepted, QDialog::Rejected or ExitDialog::MinimiseRunning.
     virtual int runExit(QWidget* owner) = 0;
+    // The first start's question where the listings come from (FirstRunDialog).
+    virtual void runFirstRun(QWidget* owner) { (void)owner; }
+    // The settings dialog "设置": the keys of the settings it wrote (none when cancelled).
+    virtual QStringList runSettings(QWidget* owner) {
+        (void)owner;
+        return {};
+    }
     virtual void runHelp(QWidget* owner) = 0;
     virtual void runAbout(QWidget* owner) = 0;
 };

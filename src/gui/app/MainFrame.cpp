@@ -23,6 +23,7 @@
 
 #include "core/booking/BookingFollower.h"
 #include "core/booking/BookingsFile.h"
+#include "core/platform/Settings.h"
 #include "core/platform/SharedTexts.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
@@ -197,8 +198,8 @@ void MainFrame::focusPage(QWidget* page) {
     (target != nullptr ? target : page)->setFocus(Qt::OtherFocusReason);
 }
 
-void MainFrame::startUpdates() {
-    const int mode = ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
+void MainFrame::startUpdates(bool download) {
+    const int mode = !download && ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
     if (!m_painted) {
         // The wait dialog and the reload come after the window has shown itself; a window that
         // is never painted (started minimised) gets its update after a short wait all the same.
@@ -284,6 +285,9 @@ void MainFrame::runCommand(Command command) {
     case Command::UpdateListings:
         postUpdate(1);
         break;
+    case Command::Settings:
+        editSettings();
+        break;
     case Command::Help:
         m_dialogs.runHelp(dialogOwner());
         break;
@@ -300,6 +304,22 @@ void MainFrame::runCommand(Command command) {
         openOnNow();
         break;
     }
+}
+
+void MainFrame::editSettings() {
+    const QStringList changed = m_dialogs.runSettings(dialogOwner());
+    if (changed.isEmpty())
+        return;
+    Q_EMIT settingsChanged(changed);
+    // Another source, or another zone to read the listings in: the installed week is not what the
+    // settings now say until it is fetched (a guide imported) again.
+    static const QStringList listingKeys{Settings::scheduleArchiveUrlKey, Settings::xmltvSourceKey,
+                                         Settings::xmltvChannelMapKey, Settings::timeZoneKey};
+    const bool listings =
+        std::any_of(changed.begin(), changed.end(), [](const QString& key) { return listingKeys.contains(key); });
+    if (listings && m_boxes.show(this, u"节目表来源或时区已更改，是否现在更新节目表？"_s, texts::productName.toString(),
+                                 MessageBoxes::Icon::Information, MessageBoxes::Buttons::OkCancel))
+        postUpdate(1);
 }
 
 void MainFrame::showProgrammeGrid() {
@@ -434,8 +454,8 @@ void MainFrame::runUpdate(int mode) {
     // A dialog that was over before it was mapped may have taken the frame's activation with it.
     FrameActivation().reclaim(*this);
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
-        m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
-                     MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
+        m_boxes.showDetailed(this, QString::fromUtf16(UpdateService::failureMessage), outcome.detail,
+                             texts::productName.toString(), MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
     refreshAfterUpdate(carried, held);
     // Said once the listings are shown: a bookings file this run could not read is kept.
     m_unreadable->clearTheWay(this);

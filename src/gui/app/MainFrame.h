@@ -77,11 +77,11 @@ public:
     explicit MainFrame(const FrameContext& context, QWidget* parent = nullptr);
     ~MainFrame() override; // saves what changed (without refreshing) and removes the tray icon
 
-    // Requests the first update (download first when the current week's folder is missing, else
-    // reload only) to run once the frame has painted itself, and starts the weekly check. A frame
-    // that was painted already runs it at once; one that is not painted within a second runs it
-    // then.
-    void startUpdates();
+    // Requests the first update (download first when the current week's folder is missing or
+    // `download` asks for it, else reload only) to run once the frame has painted itself, and
+    // starts the weekly check. A frame that was painted already runs it at once; one that is not
+    // painted within a second runs it then.
+    void startUpdates(bool download = false);
 
     // Carries out a command as its menu item or button does (whatever its enabled state).
     void runCommand(qarlin::gui::Command command);
@@ -133,6 +133,8 @@ Q_SIGNALS:
     // An update run ended: the dialog's end code (QDialog::Accepted or Rejected) and result (1/0),
     // after the bookings and the pages were refreshed.
     void updateFinished(int code, int result);
+    // The settings dialog wrote these keys (emitted before the frame offers an update for them).
+    void settingsChanged(const QStringList& keys);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -151,6 +153,7 @@ private:
     int askExit();
     void confirmExit();
     void onWeekBegan();
+    void editSettings();
     QWidget* dialogOwner();
     void openOnNow();
     void showBookedRowInListings(int row);

@@ -10,21 +10,23 @@ class Settings;
 
 namespace qarlin::gui {
 
-// The program's own dialogs at the frame's scale, each run modally: the wait dialog (archive URL and proxy read from
-// the settings at every run), the exit confirmation, help and About.
+// The program's own dialogs at the frame's scale, each run modally: the wait dialog (listings
+// source and proxy read from the settings at every run), the exit confirmation, help and About.
 class ModalFrameDialogs final : public FrameDialogs {
 public:
-    ModalFrameDialogs(const ScheduleStore& store, const Settings& settings, const ScreenScale& scale);
+    ModalFrameDialogs(const ScheduleStore& store, Settings& settings, const ScreenScale& scale);
 
     UpdateOutcome runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
                             std::function<void()> finishOnGui) override;
     int runExit(QWidget* owner) override;
+    QStringList runSettings(QWidget* owner) override;
+    void runFirstRun(QWidget* owner) override;
     void runHelp(QWidget* owner) override;
     void runAbout(QWidget* owner) override;
 
 private:
     const ScheduleStore& m_store;
-    const Settings& m_settings;
+    Settings& m_settings;
     const ScreenScale m_scale;
 };
 

@@ -3,8 +3,10 @@
 #include "gui/booking/DialogUnits.h"
 #include "gui/controls/Artwork.h"
 #include "gui/controls/DialogPlacement.h"
+#include "gui/update/UpdateFailureTexts.h"
 
 #include "core/platform/SharedTexts.h"
+#include "core/update/DownloadFailureText.h"
 #include "core/update/UpdateService.h"
 
 #include <QLabel>
@@ -53,10 +55,14 @@ private:
 WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
                        std::function<void()> reloadOnWorker, std::function<void()> finishOnGui, QWidget* owner,
                        const ScreenScale& scale)
+    : WaitDialog(std::make_unique<UpdateService>(store, std::move(archiveUrl), std::move(options)), mode,
+                 std::move(reloadOnWorker), std::move(finishOnGui), owner, scale) {}
+
+WaitDialog::WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::function<void()> reloadOnWorker,
+                       std::function<void()> finishOnGui, QWidget* owner, const ScreenScale& scale)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_scale(scale), m_mode(mode),
       m_reloadOnWorker(std::move(reloadOnWorker)), m_finishOnGui(std::move(finishOnGui)),
-      m_forwarder(std::make_unique<Forwarder>(*this)),
-      m_service(std::make_unique<UpdateService>(store, std::move(archiveUrl), std::move(options))) {
+      m_forwarder(std::make_unique<Forwarder>(*this)), m_service(std::move(service)) {
     setObjectName(u"WaitDialog"_s);
     // Without a frame there is no caption to name the dialog: screen readers hear the program's
     // name, then the status line.
@@ -193,6 +199,11 @@ void WaitDialog::reloadDone(bool ok) {
 void WaitDialog::finish(int code, int result) {
     if (m_stage == Stage::Ended)
         return;
+    // Read while the service is there: its download stage is over (or never started).
+    if (code == Accepted && result == 0 && m_service != nullptr) {
+        UpdateFailureTexts::ensureLoaded();
+        m_failureDetail = DownloadFailureText::detail(*m_service).join(u'\n');
+    }
     m_result = result;
     m_stage = Stage::Ended;
     m_animation->stop();

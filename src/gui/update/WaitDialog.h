@@ -50,10 +50,16 @@ public:
     WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
                std::function<void()> reloadOnWorker, std::function<void()> finishOnGui, QWidget* owner,
                const ScreenScale& scale = ScreenScale::screen());
+    // The same with the service made by the caller (a listings source other than the archive).
+    WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::function<void()> reloadOnWorker,
+               std::function<void()> finishOnGui, QWidget* owner, const ScreenScale& scale = ScreenScale::screen());
     ~WaitDialog() override;
 
     // 1 success, 0 failure (the frame shows the failure box).
     int updateResult() const { return m_result; }
+    // After a failed run: what the download met or what failed here, one sentence a line (the
+    // text qarlin-cli update prints); empty otherwise.
+    const QString& failureDetail() const { return m_failureDetail; }
     Stage stage() const { return m_stage; }
     QString statusText() const;
 
@@ -104,6 +110,7 @@ private:
     QImage m_stripes; // the pattern at the bar's scale, made on first paint
     int m_phase = 0;
     int m_result = 0;
+    QString m_failureDetail;
     Stage m_stage = Stage::Starting;
     bool m_started = false;
     std::mutex m_reportsMutex;

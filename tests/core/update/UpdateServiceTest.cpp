@@ -604,3 +604,102 @@ TEST_F(UpdateServiceTest, DestroyingTheServiceMidDownloadEndsItSilently) {
 }
 
 } // namespace
+
+namespace {
+
+// Takes the guide it is handed: what the file held, and an answer scripted by the test.
+class RecordingGuideInstaller final : public GuideInstaller {
+public:
+    explicit RecordingGuideInstaller(Result answer) : m_answer(std::move(answer)) {}
+    Result install(const QString& guideFile, const QString& source) override {
+        QFile file(guideFile);
+        m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        m_source = source;
+        return m_answer;
+    }
+    QByteArray bytes() const { return m_bytes; }
+    QString source() const { return m_source; }
+
+private:
+    Result m_answer;
+    QByteArray m_bytes; // written on the worker, read after downloadDone
+    QString m_source;
+};
+
+// A guide source takes the archive's place: its bytes reach the installer whether they come over
+// HTTP (chunked, with no length) or from a file, the run's download is removed afterwards, and an
+// installer's refusal fails the stage with its sentence as the local cause.
+struct GuideRunCase {
+    const char* name;
+    bool overHttp;
+    bool installs;
+};
+
+void PrintTo(const GuideRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GuideSources : public UpdateServiceTest, public ::testing::WithParamInterface<GuideRunCase> {};
+
+TEST_P(GuideSources, HandTheGuideToItsInstaller) {
+    const QByteArray guide = "<tv><channel id=\"a\"/></tv>";
+    HttpReply reply;
+    reply.body = guide;
+    reply.chunked = true;
+    const LoopbackHttpServer server(reply);
+    const QString location =
+        GetParam().overHttp ? server.url(u"/guide.xml"_s) : m_data.write(u"elsewhere/guide.xml"_s, guide);
+    GuideInstaller::Result answer;
+    answer.ok = GetParam().installs;
+    answer.weeks = GetParam().installs ? QStringList{u"2011-4-11"_s, u"2011-4-18"_s} : QStringList{};
+    answer.error = u"the guide is no XMLTV (line 3)"_s;
+    const auto installer = std::make_shared<RecordingGuideInstaller>(answer);
+    RecordingObserver observer;
+    UpdateService service(m_store, UpdateService::GuideSource{location, installer});
+    service.setObserver(&observer);
+    ASSERT_EQ(service.startUpdate(), 0);
+    const QString done = GetParam().installs ? u"download:1"_s : u"download:0"_s;
+    ASSERT_TRUE(observer.waitFor(done));
+
+    EXPECT_EQ(installer->bytes(), guide);
+    EXPECT_EQ(installer->source(), location);
+    const QStringList events = observer.events();
+    EXPECT_EQ(events.mid(events.size() - 2), (QStringList{u"status:正在载入节目信息，请稍候..."_s, done}));
+    EXPECT_EQ(service.installedWeeks(), answer.weeks);
+    EXPECT_EQ(everythingIn(temporary()), QStringList()) << "the run's download and lock file are gone";
+    EXPECT_TRUE(QFile::exists(location) || GetParam().overHttp) << "a local guide is left where it is";
+    const LocalFailure& failure = service.localFailure();
+    if (GetParam().installs) {
+        EXPECT_EQ(failure.step, LocalFailure::Step::None);
+    } else {
+        EXPECT_EQ(failure.step, LocalFailure::Step::Guide);
+        EXPECT_EQ(failure.reason, answer.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuideSources,
+                         ::testing::Values(GuideRunCase{"AddressInstalls", true, true},
+                                           GuideRunCase{"AddressRefused", true, false},
+                                           GuideRunCase{"FileInstalls", false, true},
+                                           GuideRunCase{"FileRefused", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A guide that does not come is no installer's business: the attempts say why, as for the archive.
+TEST_F(UpdateServiceTest, AGuideThatIsNotFoundFailsTheDownload) {
+    HttpReply reply;
+    reply.status = "404 Not Found";
+    reply.body = "<html>no</html>";
+    const LoopbackHttpServer server(reply);
+    const auto installer = std::make_shared<RecordingGuideInstaller>(GuideInstaller::Result{true, {}, {}});
+    RecordingObserver observer;
+    UpdateService service(m_store, UpdateService::GuideSource{server.url(u"/guide.xml"_s), installer});
+    service.setObserver(&observer);
+    ASSERT_EQ(service.startUpdate(), 0);
+    ASSERT_TRUE(observer.waitFor(u"download:0"_s));
+    EXPECT_EQ(installer->bytes(), QByteArray());
+    ASSERT_FALSE(service.downloadAttempts().empty());
+    EXPECT_EQ(service.downloadAttempts().back().httpStatus, 404);
+    EXPECT_EQ(everythingIn(temporary()).filter(u"xmltv-guide"_s), QStringList()) << "the partial guide is gone";
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekOrigin.h"
 #include "core/xmltv/ChannelMapper.h"
 
 #include "support/FileSizeLimit.h"
@@ -330,5 +331,71 @@ TEST(XmltvImportZones, DaysFollowTheLocalCalendarAcrossSummerTime) {
         u"2026/3/23\n星期一\n星期二\n星期三\n星期四\n星期五\n星期六\n23:30\tSat\n星期日\n00:30\tSun1\n03:30\tSun2\n"_s);
     EXPECT_EQ(import.report().weeks, (QStringList{u"2026-3-23"_s, u"2026-3-30"_s}));
 }
+
+} // namespace
+
+namespace {
+
+// A rolling guide's new edition: the installed week's days it has no programme on (the week's
+// past days) stay, when the installed rows were written in the import's zone or came from an
+// archive (no origin); days it covers are replaced whole, on every channel.
+struct EditionCase {
+    const char* name;
+    const char* installedZone; // nullptr: no origin file (an archive's week)
+    bool pastDaysKept;
+};
+
+void PrintTo(const EditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class XmltvImportEdition : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(XmltvImportEdition, KeepsTheInstalledDaysTheGuideLacksOnlyInTheSameZone) {
+    const ManualClock clock{"Asia/Shanghai", u"2026-07-14 12:00"_s};
+    const ChannelCatalog catalog;
+    const ChannelMapper mapper(catalog);
+    const TempDataFolder data;
+    const ScheduleStore store(data.path(), clock);
+    data.write(u"programs/2026-7-13/01.txt"_s,
+               "2026/7/13\n星期一\n07:00\t旧早间\n星期二\n09:00\t旧节目\n星期三\n星期四\n星期五\n星期六\n星期日\n");
+    data.write(u"programs/2026-7-13/02.txt"_s,
+               "星期一\n08:00\t旧体育\n星期二\n星期三\n星期四\n星期五\n星期六\n星期日\n");
+    if (GetParam().installedZone != nullptr) {
+        const WeekOrigin installed{QString::fromLatin1(GetParam().installedZone), u"old"_s, 1};
+        ASSERT_TRUE(installed.write(store.programsFolder() + u"/2026-7-13"_s));
+    }
+
+    XmltvImport import(catalog, mapper, clock.timeZone());
+    QByteArray guide = "<tv><channel id=\"a\"><display-name>CCTV-1</display-name></channel>"
+                       "<programme start=\"20260714200000 +0800\" channel=\"a\"><title>新节目</title></programme></tv>";
+    QBuffer buffer(&guide);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(import.read(buffer)) << import.errorText().toStdString();
+    ASSERT_TRUE(import.install(store, u"https://epg.example/guide.xml"_s, 1784000000))
+        << import.errorText().toStdString();
+
+    const QString week = store.programsFolder() + u"/2026-7-13/"_s;
+    const QByteArray monday1 = GetParam().pastDaysKept ? "07:00\t旧早间\n" : "";
+    const QByteArray monday2 = GetParam().pastDaysKept ? "08:00\t旧体育\n" : "";
+    EXPECT_EQ(readFile(week + u"01.txt"_s),
+              "2026/7/13\n星期一\n" + monday1 + "星期二\n20:00\t新节目\n星期三\n星期四\n星期五\n星期六\n星期日\n");
+    EXPECT_EQ(readFile(week + u"02.txt"_s), "星期一\n" + monday2 + "星期二\n星期三\n星期四\n星期五\n星期六\n星期日\n");
+    // The new edition records the zone it was written in, where from and when.
+    const std::optional<WeekOrigin> origin = WeekOrigin::read(week);
+    ASSERT_TRUE(origin.has_value());
+    EXPECT_EQ(origin->zone, u"Asia/Shanghai"_s);
+    EXPECT_EQ(origin->source, u"https://epg.example/guide.xml"_s);
+    EXPECT_EQ(origin->importedAt, 1784000000);
+}
+
+const EditionCase editionCases[] = {
+    {"FromAnArchive", nullptr, true},
+    {"SameZone", "Asia/Shanghai", true},
+    {"OtherZone", "Europe/Berlin", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, XmltvImportEdition, ::testing::ValuesIn(editionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,8 +41,9 @@ TEST_P(CommandBarTest, PopupMenuHoldsTheItemsInOrder) {
     ASSERT_NE(bar->popupMenu(), nullptr);
     EXPECT_EQ(bar->menuButton()->text(), u"选单"_s);
     EXPECT_EQ(bar->menuButton()->menu(), bar->popupMenu());
-    EXPECT_EQ(menuLines(*bar->popupMenu()), (QStringList{u"保存"_s, u"-"_s, u"节目>"_s, u"-"_s, u"更新节目表"_s, u"-"_s,
-                                                         u"帮助"_s, u"关于..."_s, u"-"_s, u"退出"_s}));
+    EXPECT_EQ(menuLines(*bar->popupMenu()),
+              (QStringList{u"保存"_s, u"-"_s, u"节目>"_s, u"-"_s, u"更新节目表"_s, u"-"_s, u"设置"_s, u"-"_s, u"帮助"_s,
+                           u"关于..."_s, u"-"_s, u"退出"_s}));
     const QMenu* programmes = bar->popupMenu()->actions().at(2)->menu();
     ASSERT_NE(programmes, nullptr);
     EXPECT_EQ(menuLines(*programmes), (QStringList{u"预订"_s, u"取消预订"_s, u"上一个预订"_s, u"下一个预订"_s,

@@ -45,7 +45,7 @@ bool ManualSaveDelay::fire() {
     return true;
 }
 
-TestDialogs::TestDialogs(const ScheduleStore& store, const Settings& settings)
+TestDialogs::TestDialogs(const ScheduleStore& store, Settings& settings)
     : m_real(store, settings, ScreenScale(96, 96)) {}
 
 FrameDialogs::UpdateOutcome TestDialogs::runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,

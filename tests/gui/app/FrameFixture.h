@@ -63,11 +63,14 @@ private:
 // server) or is scripted; exit answers come from a script; help and About are counted.
 class TestDialogs final : public FrameDialogs {
 public:
-    TestDialogs(const ScheduleStore& store, const Settings& settings);
+    TestDialogs(const ScheduleStore& store, Settings& settings);
 
     UpdateOutcome runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
                             std::function<void()> finishOnGui) override;
     int runExit(QWidget* owner) override;
+    // The settings dialog's run, scripted: the keys it wrote (none by default).
+    QStringList runSettings(QWidget* owner) override { return settingsRun ? settingsRun(owner) : QStringList(); }
+    void runFirstRun(QWidget*) override { ++firstRunRuns; }
     void runHelp(QWidget* owner) override;
     void runAbout(QWidget* owner) override;
 
@@ -77,6 +80,8 @@ public:
     // Runs inside a scripted run, as the wait dialog's own loop would dispatch other events.
     std::function<void()> duringUpdate;
     std::vector<int> updateModes;
+    std::function<QStringList(QWidget*)> settingsRun;
+    int firstRunRuns = 0;
     int maxDepth = 0;
     std::deque<int> exitAnswers; // empty: Rejected
     int exitRuns = 0;

@@ -18,6 +18,7 @@ public:
         QString caption;
         Icon icon;
         Buttons buttons;
+        QString detail = {}; // showDetailed's
     };
     struct Asked {
         QString caption;
@@ -36,6 +37,13 @@ public:
             return true;
         bool answer = showAnswers.front();
         showAnswers.pop_front();
+        return answer;
+    }
+
+    bool showDetailed(QWidget* owner, const QString& text, const QString& detail, const QString& caption, Icon icon,
+                      Buttons buttons) override {
+        const bool answer = show(owner, text, caption, icon, buttons);
+        shown.last().detail = detail;
         return answer;
     }
 

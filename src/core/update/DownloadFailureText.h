@@ -3,18 +3,25 @@
 #include "core/update/HttpDownloader.h"
 #include "core/update/UpdateService.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-namespace qarlin::cli {
+namespace qarlin {
 
 // Sentences that tell why a download failed: per attempt the address and route tried and what
 // came back (the HTTP status with the byte counts and the start of the body, or the network
 // error), the cause on this machine when there was one, and for the demo server's address how to
 // point the setting elsewhere.
+//
+// The sentences are English source texts translated with Qt Linguist (context
+// DownloadFailureText): qarlin-cli's translation files hold them, and the desktop program loads
+// their Chinese for its failure box.
 class DownloadFailureText final {
+    Q_DECLARE_TR_FUNCTIONS(DownloadFailureText)
+
 public:
     // What was downloaded, and where to.
     struct Download {
@@ -26,6 +33,9 @@ public:
     };
 
     static QStringList describe(const Download& download, const std::vector<DownloadAttempt>& attempts);
+    // Everything a failed run of `service` can tell, once its download stage is over (or its
+    // start failed): what each attempt met, then the cause on this machine, if any.
+    static QStringList detail(const UpdateService& service);
     // "Tried URL directly." / "Tried URL through the proxy P."
     static QString route(const QString& url, const DownloadAttempt& attempt);
     // What came back to one attempt, one or two sentences.
@@ -44,4 +54,4 @@ public:
     static bool endedWithSuccessAnswer(const std::vector<DownloadAttempt>& attempts);
 };
 
-} // namespace qarlin::cli
+} // namespace qarlin
