@@ -7,15 +7,21 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace qarlin {
+
+class WeekDetails;
 
 struct Channel {
     QString displayName;
     QString fileName;
     // Indexed by dayIndex: 0 = Monday … 6 = Sunday.
     std::array<DayList, daysPerWeek> days;
+    // The details of the week the rows came from, read at the first question; null when the rows
+    // came from no week folder.
+    std::shared_ptr<const WeekDetails> details;
 };
 
 struct ChannelGroup {

@@ -20,6 +20,23 @@ bool isChineseLang(QStringView lang) {
            lang.startsWith(u"zh_", Qt::CaseInsensitive);
 }
 
+// Of several texts in different languages, the Chinese one (lang "zh…"), else the first.
+class LanguageChoice final {
+public:
+    void offer(QString& chosen, const QXmlStreamAttributes& attributes, QString text) {
+        const bool chinese = isChineseLang(attributes.value(QLatin1StringView("lang")));
+        if (m_any && (!chinese || m_chinese))
+            return;
+        chosen = std::move(text);
+        m_any = true;
+        m_chinese = chinese;
+    }
+
+private:
+    bool m_any = false;
+    bool m_chinese = false;
+};
+
 // Reads the elements below <tv> and hands them to the sink; the first problem ends it. The
 // reader is fed more text (`feed`) whenever it runs out; the feed says false at the end of the
 // input and when it refuses the input, which then ends the reading too.
@@ -211,17 +228,31 @@ private:
                 return;
             }
         }
-        bool chineseTitle = false;
-        bool anyTitle = false;
+        LanguageChoice title;
+        LanguageChoice subTitle;
+        LanguageChoice description;
+        ProgramDetails& details = programme.details;
         while (next() && m_xml.isStartElement()) {
-            if (m_xml.name() == u"title") {
-                const bool chinese = isChineseLang(m_xml.attributes().value(QLatin1StringView("lang")));
-                const QString title = text();
-                if (!anyTitle || (chinese && !chineseTitle)) {
-                    programme.title = title;
-                    anyTitle = true;
-                    chineseTitle = chinese;
+            const QStringView name = m_xml.name();
+            if (name == u"title") {
+                title.offer(programme.title, m_xml.attributes(), text());
+            } else if (name == u"sub-title") {
+                subTitle.offer(details.subTitle, m_xml.attributes(), text());
+            } else if (name == u"desc") {
+                description.offer(details.description, m_xml.attributes(), text());
+            } else if (name == u"category") {
+                const QString category = text().trimmed();
+                if (!category.isEmpty())
+                    details.categories.append(category);
+            } else if (name == u"episode-num") {
+                const QString system = m_xml.attributes().value(QLatin1StringView("system")).toString();
+                const QString episode = text().trimmed();
+                if (details.episode.isEmpty() && !episode.isEmpty()) {
+                    details.episode = episode;
+                    details.episodeSystem = system.isEmpty() ? u"onscreen"_s : system;
                 }
+            } else if (name == u"rating") {
+                readRating(details);
             } else {
                 skip();
             }
@@ -231,6 +262,24 @@ private:
         if (m_error.isEmpty() && !m_sink.programme(std::move(programme))) {
             const QString why = m_sink.stopReason();
             fail(why.isEmpty() ? u"the reading was stopped"_s : why);
+        }
+    }
+
+    // The first <value> of a <rating>, when no earlier rating gave one.
+    void readRating(ProgramDetails& details) {
+        const QString system = m_xml.attributes().value(QLatin1StringView("system")).toString();
+        while (next() && m_xml.isStartElement()) {
+            if (m_xml.name() == u"value") {
+                const QString value = text().trimmed();
+                if (details.rating.isEmpty() && !value.isEmpty()) {
+                    details.rating = value;
+                    details.ratingSystem = system;
+                }
+            } else {
+                skip();
+            }
+            if (!m_error.isEmpty())
+                return;
         }
     }
 
