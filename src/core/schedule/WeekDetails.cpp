@@ -106,10 +106,29 @@ struct LeadingFields {
     QByteArrayView rest; // the text fields
 };
 
+// The tab-separated fields in `text`, or -1 when an escape is none of the four.
+qsizetype fieldCount(QByteArrayView text) {
+    qsizetype fields = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t') {
+            ++fields;
+        } else if (text[i] == '\\') {
+            if (++i == text.size())
+                return -1;
+            const char c = text[i];
+            if (c != '\\' && c != 't' && c != 'n' && c != 'r')
+                return -1;
+        }
+    }
+    return fields;
+}
+
 // The key columns and the duration of a record line; nothing when they do not read.
 std::optional<LeadingFields> leadingFields(QByteArrayView line) {
     QByteArrayView fields[5];
-    if (splitFields(line, fields, 5) < 5 || fields[0].isEmpty())
+    // Checked whole here, so that a line the index takes also decodes.
+    if (splitFields(line, fields, 5) < 5 || fields[0].isEmpty() || fieldCount(fields[0]) < 0 ||
+        fieldCount(fields[4]) < fixedColumns - 4)
         return std::nullopt;
     const std::optional<int> day = smallNumber(fields[1]);
     const std::optional<int> second = WeekDetails::secondOfDay(QString::fromLatin1(fields[2]));
