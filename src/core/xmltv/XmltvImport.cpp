@@ -133,7 +133,9 @@ bool XmltvImport::programme(XmltvProgramme&& programme) {
         *programme.stop - programme.start <= WeekDetails::maxDuration)
         details.duration = *programme.stop - programme.start;
     const bool hasDetails = !details.isEmpty();
-    if (!keep(qint64{sizeof(ListingWeeks::Row)} + bytesOf(programme.title) + (hasDetails ? bytesOf(details) : 0)))
+    // A row is counted as its start and title, and its details where it has any.
+    constexpr qint64 rowBytes = sizeof(std::pair<std::int64_t, QString>);
+    if (!keep(rowBytes + bytesOf(programme.title) + (hasDetails ? bytesOf(details) : 0)))
         return false;
     from->rows.push_back({programme.start, std::move(programme.title),
                           hasDetails ? std::make_shared<const ProgramDetails>(std::move(details)) : nullptr});

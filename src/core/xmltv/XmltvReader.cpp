@@ -23,13 +23,14 @@ bool isChineseLang(QStringView lang) {
 // Of several texts in different languages, the Chinese one (lang "zh…"), else the first.
 class LanguageChoice final {
 public:
-    void offer(QString& chosen, const QXmlStreamAttributes& attributes, QString text) {
-        const bool chinese = isChineseLang(attributes.value(QLatin1StringView("lang")));
+    // Whether the element in `lang` is taken; then its text goes to `chosen`.
+    bool wants(QStringView lang) {
+        const bool chinese = isChineseLang(lang);
         if (m_any && (!chinese || m_chinese))
-            return;
-        chosen = std::move(text);
+            return false;
         m_any = true;
         m_chinese = chinese;
+        return true;
     }
 
 private:
@@ -234,12 +235,20 @@ private:
         ProgramDetails& details = programme.details;
         while (next() && m_xml.isStartElement()) {
             const QStringView name = m_xml.name();
+            const auto language = [&] { return m_xml.attributes().value(QLatin1StringView("lang")); };
+            // An element's text is read (and the reader moved on) only after its attributes.
+            const auto choose = [&](LanguageChoice& choice, QString& chosen) {
+                if (choice.wants(language()))
+                    chosen = text();
+                else
+                    skip();
+            };
             if (name == u"title") {
-                title.offer(programme.title, m_xml.attributes(), text());
+                choose(title, programme.title);
             } else if (name == u"sub-title") {
-                subTitle.offer(details.subTitle, m_xml.attributes(), text());
+                choose(subTitle, details.subTitle);
             } else if (name == u"desc") {
-                description.offer(details.description, m_xml.attributes(), text());
+                choose(description, details.description);
             } else if (name == u"category") {
                 const QString category = text().trimmed();
                 if (!category.isEmpty())
