@@ -6,6 +6,7 @@
 #include "cli/ExitCode.h"
 #include "cli/RowFormat.h"
 #include "cli/SearchCommand.h"
+#include "cli/ShowCommand.h"
 #include "cli/Session.h"
 #include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
@@ -327,6 +328,7 @@ std::vector<Command> scheduleCommands() {
         .options = {},
         .run = runNow,
     });
+    commands.push_back(showCommand());
     commands.push_back(searchCommand());
     return commands;
 }

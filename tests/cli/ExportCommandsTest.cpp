@@ -95,7 +95,7 @@ TEST_F(CliExport, XmltvOfTheWeekReadsBackWithStartsStopsAndTitles) {
         if (programme.channel == u"1.qarlin")
             cctv1.emplace_back(programme.title, programme.start, programme.stop.value_or(-1));
     const std::vector<std::tuple<QString, qint64, qint64>> expected = {
-        {u"午夜 新闻 第二行"_s, monday0000 + 10 * 60, monday0000 + 18 * 3600},
+        {u"午夜 新闻 第二行"_s, monday0000 + 10 * 60, monday0000 + 3600}, // the guide's stop
         {u"晚间<特别>节目"_s, monday0000 + 18 * 3600, monday0000 + 19 * 3600},
         {u"新闻联播"_s, monday0000 + 19 * 3600, -1}, // last of its day
         {u"朝闻天下"_s, monday0000 + 86400 + 8 * 3600 + 30 * 60 + 15, -1}};
@@ -213,7 +213,8 @@ TEST_F(CliExportXmltvTools, TvGrepOnTheExportAgreesWithNow) {
         QStringList lastOfChannel; // `now` only: no stop XMLTV could know, so tv_grep leaves it out
     } cases[] = {
         {u"2026-07-13 00:10"_s, {u"午夜 新闻 第二行"_s}, {}}, // a start is on the air
-        {u"2026-07-13 17:59"_s, {u"午夜 新闻 第二行"_s}, {}},
+        {u"2026-07-13 00:59"_s, {u"午夜 新闻 第二行"_s}, {}},
+        {u"2026-07-13 17:59"_s, {}, {}}, // past the stop the guide gave it (01:00)
         {u"2026-07-13 18:00"_s, {u"晚间<特别>节目"_s}, {}},          // a stop is not
         {u"2026-07-13 20:30"_s, {u"天天向上"_s, u"新闻联播"_s}, {}}, // the day's last row, into the next day
         {u"2026-07-13 21:00"_s, {u"新闻联播"_s}, {u"歌手"_s}},
