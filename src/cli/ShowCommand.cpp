@@ -30,9 +30,13 @@ std::size_t indexOf(const DayList& day, const ProgramEntry* entry) {
     return day.size();
 }
 
-QString clockText(std::int64_t instant, const QTimeZone& zone) {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(instant, zone);
-    return local.time().toString(local.time().second() == 0 ? u"HH:mm"_s : u"HH:mm:ss"_s);
+// "20:03", or "周二 08:30:15" when the end falls on a later day than the start.
+QString endText(std::int64_t start, std::int64_t end, const QTimeZone& zone) {
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(end, zone);
+    const QString time = local.time().toString(local.time().second() == 0 ? u"HH:mm"_s : u"HH:mm:ss"_s);
+    if (local.date() == QDateTime::fromSecsSinceEpoch(start, zone).date())
+        return time;
+    return bookedDayName(local.date().dayOfWeek() - 1) + u' ' + time;
 }
 
 // "0.0. (xmltv_ns)", or the value alone when no notation is named.
@@ -65,7 +69,7 @@ void printText(Session& session, const Channel& channel, const ProgramEntry& ent
     const Console& console = session.console();
     QString heading = channel.displayName + u' ' + bookedDayName(day) + u' ' + entry.timeText;
     if (end != 0)
-        heading += u'-' + clockText(end, session.clock().timeZone());
+        heading += u'-' + endText(entry.start, end, session.clock().timeZone());
     console.line(heading + u' ' + entry.title);
     if (!details.subTitle.isEmpty())
         console.line(details.subTitle);
