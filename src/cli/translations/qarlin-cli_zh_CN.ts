@@ -798,5 +798,21 @@ as the desktop program.</source>
         <source>Book the row of that day and time; saved to tv.qdx. DAY: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow or a date YYYY-MM-DD of the week shown or of the installed next week (kept in tv.next.qdx); TIME: HH:MM also finds the one row HH:MM:SS of that minute.</source>
         <translation>预订该日该时间的节目行；保存到 tv.qdx。DAY：1-7、一-日、周一-周日、mon-sun、today、tomorrow 或所显示的一周、或已安装的下一周内的日期 YYYY-MM-DD（下一周的预订保存在 tv.next.qdx）；TIME：HH:MM 也能找到该分钟内唯一的 HH:MM:SS 行。</translation>
     </message>
+    <message>
+        <source>category: %1</source>
+        <translation>类别：%1</translation>
+    </message>
+    <message>
+        <source>episode: %1</source>
+        <translation>集数：%1</translation>
+    </message>
+    <message>
+        <source>rating: %1</source>
+        <translation>分级：%1</translation>
+    </message>
+    <message>
+        <source>One programme with its details: when it ends, sub-title, categories, episode, rating and description, where the guide gives them.</source>
+        <translation>一个节目及其详情：结束时间、副标题、类别、集数、分级和介绍（节目表提供时）。</translation>
+    </message>
 </context>
 </TS>
