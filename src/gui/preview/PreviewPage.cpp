@@ -2,6 +2,7 @@
 
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/preview/ProgramDetailsStrip.h"
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/schedule/ScheduleStore.h"
@@ -35,7 +36,8 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
 PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, const Clock& clock,
                          const ScreenScale& scale, QWidget* parent)
     : QWidget(parent), m_catalog(catalog), m_store(store), m_clock(clock), m_scale(scale),
-      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)) {
+      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)),
+      m_details(new ProgramDetailsStrip(this)) {
     setObjectName(u"PreviewPage"_s);
     setFont(m_scale.dialogFont());
 
@@ -67,6 +69,11 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
         list->hide();
         m_tabs->hostList(list);
         m_lists[static_cast<std::size_t>(tab)] = list;
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, tab] {
+                    if (tab == selectedTab())
+                        showSelectedDetails();
+                });
     }
     setFocusProxy(m_tree); // the page's first tab stop
 
@@ -124,8 +131,10 @@ void PreviewPage::layOut() {
     const int q = (h * 4) / 10;
     const ScreenScale& s = m_scale;
     m_tree->setGeometry(s.scaleX(1), s.scaleY(1), w - s.scaleX(2), q - s.scaleY(1));
+    const int strip = m_details->preferredHeight();
     m_tabs->setGeometry(s.scaleX(1), q + s.scaleY(1) + s.scaleY(2), w - s.scaleX(2),
-                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1));
+                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1) - strip);
+    m_details->setGeometry(s.scaleX(3), h - strip, w - s.scaleX(6), strip);
     layOutLists();
     update();
 }
@@ -187,6 +196,23 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
     list.setUpdatesEnabled(true);
     m_currentChannel = channelIndexOf(channel);
     m_currentDay = day;
+    showSelectedDetails();
+}
+
+void PreviewPage::showSelectedDetails() {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    const ProgramEntry* entry = list.entryAt(list.currentSelection());
+    const Channel* channel = currentChannel();
+    ProgramDetailsStrip::Lines lines;
+    if (entry != nullptr && channel != nullptr) {
+        // The week list holds every day's rows: the day is the list the row stands in.
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const DayRow& row : channel->days[static_cast<std::size_t>(day)])
+                if (row.get() == entry && lines.isEmpty())
+                    lines = ProgramDetailsStrip::linesOf(*channel, day, *entry, m_clock.timeZone());
+    }
+    list.setToolTip(lines.whole());
+    m_details->showLines(std::move(lines));
 }
 
 // Titles recur from day to day and channel to channel; measured once per font, they cost a
@@ -254,6 +280,7 @@ void PreviewPage::onDayTabChosen(int tab) {
         m_currentDay = WeekModel::dayIndex(tab);
     list.show();
     m_shownTab = tab;
+    showSelectedDetails();
 }
 
 void PreviewPage::onTreeSelectionChanged() {

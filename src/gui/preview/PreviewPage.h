@@ -24,6 +24,7 @@ class ScheduleStore;
 namespace qarlin::gui {
 
 class DayTabControl;
+class ProgramDetailsStrip;
 class ProgramListBox;
 class TintedTreeView;
 
@@ -86,6 +87,8 @@ public:
     TintedTreeView* channelTree() const { return m_tree; }
     DayTabControl* dayTabs() const { return m_tabs; }
     ProgramListBox* programList(int tab) const;
+    // The selected row's details under the lists.
+    ProgramDetailsStrip* detailsStrip() const { return m_details; }
     int selectedTab() const;
 
     // The channel whose rows were last put into a list (null at first), and their day (-1: the
@@ -123,6 +126,8 @@ private:
     void emptyListsExcept(int tab);
 
     void onDayTabChosen(int tab);
+    // The strip and the shown list's tool tip say the details of the list's selected row.
+    void showSelectedDetails();
     void onTreeSelectionChanged();
     void onListRequest(int row);
     void changeBooking(ProgramListBox& list, int row, Booking change);
@@ -141,6 +146,7 @@ private:
     TintedTreeView* m_tree;
     DayTabControl* m_tabs;
     std::array<ProgramListBox*, tabCount> m_lists{};
+    ProgramDetailsStrip* m_details;
     std::vector<ChannelItem> m_channels;
 
     int m_currentChannel = -1; // index into m_channels
