@@ -6,6 +6,7 @@
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QHeaderView>
@@ -131,10 +132,12 @@ void PreviewPage::layOut() {
     const int q = (h * 4) / 10;
     const ScreenScale& s = m_scale;
     m_tree->setGeometry(s.scaleX(1), s.scaleY(1), w - s.scaleX(2), q - s.scaleY(1));
-    const int strip = m_details->preferredHeight();
+    // The strip takes its room only for a week with details: without, the page is as it was.
+    const int strip = m_stripShown ? m_details->preferredHeight() : 0;
     m_tabs->setGeometry(s.scaleX(1), q + s.scaleY(1) + s.scaleY(2), w - s.scaleX(2),
                         h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1) - strip);
     m_details->setGeometry(s.scaleX(3), h - strip, w - s.scaleX(6), strip);
+    m_details->setVisible(m_stripShown);
     layOutLists();
     update();
 }
@@ -213,6 +216,11 @@ void PreviewPage::showSelectedDetails() {
     }
     list.setToolTip(lines.whole());
     m_details->showLines(std::move(lines));
+    const bool weekHasDetails = channel != nullptr && channel->details && channel->details->size() > 0;
+    if (weekHasDetails != m_stripShown) {
+        m_stripShown = weekHasDetails;
+        layOut();
+    }
 }
 
 // Titles recur from day to day and channel to channel; measured once per font, they cost a

@@ -87,7 +87,7 @@ public:
     TintedTreeView* channelTree() const { return m_tree; }
     DayTabControl* dayTabs() const { return m_tabs; }
     ProgramListBox* programList(int tab) const;
-    // The selected row's details under the lists.
+    // The selected row's details under the lists, shown while the channel's week has details.
     ProgramDetailsStrip* detailsStrip() const { return m_details; }
     int selectedTab() const;
 
@@ -147,6 +147,7 @@ private:
     DayTabControl* m_tabs;
     std::array<ProgramListBox*, tabCount> m_lists{};
     ProgramDetailsStrip* m_details;
+    bool m_stripShown = false; // the loaded week has details
     std::vector<ChannelItem> m_channels;
 
     int m_currentChannel = -1; // index into m_channels

@@ -112,3 +112,17 @@ TEST_F(DetailsStrip, CutsEachLineToItsWidthAndSitsUnderTheLists) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DetailsStripOfAWeekWithout, TakesNoRoomFromTheLists) {
+    PreviewPageScene scene;
+    scene.installCurrentWeek();
+    scene.page->initialise();
+    scene.page->reloadListings();
+    scene.shownList().setCurrentSelection(5);
+    EXPECT_FALSE(scene.page->detailsStrip()->isVisible());
+    EXPECT_EQ(scene.page->dayTabs()->geometry().bottom(), scene.page->height() - 1 - scene.scale.scaleY(1));
+}
+
+} // namespace
