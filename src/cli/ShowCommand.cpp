@@ -44,8 +44,8 @@ QString withSystem(const QString& value, const QString& system) {
     return system.isEmpty() ? value : value + u" ("_s + system + u')';
 }
 
-void printJson(Session& session, const Channel& channel, const ProgramEntry& entry, int day,
-               std::int64_t end, const ProgramDetails& details) {
+void printJson(Session& session, const Channel& channel, const ProgramEntry& entry, int day, std::int64_t end,
+               const ProgramDetails& details) {
     const QTimeZone zone = session.clock().timeZone();
     QJsonObject object = RowFormat::timedRow(channel.displayName, entry, day, zone);
     object.insert(u"stop"_s, end != 0 ? QJsonValue(static_cast<qint64>(end)) : QJsonValue());
@@ -64,8 +64,8 @@ void printJson(Session& session, const Channel& channel, const ProgramEntry& ent
 
 // "CCTV-1 周三 19:58-20:03 前情提要", then the sub-title, the categories, episode and rating,
 // and the description, each where the guide gives it.
-void printText(Session& session, const Channel& channel, const ProgramEntry& entry, int day,
-               std::int64_t end, const ProgramDetails& details) {
+void printText(Session& session, const Channel& channel, const ProgramEntry& entry, int day, std::int64_t end,
+               const ProgramDetails& details) {
     const Console& console = session.console();
     QString heading = channel.displayName + u' ' + bookedDayName(day) + u' ' + entry.timeText;
     if (end != 0)

@@ -227,7 +227,7 @@ TEST_F(CliExportXmltvTools, TvGrepOnTheExportAgreesWithNow) {
     } cases[] = {
         {u"2026-07-13 00:10"_s, {u"午夜 新闻 第二行"_s}, {}}, // a start is on the air
         {u"2026-07-13 00:59"_s, {u"午夜 新闻 第二行"_s}, {}},
-        {u"2026-07-13 17:59"_s, {}, {}}, // past the stop the guide gave it (01:00)
+        {u"2026-07-13 17:59"_s, {}, {}},                             // past the stop the guide gave it (01:00)
         {u"2026-07-13 18:00"_s, {u"晚间<特别>节目"_s}, {}},          // a stop is not
         {u"2026-07-13 20:30"_s, {u"天天向上"_s, u"新闻联播"_s}, {}}, // the day's last row, into the next day
         {u"2026-07-13 21:00"_s, {u"新闻联播"_s}, {u"歌手"_s}},
@@ -306,8 +306,8 @@ const ShowCase showCases[] = {
     {"EveryDetail",
      {u"CCTV-1"_s, u"1"_s, u"19:00"_s},
      0,
-     {u"CCTV-1 周一 19:00-周二 08:30:15 新闻联播"_s, u"第 1 集"_s, u"category: 新闻, News"_s, u"episode: 0.0. (xmltv_ns)"_s,
-      u"rating: G (CN)"_s, u"国内外要闻。第二句"_s}},
+     {u"CCTV-1 周一 19:00-周二 08:30:15 新闻联播"_s, u"第 1 集"_s, u"category: 新闻, News"_s,
+      u"episode: 0.0. (xmltv_ns)"_s, u"rating: G (CN)"_s, u"国内外要闻。第二句"_s}},
     // Its stop, from the guide, before the next row.
     {"StopAndDescription",
      {u"CCTV-1"_s, u"周一"_s, u"00:10"_s},
@@ -315,10 +315,7 @@ const ShowCase showCases[] = {
      {u"CCTV-1 周一 00:10-01:00 午夜 新闻 第二行"_s, u"ignored & skipped"_s}},
     // A stop after the next row's start gives way to that row.
     {"StopPastTheNextRow", {u"CCTV-1"_s, u"1"_s, u"18:00"_s}, 0, {u"CCTV-1 周一 18:00-19:00 晚间<特别>节目"_s}},
-    {"NoDetailsUntilTheNextRow",
-     {u"湖南卫视"_s, u"1"_s, u"20:00"_s},
-     0,
-     {u"湖南卫视 周一 20:00-21:00 天天向上"_s}},
+    {"NoDetailsUntilTheNextRow", {u"湖南卫视"_s, u"1"_s, u"20:00"_s}, 0, {u"湖南卫视 周一 20:00-21:00 天天向上"_s}},
     // The channel's last row without a stop has no known end.
     {"MinuteOfARowWithSeconds", {u"CCTV-1"_s, u"2"_s, u"08:30"_s}, 0, {u"CCTV-1 周二 08:30:15 朝闻天下"_s}},
     {"ADateOfAnotherWeek", {u"CCTV-1"_s, u"2026-07-12"_s, u"23:30"_s}, 0, {u"CCTV-1 周日 23:30-周一 00:10 深夜电影"_s}},

@@ -20,9 +20,9 @@ struct CalendarEvent {
 
 // Writes events as an iCalendar object (RFC 5545): one VEVENT each with the UID
 // "<start in UTC>-<channel, percent-encoded>@qarlin" (stable for a channel and start), DTSTART and
-// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES, DESCRIPTION where there is one, and a display alarm `leadMinutes` before the start
-// (the reminder lead; at the start for 0). Text is escaped, lines end with CRLF and are folded at
-// 75 octets without splitting a UTF-8 sequence.
+// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES, DESCRIPTION where there is one, and a display alarm `leadMinutes` before
+// the start (the reminder lead; at the start for 0). Text is escaped, lines end with CRLF and are folded at 75 octets
+// without splitting a UTF-8 sequence.
 class ICalendarWriter final {
 public:
     static constexpr char bookingCategory[] = "预订";

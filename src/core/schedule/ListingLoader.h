@@ -28,7 +28,7 @@ public:
     struct LoadedWeek {
         int weekUsed = currentWeekUsed;
         std::vector<std::optional<WeekLists>> channels;
-        int readers = 1; // the threads that read it
+        int readers = 1;                            // the threads that read it
         std::shared_ptr<const WeekDetails> details; // the folder's, not read yet
     };
 

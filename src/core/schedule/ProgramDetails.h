@@ -22,8 +22,8 @@ struct ProgramDetails {
     QString rating;
 
     bool isEmpty() const {
-        return !duration && subTitle.isEmpty() && description.isEmpty() && categories.isEmpty() &&
-               episode.isEmpty() && rating.isEmpty();
+        return !duration && subTitle.isEmpty() && description.isEmpty() && categories.isEmpty() && episode.isEmpty() &&
+               rating.isEmpty();
     }
     // The instant the programme that starts at `start` leaves the air, when known.
     std::optional<std::int64_t> stopAfter(std::int64_t start) const {

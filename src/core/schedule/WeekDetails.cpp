@@ -274,8 +274,8 @@ bool WeekDetails::decode(const Line& line, Entry& entry) const {
     ProgramDetails& details = entry.details;
     details = {};
     details.duration = leading->duration;
-    QString* const texts[] = {&details.subTitle,     &details.description,  &details.episodeSystem,
-                              &details.episode,      &details.ratingSystem, &details.rating};
+    QString* const texts[] = {&details.subTitle, &details.description,  &details.episodeSystem,
+                              &details.episode,  &details.ratingSystem, &details.rating};
     std::size_t i = 0;
     for (QString* field : texts)
         *field = std::move(values[i++]);

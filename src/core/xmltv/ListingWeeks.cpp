@@ -80,8 +80,8 @@ void ListingWeeks::forEachWritten(const QString& catalogName, QDate monday, Visi
         return;
     const QDateTime from(monday, QTime(0, 0), m_zone);
     const QDateTime to(monday.addDays(7), QTime(0, 0), m_zone);
-    for (auto row = rows->lower_bound(from.toSecsSinceEpoch()); row != rows->end() && row->first < to.toSecsSinceEpoch();
-         ++row) {
+    for (auto row = rows->lower_bound(from.toSecsSinceEpoch());
+         row != rows->end() && row->first < to.toSecsSinceEpoch(); ++row) {
         const QDateTime local = QDateTime::fromSecsSinceEpoch(row->first, m_zone);
         const int day = local.date().dayOfWeek() - 1;
         const QString time = local.time().toString(local.time().second() == 0 ? u"HH:mm"_s : u"HH:mm:ss"_s);

@@ -94,9 +94,9 @@ bool XmltvWriter::write(const ChannelCatalog& catalog, const QTimeZone& zone, QI
                 const ProgramEntry& entry = *day[i];
                 if (!isProgramme(entry))
                     continue;
-                const ProgramDetails details = channel->details
-                                                   ? channel->details->find(*channel, dayIndex, entry).value_or(ProgramDetails{})
-                                                   : ProgramDetails{};
+                const ProgramDetails details =
+                    channel->details ? channel->details->find(*channel, dayIndex, entry).value_or(ProgramDetails{})
+                                     : ProgramDetails{};
                 xml.writeStartElement(u"programme"_s);
                 xml.writeAttribute(u"start"_s, XmltvTime::format(entry.start, zone));
                 if (const std::optional<std::int64_t> stop = ListingStops::stopOfRow(*channel, dayIndex, i))

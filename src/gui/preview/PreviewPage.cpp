@@ -70,11 +70,10 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
         list->hide();
         m_tabs->hostList(list);
         m_lists[static_cast<std::size_t>(tab)] = list;
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, tab] {
-                    if (tab == selectedTab())
-                        showSelectedDetails();
-                });
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, tab] {
+            if (tab == selectedTab())
+                showSelectedDetails();
+        });
     }
     setFocusProxy(m_tree); // the page's first tab stop
 

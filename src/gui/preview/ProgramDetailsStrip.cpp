@@ -40,7 +40,7 @@ QString ProgramDetailsStrip::Lines::whole() const {
 }
 
 ProgramDetailsStrip::Lines ProgramDetailsStrip::linesOf(const Channel& channel, int dayIndex, const ProgramEntry& row,
-                                                       const QTimeZone& zone) {
+                                                        const QTimeZone& zone) {
     if (!channel.details)
         return {};
     const std::optional<ProgramDetails> details = channel.details->find(channel, dayIndex, row);

@@ -24,8 +24,9 @@ QByteArrayList unfolded(const QByteArray& text) {
 }
 
 TEST(ICalendar, OneEventWithUtcTimesEscapedTextAndAnAlarm) {
-    const CalendarEvent event{u"CCTV-4（亚洲）"_s, u"新闻; 联播, 特别\\版\n第二行"_s, u"预订"_s, 1783940400,
-                              1783942200, u"第1集\n要闻; 更多"_s};
+    const CalendarEvent event{u"CCTV-4（亚洲）"_s, u"新闻; 联播, 特别\\版\n第二行"_s,
+                              u"预订"_s,           1783940400,
+                              1783942200,          u"第1集\n要闻; 更多"_s};
     const QByteArray text = ICalendarWriter::write({event}, 1783900000, 0);
     const QByteArrayList lines = unfolded(text);
     const QByteArrayList expected = {

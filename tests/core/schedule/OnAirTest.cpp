@@ -162,9 +162,9 @@ TEST_F(OnAirWithStops, RowEndsInAWalkAreTheEndsOnAirGives) {
                          (end ? QDateTime::fromSecsSinceEpoch(*end, clock.timeZone()).toString(u"MM-dd HH:mm"_s)
                               : u"-"_s);
         }
-    EXPECT_EQ(lines, (QStringList{u"新闻联播 04-11 19:20"_s, u"焦点访谈 04-11 23:30"_s, u"焦点访谈（手语） 04-11 23:30"_s,
-                                  u"晚间新闻 04-12 00:15"_s, u"午夜剧场 04-12 00:25"_s, u"朝闻天下 04-13 20:00"_s,
-                                  u"经济半小时 04-13 20:30"_s}));
+    EXPECT_EQ(lines, (QStringList{u"新闻联播 04-11 19:20"_s, u"焦点访谈 04-11 23:30"_s,
+                                  u"焦点访谈（手语） 04-11 23:30"_s, u"晚间新闻 04-12 00:15"_s,
+                                  u"午夜剧场 04-12 00:25"_s, u"朝闻天下 04-13 20:00"_s, u"经济半小时 04-13 20:30"_s}));
 }
 
 // A row's end asked in a walk over the listings (the booked list's) is the end OnAir gives, also

@@ -3,8 +3,8 @@
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/OnAir.h"
-#include "core/schedule/WeekDetails.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/xmltv/ChannelMapper.h"
 #include "core/xmltv/XmltvImport.h"
 

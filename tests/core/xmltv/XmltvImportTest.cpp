@@ -132,8 +132,9 @@ TEST_F(SmallGuide, DetailsComeBackByChannelDayAndStart) {
     EXPECT_TRUE(QFile::exists(store.programsFolder() + u"/2026-7-6/details.tsv"_s));
 
     // A guide without details leaves the week as it always was: no side file.
-    const QByteArray plain = "<tv><channel id=\"c\"><display-name>CCTV1</display-name></channel>"
-                             "<programme start=\"20260713190000 +0800\" channel=\"c\"><title>新闻</title></programme></tv>";
+    const QByteArray plain =
+        "<tv><channel id=\"c\"><display-name>CCTV1</display-name></channel>"
+        "<programme start=\"20260713190000 +0800\" channel=\"c\"><title>新闻</title></programme></tv>";
     QBuffer buffer;
     buffer.setData(plain);
     buffer.open(QIODevice::ReadOnly);
