@@ -88,8 +88,9 @@ function(qarlin_add_test name)
     else()
         set(main GTest::gtest_main)
     endif()
+    # The download and archive engines linked in rather than opened as a module.
     target_link_libraries(${name} PRIVATE qarlin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock ${main}
-                          qarlin_build_flags)
+                          qarlin_transfer_linked qarlin_build_flags)
     # Test code is compiled without optimisation in every build type: the code under test keeps
     # its build type's level, and a test file's compile is 40 % shorter at -O0.
     target_compile_options(${name} PRIVATE -O0)
@@ -118,7 +119,7 @@ endfunction()
 function(qarlin_add_fuzzer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qarlin_build_flags)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qarlin_transfer_linked qarlin_build_flags)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY QARLIN_FUZZ_TARGETS ${name})
     file(APPEND ${PROJECT_BINARY_DIR}/fuzzers.txt "${CMAKE_CURRENT_BINARY_DIR}/${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus\n")

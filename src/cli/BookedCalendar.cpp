@@ -19,8 +19,6 @@ const QString icalOption = u"ical"_s;
 // A programme whose end the listings do not give lasts this long in the calendar.
 constexpr std::int64_t defaultLength = 30 * 60;
 
-int (*plainBooked)(Session&, const CommandLine&) = nullptr;
-
 const ProgramEntry* entryAt(const Channel& channel, std::int64_t start) {
     for (const DayList& day : channel.days)
         for (const DayRow& entry : day)
@@ -55,19 +53,19 @@ QString categoryOf(Session& session, const BookedProgram& row, const Channel* ch
         return booking;
     const ProgramEntry* entry = entryAt(*channel, row.start);
     for (const BookingRule& rule : session.pages().rules())
-        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() &&
-            matchRule(rule, *entry, channel->displayName))
+        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() && matchRule(rule, *entry, *channel))
             return rule.name;
     return booking;
 }
 
-int runBookedCalendar(Session& session, const CommandLine& commandLine) {
+} // namespace
+
+std::optional<int> runCalendarExport(Session& session, const CommandLine& commandLine) {
     if (!commandLine.isSet(icalOption)) {
-        if (commandLine.isSet(outputFileOptionName)) {
-            session.console().error(CliText::tr("-o goes with --ical."));
-            return exitUsage;
-        }
-        return plainBooked(session, commandLine);
+        if (!commandLine.isSet(outputFileOptionName))
+            return std::nullopt;
+        session.console().error(CliText::tr("-o goes with --ical."));
+        return exitUsage;
     }
     session.loadBookingsAndListings();
     std::vector<CalendarEvent> events;
@@ -85,15 +83,9 @@ int runBookedCalendar(Session& session, const CommandLine& commandLine) {
                : exitFailed;
 }
 
-} // namespace
-
-void addCalendarExport(Command& booked) {
-    plainBooked = booked.run;
-    booked.run = runBookedCalendar;
-    booked.synopsis += u" [--ical [-o FILE]]"_s;
-    booked.options.append(
-        QCommandLineOption(icalOption, CliText::tr("Write the booked programmes as iCalendar (RFC 5545).")));
-    booked.options.append(outputFileOption());
+QList<QCommandLineOption> calendarOptions() {
+    return {QCommandLineOption(icalOption, CliText::tr("Write the booked programmes as iCalendar (RFC 5545).")),
+            outputFileOption()};
 }
 
 } // namespace qarlin::cli

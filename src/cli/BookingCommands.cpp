@@ -1,5 +1,6 @@
 #include "cli/BookingCommands.h"
 
+#include "cli/BookedCalendar.h"
 #include "cli/ChannelLookup.h"
 #include "cli/CliText.h"
 #include "cli/DayWord.h"
@@ -222,7 +223,7 @@ RuleReach reachOf(Session& session, const BookingRule& rule) {
     session.catalog().forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
             for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
-                if (entry->start > now && matchRule(rule, *entry, channel.displayName)) {
+                if (entry->start > now && matchRule(rule, *entry, channel)) {
                     ++reach.count;
                     if (reach.first.size() < RuleReach::firstShown)
                         reach.first.push_back(ChannelOnDay{&channel, entry.get(), day});
@@ -342,7 +343,9 @@ std::optional<BookingRule> ruleFromOptions(Session& session, const CommandLine& 
     rule.name = name;
     rule.use = commandLine.isSet(offOption) ? 0 : 1;
     QString channelName;
-    if (commandLine.isSet(channelOption)) {
+    if (commandLine.value(channelOption) == favouriteChannels) {
+        channelName = favouriteChannels;
+    } else if (commandLine.isSet(channelOption)) {
         ChannelLookup lookup(session.catalog());
         const Channel* channel = lookup.find(commandLine.value(channelOption));
         if (channel == nullptr) {
@@ -525,11 +528,16 @@ int runBooked(Session& session, const CommandLine&) {
     return exitOk;
 }
 
+int runBookedOrCalendar(Session& session, const CommandLine& commandLine) {
+    if (const std::optional<int> calendar = runCalendarExport(session, commandLine))
+        return *calendar;
+    return runBooked(session, commandLine);
+}
+
 } // namespace
 
-std::vector<Command> bookingCommands() {
-    std::vector<Command> commands;
-    commands.push_back(Command{
+Command bookCommand() {
+    return Command{
         .name = u"book"_s,
         .synopsis = u"book CHANNEL DAY TIME [--force]"_s,
         .summary = CliText::tr(
@@ -542,8 +550,11 @@ std::vector<Command> bookingCommands() {
         .maxArguments = 3,
         .run = runBook,
         .writesData = alwaysWritesData,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command unbookCommand() {
+    return Command{
         .name = u"unbook"_s,
         .synopsis = u"unbook CHANNEL DAY TIME"_s,
         .summary = CliText::tr("Cancel your booking of that row (DAY and TIME as for book); saved to tv.qdx."),
@@ -552,8 +563,11 @@ std::vector<Command> bookingCommands() {
         .maxArguments = 3,
         .run = runUnbook,
         .writesData = alwaysWritesData,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command rulesCommand() {
+    return Command{
         .name = u"rules"_s,
         .synopsis = u"rules [list | add NAME --program TEXT [--from HH:MM --to HH:MM] [--channel NAME] [--off] | "
                     u"remove NAME | enable NAME | disable NAME]"_s,
@@ -562,25 +576,27 @@ std::vector<Command> bookingCommands() {
         .options = {QCommandLineOption(programOption, CliText::tr("A piece of the titles to book."), u"TEXT"_s),
                     QCommandLineOption(fromOption, CliText::tr("Start of the daily window (with --to)."), u"HH:MM"_s),
                     QCommandLineOption(toOption, CliText::tr("End of the daily window, inclusive."), u"HH:MM"_s),
-                    QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"NAME"_s),
+                    QCommandLineOption(channelOption,
+                                       CliText::tr("Only this channel, or [收藏频道] for the favourite channels."),
+                                       u"NAME"_s),
                     QCommandLineOption(offOption, CliText::tr("Add the rule switched off."))},
         .minArguments = 0,
         .maxArguments = 2,
         .run = runRules,
         .writesData = rulesWriteData,
-    });
-    commands.push_back(Command{
-        u"booked"_s,
-        u"booked"_s,
-        u"Every booked programme from now on, rule bookings first, with the count; \"!\" marks one that shares "
-        u"air time with another."_s,
-        {},
-        0,
-        0,
-        false,
-        runBooked,
-    });
-    return commands;
+    };
+}
+
+Command bookedCommand() {
+    return Command{
+        .name = u"booked"_s,
+        .synopsis = u"booked [--ical [-o FILE]]"_s,
+        .summary =
+            CliText::tr("Every booked programme from now on, rule bookings first, with the count; \"!\" marks one "
+                        "that shares air time with another."),
+        .options = calendarOptions(),
+        .run = runBookedOrCalendar,
+    };
 }
 
 } // namespace qarlin::cli

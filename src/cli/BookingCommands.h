@@ -2,11 +2,12 @@
 
 #include "cli/CommandLine.h"
 
-#include <vector>
-
 namespace qarlin::cli {
 
-// book, unbook, rules, booked: the bookings and rules of "tv.qdx".
-std::vector<Command> bookingCommands();
+// The bookings and rules of "tv.qdx".
+Command bookCommand();
+Command unbookCommand();
+Command rulesCommand();
+Command bookedCommand();
 
 } // namespace qarlin::cli

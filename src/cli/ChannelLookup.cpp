@@ -1,5 +1,7 @@
 #include "cli/ChannelLookup.h"
 
+#include "cli/CliText.h"
+
 #include "core/platform/TextScan.h"
 
 #include <algorithm>
@@ -17,24 +19,6 @@ QString squeezed(QStringView text) {
     QString result = foldedText(text);
     result.removeIf([](QChar c) { return c == u'-' || c == u'_' || c.isSpace(); });
     return result;
-}
-
-int editDistance(QStringView a, QStringView b) {
-    std::vector<int> row(static_cast<std::size_t>(b.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j)
-        row[j] = static_cast<int>(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[static_cast<std::size_t>(j)];
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            row[static_cast<std::size_t>(j)] =
-                std::min({above + 1, row[static_cast<std::size_t>(j - 1)] + 1, diagonal + cost});
-            diagonal = above;
-        }
-    }
-    return row.back();
 }
 
 } // namespace
@@ -77,7 +61,8 @@ QStringList ChannelLookup::closest(QStringView typed, int count) const {
 }
 
 QString ChannelLookup::unknownChannelMessage(QStringView typed) const {
-    return u"there is no channel \""_s + typed + u"\"; the closest are: "_s + closest(typed).join(u", "_s) + u'.';
+    return CliText::tr("there is no channel \"%1\"; the closest are: %2.")
+        .arg(typed, closest(typed).join(CliText::tr(", ", "list separator")));
 }
 
 } // namespace qarlin::cli

@@ -5,9 +5,7 @@
 #include "cli/DayWord.h"
 #include "cli/ExitCode.h"
 #include "cli/RowFormat.h"
-#include "cli/SearchCommand.h"
 #include "cli/Session.h"
-#include "cli/ShowCommand.h"
 #include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
 #include "core/platform/Clock.h"
@@ -30,6 +28,7 @@ const QString dateOption = u"date"_s;
 const QString weekOption = u"week"_s;
 const QString weekKeyOption = u"week-key"_s;
 const QString dayOption = u"day"_s;
+const QString favouritesOption = u"favourites"_s;
 
 QJsonObject weekJson(const QString& key, std::int64_t base) {
     return QJsonObject{{u"key"_s, key}, {u"base"_s, static_cast<qint64>(base)}};
@@ -201,6 +200,10 @@ int runListings(Session& session, const CommandLine& commandLine) {
     if (!week.load(request.monday))
         return exitFailed;
     session.console().note(week.description());
+    if (!hasTimedRows(*channel))
+        session.console().note(
+            CliText::tr("%1 has no programme in this week (暂无节目信息): its listing file holds none.")
+                .arg(channel->displayName));
 
     // Without a day: today's tab of this week, Monday of another.
     int firstDay = 0;
@@ -256,19 +259,24 @@ void printNowText(Session& session, const std::vector<ChannelOnAir>& rows) {
     }
 }
 
-int runNow(Session& session, const CommandLine&) {
+int runNow(Session& session, const CommandLine& commandLine) {
     session.loadListings();
     if (session.listingsEmpty()) {
         session.console().error(session.noListingsSentence());
         return exitFailed;
     }
     const std::int64_t now = session.clock().nowSecs();
+    const bool favourites = commandLine.isSet(favouritesOption);
+    if (favourites && !session.channels().hasFavourites()) {
+        session.console().error(CliText::tr("no channel is a favourite yet (qarlin-cli favourites add CHANNEL)."));
+        return exitFailed;
+    }
     std::vector<ChannelOnAir> rows;
-    session.catalog().forEachChannel([&](const Channel& channel) {
-        const OnAir found = OnAir::at(channel, now);
+    for (const Channel* channel : session.channels().channels(favourites)) {
+        const OnAir found = OnAir::at(*channel, now);
         if (found.current)
-            rows.push_back({&channel, found});
-    });
+            rows.push_back({channel, found});
+    }
     if (session.console().json())
         printNowJson(session, rows);
     else
@@ -278,16 +286,18 @@ int runNow(Session& session, const CommandLine&) {
 
 } // namespace
 
-std::vector<Command> scheduleCommands() {
-    std::vector<Command> commands;
-    commands.push_back(Command{
+Command weekCommand() {
+    return Command{
         .name = u"week"_s,
         .synopsis = u"week [--date YYYY-MM-DD]"_s,
         .summary = CliText::tr("The current and next week keys and bases for a date (default: today)."),
         .options = {QCommandLineOption(dateOption, CliText::tr("Any date of the week, YYYY-MM-DD."), u"YYYY-MM-DD"_s)},
         .run = runWeek,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command parseCommand() {
+    return Command{
         .name = u"parse"_s,
         .synopsis = u"parse FILE --week KEY"_s,
         .summary = CliText::tr("One listing file read against the week of KEY (its Monday, e.g. 2011-4-11)."),
@@ -295,15 +305,21 @@ std::vector<Command> scheduleCommands() {
         .minArguments = 1,
         .maxArguments = 1,
         .run = runParse,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command channelsCommand() {
+    return Command{
         .name = u"channels"_s,
         .synopsis = u"channels"_s,
         .summary = CliText::tr("The channel groups and their channels in catalog order."),
         .options = {},
         .run = runChannels,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command listingsCommand() {
+    return Command{
         .name = u"listings"_s,
         .synopsis = u"listings CHANNEL [--day DAY | --week] [--week-key KEY]"_s,
         .summary = CliText::tr("A channel's rows for today (or a day, or the whole week) of the week shown, which "
@@ -320,17 +336,17 @@ std::vector<Command> scheduleCommands() {
         .minArguments = 1,
         .maxArguments = 1,
         .run = runListings,
-    });
-    commands.push_back(Command{
+    };
+}
+
+Command nowCommand() {
+    return Command{
         .name = u"now"_s,
-        .synopsis = u"now"_s,
+        .synopsis = u"now [--favourites]"_s,
         .summary = CliText::tr("For every channel, the programme on the air and the next one."),
-        .options = {},
+        .options = {QCommandLineOption(favouritesOption, CliText::tr("Only the favourite channels."))},
         .run = runNow,
-    });
-    commands.push_back(showCommand());
-    commands.push_back(searchCommand());
-    return commands;
+    };
 }
 
 } // namespace qarlin::cli

@@ -2,11 +2,13 @@
 
 #include "cli/CommandLine.h"
 
-#include <vector>
-
 namespace qarlin::cli {
 
-// week, parse, channels, listings, now: the commands that only read the store and the catalog.
-std::vector<Command> scheduleCommands();
+// The commands that only read the store and the catalog.
+Command weekCommand();
+Command parseCommand();
+Command channelsCommand();
+Command listingsCommand();
+Command nowCommand();
 
 } // namespace qarlin::cli

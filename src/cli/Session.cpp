@@ -19,10 +19,27 @@ using namespace Qt::StringLiterals;
 
 namespace qarlin::cli {
 
+namespace {
+
+// The user's channel list; what cannot be used of it is said on stderr and left out.
+UserChannelFile readUserChannels(const Settings& settings, const Console& console) {
+    UserChannelFile file(UserChannelFile::pathBeside(settings.filePath()));
+    if (!file.read())
+        console.note(
+            CliText::tr("qarlin-cli: %1; the channels beyond the catalog are left out.").arg(file.errorText()));
+    for (const QString& problem : file.problems())
+        console.note(CliText::tr("qarlin-cli: %1; that channel is left out.").arg(problem));
+    return file;
+}
+
+} // namespace
+
 Session::Session(Console& console, Settings settings, std::unique_ptr<Clock> clock, QString dataFolder)
     : m_console(console), m_settings(std::move(settings)), m_clock(std::move(clock)),
-      m_dataFolder(std::move(dataFolder)), m_store(m_dataFolder, *m_clock), m_bookingsFile(m_store),
-      m_bookedList(m_catalog, *m_clock), m_pages(&m_bookedList) {}
+      m_dataFolder(std::move(dataFolder)), m_store(m_dataFolder, *m_clock),
+      m_userChannelFile(readUserChannels(m_settings, m_console)), m_catalog(m_userChannelFile.channels()),
+      m_channels(m_catalog, m_settings.favourites()), m_bookingsFile(m_store), m_bookedList(m_catalog, *m_clock),
+      m_pages(&m_bookedList) {}
 
 std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const QTimeZone& zone) {
     // Date and time are read apart so that the system's own zone plays no part.
@@ -150,7 +167,7 @@ bool Session::showNextWeek() {
             day.clear();
     });
     ListingLoader(nextWeek, zone).loadAllListings(m_catalog);
-    m_loadedWeek = ListingLoader::nextWeekUsed;
+    m_loadedWeek = WeekUsed::Next;
     if (m_bookingsReadable)
         m_bookingsFile.loadBookings(BookingsFile::UserPart, m_catalog, m_pages, rowsWeek());
     m_bookedList.applyRuleMarks(m_pages.rules());
@@ -165,8 +182,8 @@ bool Session::requireReadableBookings() const {
         unreadable = m_bookingsFile.nextWeekFile().filePath();
     if (unreadable.isEmpty())
         return true;
-    m_console.error(u"nothing was changed, so as not to write over "_s + unreadable +
-                    u"; repair or remove that file first."_s);
+    m_console.error(CliText::tr("nothing was changed, so as not to write over %1; repair or remove that file first.")
+                        .arg(unreadable));
     return false;
 }
 
@@ -174,15 +191,16 @@ bool Session::saveBookings(const std::vector<BookingsFile::StoredBooking>& vacat
     if (!requireReadableBookings())
         return false;
     if (!QDir().mkpath(m_dataFolder)) {
-        m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
+        m_console.error(CliText::tr("cannot create the data folder %1.").arg(m_dataFolder));
         return false;
     }
     if (m_bookingsFile.saveIfModified(true, m_catalog, m_pages, vacated, rowsWeek()) ==
         BookingsFile::SaveOutcome::Failed) {
-        const QString files = rowsWeek() == BookingsFile::RowsWeek::Next
-                                  ? m_bookingsFile.filePath() + u" and "_s + m_bookingsFile.nextWeekFile().filePath()
-                                  : m_bookingsFile.filePath();
-        m_console.error(u"could not save "_s + files + u"; they were left as they were."_s);
+        if (rowsWeek() == BookingsFile::RowsWeek::Next)
+            m_console.error(CliText::tr("could not save %1 and %2; they were left as they were.")
+                                .arg(m_bookingsFile.filePath(), m_bookingsFile.nextWeekFile().filePath()));
+        else
+            m_console.error(CliText::tr("could not save %1; it was left as it was.").arg(m_bookingsFile.filePath()));
         return false;
     }
     return true;
@@ -208,7 +226,7 @@ bool Session::followBookings(const BookingFollower& held, BookingFollower::Outco
 }
 
 bool Session::nextWeekShown() const {
-    return m_loadedWeek == ListingLoader::nextWeekUsed;
+    return m_loadedWeek == WeekUsed::Next;
 }
 
 BookingsFile::RowsWeek Session::rowsWeek() const {
@@ -253,7 +271,7 @@ bool Session::lockForWriting(int waitMs) {
     }
     // The lock lives beside "tv.qdx", so the folder must be there first.
     if (!QDir().mkpath(m_dataFolder)) {
-        m_console.error(u"cannot create the data folder "_s + m_dataFolder + u'.');
+        m_console.error(CliText::tr("cannot create the data folder %1.").arg(m_dataFolder));
         return false;
     }
     m_lock = std::make_unique<InstanceLock>(InstanceLock::lockFilePath(m_dataFolder));
@@ -270,15 +288,15 @@ bool Session::lockForWriting(int waitMs) {
             return false;
         }
         if (m_lock->error() == InstanceLock::Error::FileError) {
-            m_console.error(u"cannot open or lock the lock file "_s + m_lock->path() + u'.');
+            m_console.error(CliText::tr("cannot open or lock the lock file %1.").arg(m_lock->path()));
             return false;
         }
         if (std::optional<InstanceLock::Holder> now = m_lock->holder())
             holder = std::move(now);
         if (holder && holder->program != self) {
-            m_console.error(u"Qarlin is running (process "_s + QString::number(holder->pid) +
-                            u") and writes tv.qdx from its own memory when it ends, so this change would be "
-                            u"lost; make it there, or close Qarlin first."_s);
+            m_console.error(CliText::tr("Qarlin is running (process %1) and writes tv.qdx from its own memory, so "
+                                        "this change would be lost; make it there, or close Qarlin first.")
+                                .arg(holder->pid));
             return false;
         }
         // Another qarlin-cli is writing (or the lock is just changing hands): look again soon,
@@ -287,10 +305,16 @@ bool Session::lockForWriting(int waitMs) {
             break;
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
     }
-    const QString who = holder ? u"another "_s + holder->program + u" (process "_s + QString::number(holder->pid) + u')'
-                               : u"another program"_s;
-    m_console.error(who + u" is still changing the bookings in "_s + m_dataFolder +
-                    u"; try again when it has finished."_s);
+    if (holder)
+        m_console.error(CliText::tr("another %1 (process %2) is still changing the bookings in %3; try again when it "
+                                    "has finished.")
+                            .arg(holder->program)
+                            .arg(holder->pid)
+                            .arg(m_dataFolder));
+    else
+        m_console.error(
+            CliText::tr("another program is still changing the bookings in %1; try again when it has finished.")
+                .arg(m_dataFolder));
     return false;
 }
 

@@ -1,6 +1,5 @@
 // qarlin-cli: the programme guide's core from a terminal. This is the composition root: it
 // reads the command line, builds the session and runs one command.
-#include "cli/BookedCalendar.h"
 #include "cli/BookingCommands.h"
 #include "cli/CliTranslation.h"
 #include "cli/CommandLine.h"
@@ -8,9 +7,12 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportCommand.h"
+#include "cli/FavouritesCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/RemindCommand.h"
 #include "cli/ScheduleCommands.h"
+#include "cli/ShowCommand.h"
+#include "cli/SearchCommand.h"
 #include "cli/Session.h"
 #include "cli/UpdateCommand.h"
 #include "core/platform/InstanceLock.h"
@@ -28,18 +30,11 @@ int main(int argc, char** argv) {
     CliTranslation translation;
     translation.install();
 
-    std::vector<Command> commands = scheduleCommands();
-    commands.insert(commands.begin() + 2, updateCommand());
-    commands.insert(commands.begin() + 3, importCommand());
-    commands.insert(commands.begin() + 4, exportCommand());
-    for (Command& command : bookingCommands()) {
-        if (command.name == u"booked")
-            addCalendarExport(command);
-        commands.push_back(std::move(command));
-    }
-    commands.push_back(remindCommand());
-    commands.push_back(configCommand());
-    CommandLine commandLine(std::move(commands));
+    // Every command, in the order the help lists them.
+    CommandLine commandLine({weekCommand(), parseCommand(), updateCommand(), importCommand(), exportCommand(),
+                             channelsCommand(), listingsCommand(), nowCommand(), showCommand(), searchCommand(), bookCommand(),
+                             unbookCommand(), rulesCommand(), bookedCommand(), favouritesCommand(), remindCommand(),
+                             configCommand()});
     // --json asked for anywhere before "--" makes even a usage error a JSON document.
     const QStringList arguments = QCoreApplication::arguments();
     Console console(arguments.mid(0, arguments.indexOf(u"--"_s)).contains(u"--json"_s));

@@ -53,6 +53,7 @@ struct SentenceCase {
     QString lcMessages; // null: unset
     QString lang;
     const char16_t* error;
+    QStringList arguments = {u"frobnicate"_s};
 };
 
 void PrintTo(const SentenceCase& c, std::ostream* os) {
@@ -61,16 +62,16 @@ void PrintTo(const SentenceCase& c, std::ostream* os) {
 
 class CliLanguageOfSentences : public ::testing::TestWithParam<SentenceCase> {};
 
-TEST_P(CliLanguageOfSentences, UnknownCommandIsReportedInTheChosenLanguage) {
+TEST_P(CliLanguageOfSentences, ErrorsAreReportedInTheChosenLanguage) {
     const SentenceCase& c = GetParam();
     const TempDataFolder data;
     CliRunner runner;
     runner.setVariable(u"LC_ALL"_s, QString());
     runner.setVariable(u"LC_MESSAGES"_s, c.lcMessages);
     runner.setVariable(u"LANG"_s, c.lang);
-    const CliRun run = runner.run({u"--data-dir"_s, data.path(), u"frobnicate"_s});
+    const CliRun run = runner.run(QStringList{u"--data-dir"_s, data.path()} + c.arguments);
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errText().startsWith(u"qarlin-cli: "_s + QString::fromUtf16(c.error)))
         << run.errText().toStdString();
 }
@@ -80,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SentenceCase{"chinese", QString(), u"zh_CN.UTF-8"_s, u"没有命令“frobnicate”；可用的命令有 week, "},
         SentenceCase{"english", QString(), u"C"_s, u"there is no command \"frobnicate\"; the commands are week, "},
-        SentenceCase{"english_messages", u"C.UTF-8"_s, u"zh_CN.UTF-8"_s, u"there is no command \"frobnicate\""}),
+        SentenceCase{"english_messages", u"C.UTF-8"_s, u"zh_CN.UTF-8"_s, u"there is no command \"frobnicate\""},
+        SentenceCase{"chinese_unknown_channel",
+                     QString(),
+                     u"zh_CN.UTF-8"_s,
+                     u"没有频道“NOSUCH”；最接近的有：CCTV-1、",
+                     {u"listings"_s, u"NOSUCH"_s}}),
     [](const ::testing::TestParamInfo<SentenceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

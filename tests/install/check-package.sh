@@ -40,7 +40,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = video ] || fail "Section: $(field Section)"
 field Maintainer | grep -Eqx '[^<>]+ <[^@<> ]+@[^@<> ]+>' || fail "Maintainer: $(field Maintainer)"
 [ -n "$(field Description)" ] || fail "no Description"
-# Each shared library that a program links or opens (libcurl, minizip) is a dependency; nothing
+# Each shared library that a program or one of its modules links (libcurl, minizip) is a dependency; nothing
 # that only building needs is one.
 depends=$(field Depends)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 libqt6dbus6 \
@@ -60,6 +60,7 @@ controls=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^
 expected=(
     "usr/bin/qarlin" "usr/bin/qarlin-cli"
     "usr/lib/([^/]+/)?qarlin/libqarlin-desktop-notifications\\.so"
+    "usr/lib/([^/]+/)?qarlin/libqarlin-transfer\\.so"
     "usr/lib/systemd/user/qarlin-remind\\.service"
     "usr/share/applications/$app_id\\.desktop" "usr/share/metainfo/$app_id\\.metainfo\\.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id\\.svg"
@@ -155,6 +156,13 @@ remind_log="$work/remind.log"
 dbus-run-session -- "$(dirname "$0")/remind-until-ready.sh" "$remind_log" "$cli" "${at[@]}" remind ||
     fail "qarlin-cli remind did not run to its end: $(cat "$remind_log")"
 grep -q 'reminding of 1 booked programmes' "$remind_log" || fail "qarlin-cli remind says: $(cat "$remind_log")"
+
+# An update opens the transfer module from where the package puts it: libcurl's own reason for
+# an address that cannot be reached (port 0: nothing is sent anywhere), not a module that is missing.
+update_log="$work/update.log"
+"$cli" "${at[@]}" update --quiet --url http://127.0.0.1:0/none.zip >"$update_log" 2>&1 &&
+    fail "an update from port 0 succeeded: $(cat "$update_log")"
+grep -q "Couldn't connect" "$update_log" || fail "the installed update did not reach libcurl: $(cat "$update_log")"
 
 check_desktop_files "$root/usr/share" "$app_id"
 check_remind_unit "$root/usr/lib/systemd/user/qarlin-remind.service" /usr/bin/qarlin-cli "$cli" "$work"

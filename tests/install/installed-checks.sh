@@ -66,8 +66,8 @@ check_remind_unit() {
     systemd-analyze verify "$verified" || fail "systemd-analyze rejects ${unit##*/}"
 }
 
-# Only a download needs libcurl and minizip: the programs in BIN_DIR open them then, not at
-# start. pugixml is linked in, and of the command line only remind opens Qt D-Bus (through its
+# Only a download or an archive needs libcurl and minizip: the programs in BIN_DIR open the
+# transfer module, which links them, then, not at start. pugixml is linked in, and of the command line only remind opens Qt D-Bus (through its
 # module, found under MODULE_ROOT).
 check_start_libraries() {
     local bin_dir=$1 module_root=$2
@@ -88,4 +88,7 @@ check_start_libraries() {
     [ -n "$module" ] || fail "the desktop notifications module is not installed"
     # grep reads all its input: with -q it could end first, and pipefail would count that SIGPIPE.
     needed_by "$module" | grep '^libQt6DBus' >/dev/null || fail "${module#"$module_root"/} is not the D-Bus scheduler"
+    module=$(find "$module_root" -name 'libqarlin-transfer.so')
+    [ -n "$module" ] || fail "the transfer module is not installed"
+    needed_by "$module" | grep '^libcurl' >/dev/null || fail "${module#"$module_root"/} is not the download engine"
 }

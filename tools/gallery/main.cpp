@@ -264,9 +264,11 @@ int main(int argc, char** argv) {
         renderTree(gallery, scale);
         renderTimeEdit(gallery, scale);
         renderPreviewPage(gallery, scale);
+        renderChannelGroups(gallery, scale);
         renderBookingPage(gallery, scale);
         renderDialogs(gallery, scale);
         renderMainFrame(gallery, scale);
+        renderProgrammeGrid(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
 }

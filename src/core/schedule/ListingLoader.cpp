@@ -84,9 +84,9 @@ bool ListingLoader::readListingFile(const QString& path, QByteArray& bytes, qint
     return true;
 }
 
-int ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
+WeekUsed ListingLoader::loadAllListings(ChannelCatalog& catalog) const {
     LoadedWeek week = readAllListings(catalog);
-    const int used = week.weekUsed;
+    const WeekUsed used = week.weekUsed;
     applyListings(catalog, std::move(week));
     return used;
 }
@@ -102,13 +102,13 @@ ListingLoader::LoadedWeek ListingLoader::readAllListings(const ChannelCatalog& c
 ListingLoader::LoadedWeek ListingLoader::readWeek(const ChannelCatalog& catalog, int readers) const {
     QString folder = m_store.currentWeekFolder();
     std::int64_t weekBase = 0;
-    int used = currentWeekUsed;
+    WeekUsed used = WeekUsed::Current;
     if (ScheduleStore::pathExists(folder)) {
         weekBase = m_store.currentWeekBase();
     } else {
         folder = m_store.nextWeekFolder();
         weekBase = m_store.nextWeekBase();
-        used = nextWeekUsed;
+        used = WeekUsed::Next;
     }
     std::vector<QString> paths;
     paths.reserve(static_cast<std::size_t>(catalog.channelCount()));
@@ -178,11 +178,17 @@ ListingLoader::LoadedWeek ListingLoader::readWeek(const ChannelCatalog& catalog,
 }
 
 void ListingLoader::applyListings(ChannelCatalog& catalog, LoadedWeek week) {
+    // A week the server sent has no file for the user's own channels: once a week's files were
+    // read, theirs are emptied rather than keep the rows of the week before.
+    const bool weekRead = std::any_of(week.channels.begin(), week.channels.end(),
+                                      [](const std::optional<WeekLists>& file) { return file.has_value(); });
     std::size_t next = 0;
     catalog.forEachChannel([&](Channel& channel) {
         if (next < week.channels.size() && week.channels[next]) {
             channel.days = std::move(*week.channels[next]);
             channel.details = week.details;
+        } else if (weekRead && catalog.isUserChannel(channel)) {
+            channel.days = {};
         }
         ++next;
     });

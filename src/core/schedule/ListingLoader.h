@@ -16,17 +16,17 @@ namespace qarlin {
 
 class ScheduleStore;
 
+// Which week folder a load read: the current week's, or the next week's when the current one is
+// missing. The numbers are the ones the design's files and tests speak of.
+enum class WeekUsed { Current = 1, Next = 2 };
+
 // Fills the catalog's day lists from the listing files of a week folder of the store.
 class ListingLoader final {
 public:
-    // Which folder `loadAllListings` read.
-    static constexpr int currentWeekUsed = 1;
-    static constexpr int nextWeekUsed = 2;
-
     // The rows of every channel of one week folder, read apart from the catalog: one slot per
     // channel in catalog order, empty where the file did not open (that channel keeps its rows).
     struct LoadedWeek {
-        int weekUsed = currentWeekUsed;
+        WeekUsed weekUsed = WeekUsed::Current;
         std::vector<std::optional<WeekLists>> channels;
         int readers = 1;                            // the threads that read it
         std::shared_ptr<const WeekDetails> details; // the folder's, not read yet
@@ -41,8 +41,8 @@ public:
                      std::shared_ptr<const WeekDetails> details = nullptr) const;
 
     // Loads every channel from the current week's folder when it exists, else from the next
-    // week's; returns currentWeekUsed or nextWeekUsed.
-    int loadAllListings(ChannelCatalog& catalog) const;
+    // week's; says which it read.
+    WeekUsed loadAllListings(ChannelCatalog& catalog) const;
 
     // A week is read on the calling thread: for a normal week (about 0.6 MiB) more threads cost
     // more than they save once the machine is busy. Only when its first `probeFiles` files promise

@@ -9,6 +9,8 @@
 
 namespace qarlin {
 
+class ArchiveEngine;
+
 // Result codes of the archive reader; 0 is success. Every operation returns one and also
 // stores it as the calling thread's last result (see lastArchiveResult).
 using ArchiveResult = std::uint32_t;
@@ -49,7 +51,8 @@ struct ArchiveEntry {
 // An open archive also has a budget: at most maxMembers members and maxArchiveBytes written by
 // all its extractions together; members whose data overlaps another member's are refused. Past
 // the budget, or for such a member, extraction stops with 0x5000000.
-// One thread at a time per reader.
+// One thread at a time per reader. The work is done by the transfer module's engine
+// (TransferEngines.h), opened by the first reader of the process.
 class ArchiveReader final {
 public:
     // Largest number of bytes one member may write.
@@ -93,8 +96,7 @@ public:
     static QString cleanName(QString name);
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<ArchiveEngine> m_engine; // null without the transfer module
     QString m_baseFolder;
 };
 

@@ -11,13 +11,13 @@ namespace qarlin {
 
 using namespace zip;
 
-void ArchiveReader::State::closeMember() {
+void ZipArchiveReader::State::closeMember() {
     if (memberOpen)
         unzCloseCurrentFile(archive);
     memberOpen = false;
 }
 
-ArchiveResult ArchiveReader::State::seek(int index) {
+ArchiveResult ZipArchiveReader::State::seek(int index) {
     if (currentIndex < 0 || index < currentIndex) {
         if (unzGoToFirstFile(archive) != UNZ_OK) {
             currentIndex = -1;
@@ -35,7 +35,7 @@ ArchiveResult ArchiveReader::State::seek(int index) {
     return archiveOk;
 }
 
-ArchiveResult ArchiveReader::State::describe(int index) {
+ArchiveResult ZipArchiveReader::State::describe(int index) {
     if (index == cachedIndex)
         return archiveOk;
     closeMember();
@@ -97,7 +97,7 @@ ArchiveResult ArchiveReader::State::describe(int index) {
     return archiveOk;
 }
 
-void ArchiveReader::State::findOverlaps() {
+void ZipArchiveReader::State::findOverlaps() {
     overlapping.assign(static_cast<std::size_t>(memberCount), false);
     struct Span {
         ZPOS64_T begin;
@@ -142,7 +142,7 @@ void ArchiveReader::State::findOverlaps() {
     cachedIndex = -1;
 }
 
-ArchiveResult ArchiveReader::State::chargeBudget(int index) {
+ArchiveResult ZipArchiveReader::State::chargeBudget(int index) {
     if (memberCount > ArchiveReader::maxMembers || extractions >= ArchiveReader::maxMembers ||
         overlapping.at(static_cast<std::size_t>(index)) ||
         (cachedInfo.uncompressedSize > 0 && bytesWritten >= static_cast<std::uint64_t>(ArchiveReader::maxArchiveBytes)))
@@ -151,7 +151,7 @@ ArchiveResult ArchiveReader::State::chargeBudget(int index) {
     return archiveOk;
 }
 
-ArchiveResult ArchiveReader::State::openMemberData(RawMemberStream& raw) {
+ArchiveResult ZipArchiveReader::State::openMemberData(RawMemberStream& raw) {
     const MemberInfo& info = cachedInfo;
     if (info.method != methodStored && info.method != methodDeflated)
         return archiveDamaged;
@@ -170,7 +170,7 @@ ArchiveResult ArchiveReader::State::openMemberData(RawMemberStream& raw) {
     return raw.startDecryption(password, check);
 }
 
-ArchiveResult ArchiveReader::State::writeMember(RawMemberStream& raw, int fd) {
+ArchiveResult ZipArchiveReader::State::writeMember(RawMemberStream& raw, int fd) {
     if (outputBuffer.empty()) {
         outputBuffer.resize(ArchiveReader::outputBufferSize);
         inputBuffer.resize(ArchiveReader::outputBufferSize);

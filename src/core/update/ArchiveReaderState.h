@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/update/ArchiveReader.h"
 #include "core/update/MemberDescription.h"
 #include "core/update/MemoryArchive.h"
+#include "core/update/ZipArchiveReader.h"
 
 #include <unzip.h>
 
@@ -19,7 +19,7 @@ class RawMemberStream;
 
 // An open archive as the reader keeps it: where minizip stands, the member last described, the
 // budget spent so far and the buffers members are streamed through.
-struct ArchiveReader::State {
+struct ZipArchiveReader::State {
     QTimeZone zone;
     unzFile archive = nullptr;
     QByteArray password;

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListingLoaderTest, LoadsTheCurrentWeekWhenItsFolderExists) {
     data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
     data.write(u"programs/2011-4-18/01.txt"_s, "星期三\n20:00 下周\n");
-    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::currentWeekUsed);
+    EXPECT_EQ(loader.loadAllListings(catalog), WeekUsed::Current);
     ASSERT_EQ(cctv1.days[2].size(), 2u);
     EXPECT_EQ(cctv1.days[2][1]->title, u"本周");
     EXPECT_EQ(cctv1.days[2][1]->start, 1302451200 + 2 * 86400 + 20 * 3600);
@@ -174,7 +174,7 @@ TEST_F(ListingLoaderTest, LoadsTheCurrentWeekWhenItsFolderExists) {
 
 TEST_F(ListingLoaderTest, FallsBackToTheNextWeekWithItsBase) {
     data.write(u"programs/2011-4-18/湖北卫视hubei.txt"_s, "星期一\n20:00 下周\n");
-    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::nextWeekUsed);
+    EXPECT_EQ(loader.loadAllListings(catalog), WeekUsed::Next);
     const Channel& hubei = *catalog.findChannel(u"湖北卫视");
     ASSERT_EQ(hubei.days[0].size(), 2u);
     EXPECT_EQ(hubei.days[0][1]->start, 1302451200 + 7 * 86400 + 20 * 3600);
@@ -183,7 +183,7 @@ TEST_F(ListingLoaderTest, FallsBackToTheNextWeekWithItsBase) {
 
 TEST_F(ListingLoaderTest, MissingWeekFolderKeepsEveryChannel) {
     loader.loadChannel(cctv1, writeListing(sampleListing.toUtf8()), store.currentWeekBase());
-    EXPECT_EQ(loader.loadAllListings(catalog), ListingLoader::nextWeekUsed);
+    EXPECT_EQ(loader.loadAllListings(catalog), WeekUsed::Next);
     EXPECT_EQ(titles(cctv1).size(), 5);
 }
 
@@ -195,7 +195,7 @@ TEST_F(ListingLoaderTest, ReadingApartLeavesTheCatalogUntilTheRowsAreApplied) {
     data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
 
     ListingLoader::LoadedWeek week = loader.readAllListings(catalog);
-    EXPECT_EQ(week.weekUsed, ListingLoader::currentWeekUsed);
+    EXPECT_EQ(week.weekUsed, WeekUsed::Current);
     ASSERT_EQ(week.channels.size(), static_cast<std::size_t>(catalog.channelCount()));
     ASSERT_TRUE(week.channels[0].has_value()) << "CCTV-1 is the first channel";
     EXPECT_FALSE(week.channels[1].has_value()) << "no file for CCTV-2";
@@ -232,4 +232,25 @@ TEST(ListingFileRead, GivesTheFileOrItsFirstBytesWhateverTheBufferHeldBefore) {
     }
     EXPECT_FALSE(ListingLoader::readListingFile(dir.filePath(u"missing"_s), bytes));
     EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST_F(ListingLoaderTest, UserChannelsAfterTheCatalogAreEmptiedByAWeekWithoutTheirFile) {
+    ChannelCatalog withMore(std::vector<UserChannel>{{3, u"东方卫视"_s}});
+    Channel& dragon = *withMore.findChannel(u"东方卫视");
+    Channel& cctv2 = *withMore.findChannel(u"CCTV-2");
+    data.write(u"programs/2011-4-11/more-3.txt"_s, "星期三\n20:00 东方\n");
+    data.write(u"programs/2011-4-11/02.txt"_s, "星期三\n20:00 经济\n");
+    ListingLoader::LoadedWeek first = loader.readAllListings(withMore);
+    ASSERT_EQ(first.channels.size(), 94u);
+    ASSERT_TRUE(first.channels.back().has_value()) << "the user channel is read last";
+    ListingLoader::applyListings(withMore, std::move(first));
+    EXPECT_EQ(titles(dragon), (QStringList{u"星期三"_s, u"东方"_s}));
+
+    // The server's week: the catalog's files only, CCTV-2's among them missing.
+    QFile::remove(data.filePath(u"programs/2011-4-11/more-3.txt"_s));
+    QFile::remove(data.filePath(u"programs/2011-4-11/02.txt"_s));
+    data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
+    ListingLoader::applyListings(withMore, loader.readAllListings(withMore));
+    EXPECT_TRUE(titles(dragon).isEmpty());
+    EXPECT_EQ(titles(cctv2), (QStringList{u"星期三"_s, u"经济"_s})) << "a catalog channel keeps its rows";
 }

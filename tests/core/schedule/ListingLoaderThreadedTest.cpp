@@ -35,7 +35,7 @@ protected:
     // The week read by the most readers the loader uses, from its first file on.
     void loadShared() {
         ListingLoader::LoadedWeek week = loader.readAllListings(catalog, ListingLoader::maxReaders);
-        ASSERT_EQ(week.weekUsed, ListingLoader::currentWeekUsed);
+        ASSERT_EQ(week.weekUsed, WeekUsed::Current);
         ASSERT_EQ(week.readers, ListingLoader::maxReaders);
         ListingLoader::applyListings(catalog, std::move(week));
     }

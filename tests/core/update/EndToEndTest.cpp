@@ -119,10 +119,10 @@ TEST_P(EndToEnd, SampleWeekServedDownloadedInstalledAndLoaded) {
 
     // The reload stage, as the front ends run it.
     const ListingLoader loader(store, clock.timeZone());
-    int used = 0;
+    std::optional<WeekUsed> used;
     ASSERT_TRUE(service.startReload([&] { used = loader.loadAllListings(catalog); }));
     ASSERT_EQ(observer.reload(), 1);
-    EXPECT_EQ(used, ListingLoader::currentWeekUsed);
+    EXPECT_EQ(used, WeekUsed::Current);
     int channelsWithRows = 0;
     catalog.forEachChannel([&](Channel& channel) {
         std::size_t rows = 0;

@@ -83,7 +83,7 @@ TEST_F(SmallGuide, InstalledWeeksReadBackToTheGuidesStarts) {
               (QStringList{u"2026-7-13"_s, u"2026-7-6"_s}));
 
     const ListingLoader loader(store, m_clock.timeZone());
-    ASSERT_EQ(loader.loadAllListings(m_catalog), ListingLoader::currentWeekUsed);
+    ASSERT_EQ(loader.loadAllListings(m_catalog), WeekUsed::Current);
     const Channel& cctv1 = *m_catalog.findChannel(u"CCTV-1");
     std::vector<std::pair<QString, std::int64_t>> rows;
     for (const DayList& day : cctv1.days)

@@ -9,8 +9,13 @@
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/PageTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/grid/ProgrammeGridView.h"
+#include "gui/grid/ProgrammeGridWindow.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
+#include "gui/onnow/OnNowList.h"
+#include "gui/onnow/OnNowModel.h"
+#include "gui/onnow/OnNowWindow.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 #include "gui/probe/WidgetProbe.h"
@@ -26,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -424,6 +430,36 @@ TEST_F(FrameAccessibility, DayTabsReadTheirSelectionAndPressAsATap) {
 // A booking, the current programme and the next booking, as a screen reader hears of them: Qt
 // announces a list's new current row and every selection change; the list announces a row whose
 // booking changed, and a command choosing the row the cursor is on already.
+TEST_F(FrameAccessibility, OnNowRowsThatMoveOnOrAreBookedAreAnnounced) {
+    buildStarted();
+    EventRecorder events;
+    if (!events.active())
+        return withoutBridge();
+    frame().runCommand(Command::OnNow);
+    OnNowWindow& window = *frame().onNowWindow();
+    OnNowList& list = *window.list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.hasFocus(); }));
+    list.setCurrentIndex(window.model().index(0));
+
+    events.clear();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(events.count(QAccessible::Focus, &list, 1), 1) << "the focused list's new row";
+
+    // Row 0's programme ends: that row reads anew, the others only count down.
+    const EntryPtr next = window.model().rowAt(0)->next;
+    ASSERT_NE(next, nullptr);
+    events.clear();
+    clock.setNowMs(next->start * 1000);
+    window.followClock();
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 0), 1);
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 2), 0);
+
+    events.clear();
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 1), 1) << "booked: the row's text changed";
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 2), 0);
+}
+
 TEST_F(FrameAccessibility, BookingsAndTheProgramsOwnMovesAreAnnounced) {
     buildStarted();
     EventRecorder events;
@@ -483,6 +519,38 @@ TEST_F(FrameAccessibility, BookingsAndTheProgramsOwnMovesAreAnnounced) {
     frame().runCommand(Command::NextBooking);
     EXPECT_EQ(booked.currentSelection(), 0);
     EXPECT_EQ(events.count(QAccessible::Focus, &booked, 0), 1) << "the row chosen again";
+}
+
+TEST_F(FrameAccessibility, GridCellsReadAsRowsAndTheKeyboardsMovesAreAnnounced) {
+    buildStarted();
+    frame().runCommand(Command::ProgrammeGrid);
+    ProgrammeGridWindow& window = *frame().programmeGrid();
+    ProgrammeGridView& view = window.view();
+    QAccessibleInterface* grid = accessible(&view);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::List);
+    EXPECT_EQ(nameOf(grid), u"节目表格"_s);
+    EXPECT_EQ(nameOf(accessible(&window)), u"节目表格"_s);
+    // The day tabs read as their current tab, as the listings page's do.
+    EXPECT_EQ(accessible(&window.dayTabs())->role(), QAccessible::PageTabList);
+    EXPECT_EQ(nameOf(accessible(&window.dayTabs())), u"周三 4/13"_s);
+    ASSERT_NE(view.currentCell(), nullptr);
+    const int current = view.flatIndex(view.position().line, view.position().cell);
+    EXPECT_EQ(nameOf(grid->child(current)), u"CCTV-1 "_s + ProgramListBox::rowText(*view.currentCell()->entry));
+
+    EventRecorder events;
+    if (!events.active())
+        return withoutBridge();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    events.clear();
+    QTest::keyClick(&view, Qt::Key_Right);
+    const int next = view.flatIndex(view.position().line, view.position().cell);
+    ASSERT_EQ(next, current + 1);
+    EXPECT_EQ(events.count(QAccessible::Focus, &view, next), 1) << "the focused grid's new cell";
+    events.clear();
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(events.count(QAccessible::Focus, &view, view.flatIndex(view.position().line, view.position().cell)), 1);
 }
 
 // ---- dialogs --------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ namespace {
 class BookedListOverlaps : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(world.loaded, ListingLoader::currentWeekUsed);
+        ASSERT_EQ(world.loaded, WeekUsed::Current);
         ASSERT_TRUE(showActive(page));
     }
 

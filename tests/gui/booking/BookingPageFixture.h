@@ -107,7 +107,7 @@ public:
     qarlin::test::TempDataFolder data;
     ScheduleStore store{data.path(), clock};
     ChannelCatalog catalog;
-    int loaded = 0;
+    WeekUsed loaded = WeekUsed::Current;
     BookedList bookedList{catalog, clock};
     WakeEvent wake;
     RecordingScheduler scheduler;
