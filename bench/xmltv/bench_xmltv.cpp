@@ -20,9 +20,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <expat.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 using namespace qarlin;
 using namespace Qt::StringLiterals;
@@ -132,6 +135,78 @@ void ReadGuideXml(benchmark::State& state) {
 }
 BENCHMARK(ReadGuideXml)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// expat alone over the decompressed bytes, copying each programme's start, stop, channel and
+// title: what any import through expat costs at least, without limits, decoding or mapping.
+class ExpatWalk final {
+public:
+    ExpatWalk() : m_parser(XML_ParserCreate("UTF-8")) {
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &ExpatWalk::onStart, &ExpatWalk::onEnd);
+        XML_SetCharacterDataHandler(m_parser, &ExpatWalk::onText);
+    }
+    ~ExpatWalk() { XML_ParserFree(m_parser); }
+    bool parse(const char* bytes, int size, bool last) { return XML_Parse(m_parser, bytes, size, last) != 0; }
+    std::int64_t programmes = 0;
+
+private:
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto& walk = *static_cast<ExpatWalk*>(data);
+        if (std::strcmp(name, "programme") == 0) {
+            for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+                if (std::strcmp(a[0], "start") == 0)
+                    walk.m_start = a[1];
+                else if (std::strcmp(a[0], "stop") == 0)
+                    walk.m_stop = a[1];
+                else if (std::strcmp(a[0], "channel") == 0)
+                    walk.m_channel = a[1];
+            }
+        } else if (std::strcmp(name, "title") == 0) {
+            walk.m_inTitle = true;
+            walk.m_title.clear();
+        }
+    }
+    static void XMLCALL onEnd(void* data, const XML_Char* name) {
+        auto& walk = *static_cast<ExpatWalk*>(data);
+        walk.m_inTitle = false;
+        if (std::strcmp(name, "programme") == 0) {
+            ++walk.programmes;
+            benchmark::DoNotOptimize(walk.m_title.data());
+        }
+    }
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+        auto& walk = *static_cast<ExpatWalk*>(data);
+        if (walk.m_inTitle)
+            walk.m_title.append(text, static_cast<std::size_t>(length));
+    }
+
+    XML_Parser m_parser;
+    std::string m_start;
+    std::string m_stop;
+    std::string m_channel;
+    std::string m_title;
+    bool m_inTitle = false;
+};
+
+void ExpatOnlyWalk(benchmark::State& state) {
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    std::int64_t programmes = 0;
+    for (auto _ : state) {
+        GzipInputDevice device(guide());
+        device.open(QIODevice::ReadOnly);
+        ExpatWalk walk;
+        qint64 got = 0;
+        while ((got = device.read(chunk.data(), chunk.size())) > 0)
+            if (!walk.parse(chunk.constData(), static_cast<int>(got), false)) {
+                state.SkipWithError("expat refused the guide");
+                return;
+            }
+        walk.parse(nullptr, 0, true);
+        programmes = walk.programmes;
+    }
+    state.counters["programmes"] = static_cast<double>(programmes);
+}
+BENCHMARK(ExpatOnlyWalk)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The guide as plain XML: XMLTV's tools do not read gzip. Written once, outside the timing.
 const QString& plainGuide() {
     static const QString path = [] {
@@ -188,6 +263,8 @@ int main(int argc, char** argv) {
     reporter.printRatio("XML reading alone / decompress and read", "ReadGuideXml/repeats:5", "ReadGuideBytes/repeats:5",
                         3.0);
     reporter.printRatio("import / decompress and read", "ImportGuide/repeats:5", "ReadGuideBytes/repeats:5", 3.0);
+    reporter.printRatio("expat-only walk / decompress and read", "ExpatOnlyWalk/repeats:5", "ReadGuideBytes/repeats:5",
+                        3.0);
     const double sort = reporter.seconds("TvSort/iterations:1");
     const double import = reporter.seconds("ImportGuide/repeats:5");
     if (sort > 0 && import > 0)

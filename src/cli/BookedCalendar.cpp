@@ -6,6 +6,7 @@
 #include "cli/Session.h"
 #include "core/booking/BookingRule.h"
 #include "core/booking/ICalendarWriter.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/xmltv/ListingStops.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,25 @@ const ProgramEntry* entryAt(const Channel& channel, std::int64_t start) {
             if (entry->start == start)
                 return entry.get();
     return nullptr;
+}
+
+// The sub-title and the description of the channel's row that starts at `start`, a line each.
+QString descriptionOf(const Channel* channel, std::int64_t start) {
+    if (channel == nullptr || !channel->details)
+        return {};
+    for (int day = 0; day < daysPerWeek; ++day)
+        for (const DayRow& entry : channel->days[static_cast<std::size_t>(day)])
+            if (entry->start == start && start != 0) {
+                const std::optional<ProgramDetails> details = channel->details->find(*channel, day, *entry);
+                if (!details)
+                    return {};
+                QStringList lines;
+                for (const QString& text : {details->subTitle, details->description})
+                    if (!text.isEmpty())
+                        lines.append(text);
+                return lines.join(u'\n');
+            }
+    return {};
 }
 
 // "预订" for a user booking; the name of the first switched-on rule that books the row else.
@@ -54,7 +74,7 @@ std::optional<int> runCalendarExport(Session& session, const CommandLine& comman
         const std::optional<std::int64_t> stop =
             channel == nullptr ? std::nullopt : ListingStops::stopOf(*channel, row.start);
         events.push_back({row.channelLabel, row.title, categoryOf(session, row, channel), row.start,
-                          stop.value_or(row.start + defaultLength)});
+                          stop.value_or(row.start + defaultLength), descriptionOf(channel, row.start)});
     }
     const QByteArray calendar =
         ICalendarWriter::write(events, session.clock().nowSecs(), session.settings().reminderLeadMinutes());

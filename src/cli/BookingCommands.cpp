@@ -44,44 +44,11 @@ struct ChannelOnDay {
     int dayIndex = 0;
 };
 
-// The rows of one day that a typed time does not fit, as "19:00 新闻联播, 19:30 焦点访谈".
-QString rowsText(const std::vector<const ProgramEntry*>& rows) {
-    QStringList texts;
-    for (const ProgramEntry* row : rows)
-        texts.append(row->timeText + u' ' + row->title);
-    return texts.join(u", "_s);
-}
-
-// The row a typed time means on one day of a channel; nullptr after saying why there is none,
-// with `status` set to the exit status.
+// The row a typed time means on one day of the week shown; nullptr after saying why there is
+// none, with `status` set to the exit status.
 ProgramEntry* findRow(Session& session, const Channel& channel, int day, const QString& time, int& status) {
-    const QDate date = session.shownMonday().addDays(day);
-    const RowFinder::Result found =
-        RowFinder(channel.days[static_cast<std::size_t>(day)], date, session.clock().timeZone()).find(time);
-    const QString dayText = bookedDayName(day) + u" ("_s + date.toString(u"yyyy-M-d"_s) + u')';
-    status = exitFailed;
-    switch (found.outcome) {
-    case RowFinder::Outcome::Found:
-        return found.entry;
-    case RowFinder::Outcome::NotATime:
-        session.console().error(
-            CliText::tr("the time is HH:MM or HH:MM:SS as the listings give it, not \"%1\".").arg(time));
-        status = exitUsage;
-        return nullptr;
-    case RowFinder::Outcome::Ambiguous:
-        session.console().error(CliText::tr("%1 has several programmes in the minute %2 on %3: %4; give the seconds.")
-                                    .arg(channel.displayName, time, dayText, rowsText(found.rows)));
-        return nullptr;
-    case RowFinder::Outcome::None:
-        if (found.rows.empty())
-            session.console().error(CliText::tr("%1 has no programme at %2 on %3, nor any other that can be booked.")
-                                        .arg(channel.displayName, time, dayText));
-        else
-            session.console().error(CliText::tr("%1 has no programme at %2 on %3; the nearest are: %4.")
-                                        .arg(channel.displayName, time, dayText, rowsText(found.rows)));
-        return nullptr;
-    }
-    return nullptr;
+    return RowFinder::findOrExplain(session.console(), channel, day, session.shownMonday().addDays(day),
+                                    session.clock().timeZone(), time, status);
 }
 
 // The day index a typed day means among the weeks whose bookings are kept: the week shown, or a

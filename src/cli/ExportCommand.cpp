@@ -5,6 +5,7 @@
 #include "cli/OutputFile.h"
 #include "cli/Session.h"
 #include "core/schedule/ListingLoader.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/xmltv/XmltvWriter.h"
 
 #include <QBuffer>
@@ -55,8 +56,9 @@ int runExport(Session& session, const CommandLine& commandLine) {
         const QTimeZone zone = session.clock().timeZone();
         const std::int64_t base = QDateTime(monday, QTime(0, 0), zone).toSecsSinceEpoch();
         const ListingLoader loader(session.store(), zone);
+        const std::shared_ptr<const WeekDetails> details = WeekDetails::inFolder(folder);
         session.catalog().forEachChannel(
-            [&](Channel& channel) { loader.loadChannel(channel, folder + channel.fileName, base); });
+            [&](Channel& channel) { loader.loadChannel(channel, folder + channel.fileName, base, details); });
     } else {
         session.loadListings();
     }

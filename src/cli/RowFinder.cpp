@@ -1,11 +1,56 @@
 #include "cli/RowFinder.h"
 
+#include "cli/CliText.h"
+#include "cli/Console.h"
+#include "cli/ExitCode.h"
+#include "core/booking/BookedProgram.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace qarlin::cli {
+
+namespace {
+
+// The rows of one day that a typed time does not fit, as "19:00 新闻联播, 19:30 焦点访谈".
+QString rowsText(const std::vector<const ProgramEntry*>& rows) {
+    QStringList texts;
+    for (const ProgramEntry* row : rows)
+        texts.append(row->timeText + u' ' + row->title);
+    return texts.join(u", "_s);
+}
+
+} // namespace
+
+ProgramEntry* RowFinder::findOrExplain(const Console& console, const Channel& channel, int day, QDate date,
+                                       const QTimeZone& zone, const QString& time, int& status) {
+    const RowFinder::Result found = RowFinder(channel.days[static_cast<std::size_t>(day)], date, zone).find(time);
+    const QString dayText = bookedDayName(day) + u" ("_s + date.toString(u"yyyy-M-d"_s) + u')';
+    status = exitFailed;
+    switch (found.outcome) {
+    case RowFinder::Outcome::Found:
+        return found.entry;
+    case RowFinder::Outcome::NotATime:
+        console.error(CliText::tr("the time is HH:MM or HH:MM:SS as the listings give it, not \"%1\".").arg(time));
+        status = exitUsage;
+        return nullptr;
+    case RowFinder::Outcome::Ambiguous:
+        console.error(CliText::tr("%1 has several programmes in the minute %2 on %3: %4; give the seconds.")
+                          .arg(channel.displayName, time, dayText, rowsText(found.rows)));
+        return nullptr;
+    case RowFinder::Outcome::None:
+        if (found.rows.empty())
+            console.error(CliText::tr("%1 has no programme at %2 on %3, nor any other that can be booked.")
+                              .arg(channel.displayName, time, dayText));
+        else
+            console.error(CliText::tr("%1 has no programme at %2 on %3; the nearest are: %4.")
+                              .arg(channel.displayName, time, dayText, rowsText(found.rows)));
+        return nullptr;
+    }
+    return nullptr;
+}
 
 std::optional<QString> RowFinder::normalizedTime(QStringView typed) {
     static const QRegularExpression pattern(u"^([01]?[0-9]|2[0-3]):([0-5][0-9])(?::([0-5][0-9]))?$"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/DayList.h"
 #include "core/schedule/ProgramEntry.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace qarlin::cli {
+
+class Console;
 
 // Finds the row of one day that a typed time means: the row whose time text is exactly what was
 // typed; else, for "HH:MM", the one row "HH:MM:SS" of that minute. When no row fits, the rows
@@ -34,6 +37,11 @@ public:
     RowFinder(const DayList& list, QDate date, QTimeZone zone) : m_list(list), m_date(date), m_zone(std::move(zone)) {}
 
     Result find(QStringView typed) const;
+
+    // The row a typed time means on the day `day` (of the date `date`) of a channel; nullptr after
+    // saying why there is none on the console, with `status` set to the exit status.
+    static ProgramEntry* findOrExplain(const Console& console, const Channel& channel, int day, QDate date,
+                                       const QTimeZone& zone, const QString& time, int& status);
 
     // "HH:MM" or "HH:MM:SS", two digits each; "9:05" becomes "09:05". Nothing when the text is no
     // time of day.

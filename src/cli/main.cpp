@@ -13,6 +13,7 @@
 #include "cli/ScheduleCommands.h"
 #include "cli/SearchCommand.h"
 #include "cli/Session.h"
+#include "cli/ShowCommand.h"
 #include "cli/UpdateCommand.h"
 #include "core/platform/InstanceLock.h"
 
@@ -31,9 +32,9 @@ int main(int argc, char** argv) {
 
     // Every command, in the order the help lists them.
     CommandLine commandLine({weekCommand(), parseCommand(), updateCommand(), importCommand(), exportCommand(),
-                             channelsCommand(), listingsCommand(), nowCommand(), searchCommand(), bookCommand(),
-                             unbookCommand(), rulesCommand(), bookedCommand(), favouritesCommand(), remindCommand(),
-                             configCommand()});
+                             channelsCommand(), listingsCommand(), nowCommand(), showCommand(), searchCommand(),
+                             bookCommand(), unbookCommand(), rulesCommand(), bookedCommand(), favouritesCommand(),
+                             remindCommand(), configCommand()});
     // --json asked for anywhere before "--" makes even a usage error a JSON document.
     const QStringList arguments = QCoreApplication::arguments();
     Console console(arguments.mid(0, arguments.indexOf(u"--"_s)).contains(u"--json"_s));

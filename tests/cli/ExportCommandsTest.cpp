@@ -95,11 +95,24 @@ TEST_F(CliExport, XmltvOfTheWeekReadsBackWithStartsStopsAndTitles) {
         if (programme.channel == u"1.qarlin")
             cctv1.emplace_back(programme.title, programme.start, programme.stop.value_or(-1));
     const std::vector<std::tuple<QString, qint64, qint64>> expected = {
-        {u"午夜 新闻 第二行"_s, monday0000 + 10 * 60, monday0000 + 18 * 3600},
+        {u"午夜 新闻 第二行"_s, monday0000 + 10 * 60, monday0000 + 3600}, // the guide's stop
         {u"晚间<特别>节目"_s, monday0000 + 18 * 3600, monday0000 + 19 * 3600},
         {u"新闻联播"_s, monday0000 + 19 * 3600, -1}, // last of its day
         {u"朝闻天下"_s, monday0000 + 86400 + 8 * 3600 + 30 * 60 + 15, -1}};
     EXPECT_EQ(cctv1, expected);
+    // The details go back out as they came in.
+    const auto news = std::find_if(guide.programmes.begin(), guide.programmes.end(),
+                                   [](const qarlin::XmltvProgramme& p) { return p.title == u"新闻联播"; });
+    ASSERT_NE(news, guide.programmes.end());
+    qarlin::ProgramDetails details;
+    details.subTitle = u"第 1 集"_s;
+    details.description = u"国内外要闻。第二句"_s;
+    details.categories = {u"新闻"_s, u"News"_s};
+    details.episodeSystem = u"xmltv_ns"_s;
+    details.episode = u"0.0."_s;
+    details.ratingSystem = u"CN"_s;
+    details.rating = u"G"_s;
+    EXPECT_EQ(news->details, details);
 
     // Another week by its key.
     Collect earlier;
@@ -213,7 +226,8 @@ TEST_F(CliExportXmltvTools, TvGrepOnTheExportAgreesWithNow) {
         QStringList lastOfChannel; // `now` only: no stop XMLTV could know, so tv_grep leaves it out
     } cases[] = {
         {u"2026-07-13 00:10"_s, {u"午夜 新闻 第二行"_s}, {}}, // a start is on the air
-        {u"2026-07-13 17:59"_s, {u"午夜 新闻 第二行"_s}, {}},
+        {u"2026-07-13 00:59"_s, {u"午夜 新闻 第二行"_s}, {}},
+        {u"2026-07-13 17:59"_s, {}, {}},                             // past the stop the guide gave it (01:00)
         {u"2026-07-13 18:00"_s, {u"晚间<特别>节目"_s}, {}},          // a stop is not
         {u"2026-07-13 20:30"_s, {u"天天向上"_s, u"新闻联播"_s}, {}}, // the day's last row, into the next day
         {u"2026-07-13 21:00"_s, {u"新闻联播"_s}, {u"歌手"_s}},
@@ -265,6 +279,78 @@ TEST_F(CliExportXmltvTools, TvGrepOnTheExportAgreesWithNow) {
     }
 }
 
+struct ShowCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    QStringList lines; // stdout, or a piece of the sentence on stderr when the run fails
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliShowTable : public CliExport, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(CliShowTable, PrintsTheProgrammeWithItsDetails) {
+    const ShowCase& c = GetParam();
+    const CliRun run = cli(m_data, QStringList{u"show"_s} + c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errText().toStdString();
+    if (c.exitCode == 0)
+        EXPECT_EQ(run.outLines(), c.lines);
+    else
+        EXPECT_TRUE(run.errText().contains(c.lines.value(0))) << run.errText().toStdString();
+}
+
+const ShowCase showCases[] = {
+    {"EveryDetail",
+     {u"CCTV-1"_s, u"1"_s, u"19:00"_s},
+     0,
+     {u"CCTV-1 周一 19:00-周二 08:30:15 新闻联播"_s, u"第 1 集"_s, u"category: 新闻, News"_s,
+      u"episode: 0.0. (xmltv_ns)"_s, u"rating: G (CN)"_s, u"国内外要闻。第二句"_s}},
+    // Its stop, from the guide, before the next row.
+    {"StopAndDescription",
+     {u"CCTV-1"_s, u"周一"_s, u"00:10"_s},
+     0,
+     {u"CCTV-1 周一 00:10-01:00 午夜 新闻 第二行"_s, u"ignored & skipped"_s}},
+    // A stop after the next row's start gives way to that row.
+    {"StopPastTheNextRow", {u"CCTV-1"_s, u"1"_s, u"18:00"_s}, 0, {u"CCTV-1 周一 18:00-19:00 晚间<特别>节目"_s}},
+    {"NoDetailsUntilTheNextRow", {u"湖南卫视"_s, u"1"_s, u"20:00"_s}, 0, {u"湖南卫视 周一 20:00-21:00 天天向上"_s}},
+    // The channel's last row without a stop has no known end.
+    {"MinuteOfARowWithSeconds", {u"CCTV-1"_s, u"2"_s, u"08:30"_s}, 0, {u"CCTV-1 周二 08:30:15 朝闻天下"_s}},
+    {"ADateOfAnotherWeek", {u"CCTV-1"_s, u"2026-07-12"_s, u"23:30"_s}, 0, {u"CCTV-1 周日 23:30-周一 00:10 深夜电影"_s}},
+    {"NoSuchRow", {u"CCTV-1"_s, u"1"_s, u"19:30"_s}, 1, {u"the nearest are: 18:00"_s}},
+    {"NotATime", {u"CCTV-1"_s, u"1"_s, u"evening"_s}, 2, {u"evening"_s}},
+    {"NotADay", {u"CCTV-1"_s, u"someday"_s, u"19:00"_s}, 2, {u"someday"_s}},
+    {"NoSuchChannel", {u"CCTV-99"_s, u"1"_s, u"19:00"_s}, 1, {u"CCTV-99"_s}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliShowTable, ::testing::ValuesIn(showCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliExport, ShowInJsonCarriesEveryField) {
+    const CliRun run = cli(m_data, {u"--json"_s, u"show"_s, u"CCTV-1"_s, u"1"_s, u"00:10"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QJsonObject row = run.json().object();
+    EXPECT_EQ(row[u"channel"_s].toString(), u"CCTV-1"_s);
+    EXPECT_EQ(row[u"day"_s].toInt(), 1);
+    EXPECT_EQ(row[u"title"_s].toString(), u"午夜 新闻 第二行"_s);
+    EXPECT_EQ(row[u"start"_s].toInteger(), monday0000 + 600);
+    EXPECT_EQ(row[u"stop"_s].toInteger(), monday0000 + 3600);
+    EXPECT_EQ(row[u"stopIso"_s].toString(), u"2026-07-13T01:00:00+08:00"_s);
+    EXPECT_TRUE(row[u"stopKnown"_s].toBool());
+    EXPECT_EQ(row[u"description"_s].toString(), u"ignored & skipped"_s);
+    EXPECT_EQ(row[u"categories"_s].toArray(), QJsonArray());
+    const CliRun news = cli(m_data, {u"--json"_s, u"show"_s, u"CCTV-1"_s, u"1"_s, u"19:00"_s});
+    const QJsonObject newsRow = news.json().object();
+    // No stop from the guide: it lasts until the channel's next row, the next morning.
+    EXPECT_EQ(newsRow[u"stopIso"_s].toString(), u"2026-07-14T08:30:15+08:00"_s);
+    EXPECT_FALSE(newsRow[u"stopKnown"_s].toBool());
+    EXPECT_EQ(newsRow[u"categories"_s].toArray(), (QJsonArray{u"新闻"_s, u"News"_s}));
+    EXPECT_EQ(newsRow[u"episode"_s].toString(), u"0.0."_s);
+    EXPECT_EQ(newsRow[u"ratingSystem"_s].toString(), u"CN"_s);
+}
+
 class CliCalendar : public CliExport {
 protected:
     void SetUp() override {
@@ -293,10 +379,12 @@ TEST_F(CliCalendar, EveryBookedProgrammeIsOneEventWithExactTimes) {
     EXPECT_EQ(lines.at(rule + 1), QByteArray("DTEND:20260713T110000Z"));
     EXPECT_EQ(lines.at(rule + 2), "SUMMARY:" + u"晚间<特别>节目"_s.toUtf8());
     EXPECT_EQ(lines.at(rule + 4), "CATEGORIES:" + u"晚间"_s.toUtf8());
+    EXPECT_EQ(lines.at(rule + 5), "BEGIN:VALARM"); // the guide describes it no further
     // The last row of its day: half an hour.
     EXPECT_EQ(lines.at(user + 1), QByteArray("DTEND:20260713T113000Z"));
     EXPECT_EQ(lines.at(user + 3), "LOCATION:CCTV-1");
     EXPECT_EQ(lines.at(user + 4), "CATEGORIES:" + u"预订"_s.toUtf8());
+    EXPECT_EQ(lines.at(user + 5), "DESCRIPTION:" + u"第 1 集\\n国内外要闻。第二句"_s.toUtf8());
     EXPECT_TRUE(lines.contains("UID:20260713T110000Z-CCTV-1@qarlin"));
     EXPECT_EQ(cli(m_data, {u"booked"_s, u"-o"_s, calendarPath()}).exitCode, 2);
 }

@@ -44,7 +44,7 @@ field Maintainer | grep -Eqx '[^<>]+ <[^@<> ]+@[^@<> ]+>' || fail "Maintainer: $
 # that only building needs is one.
 depends=$(field Depends)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 libqt6dbus6 \
-    zlib1g libcurl4 libminizip1; do
+    zlib1g libcurl4 libminizip1 libexpat1; do
     grep -Eq "(^|, )${package//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends names no $package: $depends"
 done
 depends_names=$(sed 's/[,|]/\n/g' <<<"$depends" | sed 's/^ *//; s/[ (].*//')

@@ -13,6 +13,9 @@
 #include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
 
+#include "core/schedule/WeekDetails.h"
+
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -46,6 +49,26 @@ void bookSome(Channel& channel, int day, std::int64_t now) {
         onTheAir->booked = 1;
 }
 
+// Details for every row of `day` of CCTV-1, as an import writes them beside the week: a stop ten
+// minutes before the next row, and sub-titles and descriptions long enough to be cut.
+void writeDetails(const Channel& channel, int day, const QString& folder) {
+    std::vector<WeekDetails::Entry> entries;
+    int episode = 0;
+    for (const DayRow& row : channel.days[static_cast<std::size_t>(day)]) {
+        if (!row->isBookable())
+            continue;
+        ProgramDetails details;
+        details.duration = 50 * 60;
+        details.subTitle = u"第%1集"_s.arg(++episode);
+        details.description = u"《%1》是一档以报道国内外大事为主的栏目，每天准时播出，内容涵盖时政、经济、社会与"
+                              u"文化，并配有详细的背景介绍和专家点评。"_s.arg(row->title.toString());
+        entries.push_back({channel.displayName, day, row->timeText.toString(), details});
+    }
+    QFile file(folder + WeekDetails::fileName);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(WeekDetails::encode(entries));
+}
+
 } // namespace
 
 void renderPreviewPage(Gallery& gallery, const ScreenScale& scale) {
@@ -62,10 +85,13 @@ void renderPreviewPage(Gallery& gallery, const ScreenScale& scale) {
     page.resize(scale.scaleX(240), scale.scaleY(300));
     page.initialise();
     page.reloadListings();
+    writeDetails(*catalog.findChannel(u"CCTV-1"), 2, store.currentWeekFolder());
+    page.reloadListings(); // with the details beside the week
     bookSome(*catalog.findChannel(u"CCTV-1"), 2, clock.nowMs() / 1000);
     bookSome(*catalog.findChannel(u"湖南卫视"), 4, clock.nowMs() / 1000);
     page.repaintBookingMarks();
     ProgramListBox& today = *page.programList(3);
+    today.setCurrentSelection(1); // its details in the strip below
     gallery.save(page, u"preview-page"_s, scale, &today);
 
     // The whole week of a channel of the second group, with a separator in view.

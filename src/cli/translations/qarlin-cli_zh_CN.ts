@@ -711,6 +711,22 @@ as the desktop program.</source>
         <translation>qarlin-cli：%1；该频道不予显示。</translation>
     </message>
     <message>
+        <source>category: %1</source>
+        <translation>类别：%1</translation>
+    </message>
+    <message>
+        <source>episode: %1</source>
+        <translation>集数：%1</translation>
+    </message>
+    <message>
+        <source>rating: %1</source>
+        <translation>分级：%1</translation>
+    </message>
+    <message>
+        <source>One programme with its details: when it ends, sub-title, categories, episode, rating and description, where the guide gives them.</source>
+        <translation>一个节目及其详情：结束时间、副标题、类别、集数、分级和介绍（节目表提供时）。</translation>
+    </message>
+    <message>
         <source>nothing was changed, so as not to write over %1; repair or remove that file first.</source>
         <translation>没有做任何更改，以免覆盖 %1；请先修复或移走该文件。</translation>
     </message>

@@ -77,6 +77,8 @@ QByteArray ICalendarWriter::write(const std::vector<CalendarEvent>& events, std:
         line("SUMMARY:" + escapeText(event.title).toUtf8());
         line("LOCATION:" + escapeText(event.channel).toUtf8());
         line("CATEGORIES:" + escapeText(event.category).toUtf8());
+        if (!event.description.isEmpty())
+            line("DESCRIPTION:" + escapeText(event.description).toUtf8());
         line("BEGIN:VALARM");
         line("ACTION:DISPLAY");
         line("DESCRIPTION:" + escapeText(event.title).toUtf8());

@@ -15,13 +15,14 @@ struct CalendarEvent {
     QString category; // "预订" for a user booking, else the rule's name
     std::int64_t start = 0;
     std::int64_t end = 0;
+    QString description; // the programme's sub-title and description; no DESCRIPTION when empty
 };
 
 // Writes events as an iCalendar object (RFC 5545): one VEVENT each with the UID
 // "<start in UTC>-<channel, percent-encoded>@qarlin" (stable for a channel and start), DTSTART and
-// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES and a display alarm `leadMinutes` before the start
-// (the reminder lead; at the start for 0). Text is escaped, lines end with CRLF and are folded at
-// 75 octets without splitting a UTF-8 sequence.
+// DTEND in UTC, SUMMARY, LOCATION, CATEGORIES, DESCRIPTION where there is one, and a display alarm `leadMinutes` before
+// the start (the reminder lead; at the start for 0). Text is escaped, lines end with CRLF and are folded at 75 octets
+// without splitting a UTF-8 sequence.
 class ICalendarWriter final {
 public:
     static constexpr char bookingCategory[] = "预订";

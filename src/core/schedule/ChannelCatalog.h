@@ -8,9 +8,12 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace qarlin {
+
+class WeekDetails;
 
 struct Channel {
     QString displayName;
@@ -19,6 +22,9 @@ struct Channel {
     std::array<DayList, daysPerWeek> days;
     // Marked by the user (ChannelList keeps it): rules naming the favourites take it.
     bool favourite = false;
+    // The details of the week the rows came from, read at the first question; null when the rows
+    // came from no week folder.
+    std::shared_ptr<const WeekDetails> details;
 };
 
 // Whether any of the channel's day lists holds a timed row: a listing file of weekday headers only

@@ -6,6 +6,7 @@
 #include "core/schedule/WeekTimeline.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -23,11 +24,14 @@ namespace qarlin {
 
 ListingLoader::ListingLoader(const ScheduleStore& store, QTimeZone zone) : m_store(store), m_zone(std::move(zone)) {}
 
-void ListingLoader::loadChannel(Channel& channel, const QString& path, std::int64_t weekBase) const {
+void ListingLoader::loadChannel(Channel& channel, const QString& path, std::int64_t weekBase,
+                                std::shared_ptr<const WeekDetails> details) const {
     const WeekTimeline timeline(m_zone, weekBase);
     Buffers buffers;
-    if (std::optional<WeekLists> days = readChannel(path, ListingParser(timeline), buffers))
+    if (std::optional<WeekLists> days = readChannel(path, ListingParser(timeline), buffers)) {
         channel.days = std::move(*days); // the old rows are released unless a list row or a search holds them
+        channel.details = details ? std::move(details) : WeekDetails::inFolder(QFileInfo(path).path());
+    }
 }
 
 std::optional<WeekLists> ListingLoader::readChannel(const QString& path, const ListingParser& parser,
@@ -111,6 +115,7 @@ ListingLoader::LoadedWeek ListingLoader::readWeek(const ChannelCatalog& catalog,
     catalog.forEachChannel([&](const Channel& channel) { paths.push_back(folder + channel.fileName); });
     LoadedWeek week;
     week.weekUsed = used;
+    week.details = WeekDetails::inFolder(folder);
     week.channels.resize(paths.size());
 
     // Each reader takes the next file not yet taken, with buffers of its own; the files are
@@ -179,10 +184,12 @@ void ListingLoader::applyListings(ChannelCatalog& catalog, LoadedWeek week) {
                                       [](const std::optional<WeekLists>& file) { return file.has_value(); });
     std::size_t next = 0;
     catalog.forEachChannel([&](Channel& channel) {
-        if (next < week.channels.size() && week.channels[next])
+        if (next < week.channels.size() && week.channels[next]) {
             channel.days = std::move(*week.channels[next]);
-        else if (weekRead && catalog.isUserChannel(channel))
+            channel.details = week.details;
+        } else if (weekRead && catalog.isUserChannel(channel)) {
             channel.days = {};
+        }
         ++next;
     });
 }

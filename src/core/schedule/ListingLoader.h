@@ -2,6 +2,7 @@
 
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingParser.h"
+#include "core/schedule/WeekDetails.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -27,14 +28,17 @@ public:
     struct LoadedWeek {
         WeekUsed weekUsed = WeekUsed::Current;
         std::vector<std::optional<WeekLists>> channels;
-        int readers = 1; // the threads that read it
+        int readers = 1;                            // the threads that read it
+        std::shared_ptr<const WeekDetails> details; // the folder's, not read yet
     };
 
     ListingLoader(const ScheduleStore& store, QTimeZone zone);
 
     // Replaces the channel's seven day lists with the rows of the file at `path`. A file that
     // does not open leaves the channel as it was. Entries still held elsewhere outlive the swap.
-    void loadChannel(Channel& channel, const QString& path, std::int64_t weekBase) const;
+    // The channel takes `details`, or else those of the file's folder.
+    void loadChannel(Channel& channel, const QString& path, std::int64_t weekBase,
+                     std::shared_ptr<const WeekDetails> details = nullptr) const;
 
     // Loads every channel from the current week's folder when it exists, else from the next
     // week's; says which it read.

@@ -1,5 +1,7 @@
 #include "core/schedule/OnAir.h"
 
+#include "core/schedule/WeekDetails.h"
+
 #include <algorithm>
 
 namespace qarlin {
@@ -45,29 +47,56 @@ OnAir ChannelAirtimes::at(std::int64_t instant) const {
     // The first row that starts after the instant is the next one; the row before it is on the air.
     const std::size_t later = firstAfter(instant);
     OnAir air;
-    if (later > 0)
-        air.current = m_rows[later - 1];
     if (later < m_rows.size())
         air.next = m_rows[later];
+    if (later == 0)
+        return air;
+    const ChannelRow current = m_rows[later - 1];
+    const std::optional<std::int64_t> stop = knownStop(current);
+    if (stop && *stop <= instant)
+        return air; // it has stopped; nothing is on until the next row
+    air.current = current;
+    if (stop && (!air.next || *stop < air.next.entry->start))
+        air.stop = stop;
     return air;
+}
+
+std::optional<std::int64_t> ChannelAirtimes::knownStop(const ChannelRow& row) const {
+    if (!m_channel.details)
+        return std::nullopt;
+    const std::optional<std::int64_t> stop = m_channel.details->stopOf(m_channel, row.dayIndex, *row.entry);
+    return stop && *stop > row.entry->start ? stop : std::nullopt;
+}
+
+std::optional<std::int64_t> ChannelAirtimes::earlierEnd(const ChannelRow& row,
+                                                        std::optional<std::int64_t> nextStart) const {
+    const std::optional<std::int64_t> stop = knownStop(row);
+    if (stop && (!nextStart || *stop < *nextStart))
+        return stop;
+    return nextStart;
 }
 
 std::optional<std::int64_t> ChannelAirtimes::endOf(std::int64_t start) const {
     const std::size_t later = firstAfter(start);
-    return later < m_starts.size() ? std::optional<std::int64_t>(m_starts[later]) : std::nullopt;
+    const std::optional<std::int64_t> nextStart =
+        later < m_starts.size() ? std::optional<std::int64_t>(m_starts[later]) : std::nullopt;
+    if (later == 0 || m_starts[later - 1] != start)
+        return nextStart;
+    return earlierEnd(m_rows[later - 1], nextStart);
 }
 
 std::optional<std::int64_t> ChannelAirtimes::endOfRow(int dayIndex, std::size_t index) const {
-    const std::int64_t start = m_channel.days[static_cast<std::size_t>(dayIndex)][index]->start;
+    const ChannelRow row{m_channel.days[static_cast<std::size_t>(dayIndex)][index].get(), dayIndex};
+    const std::int64_t start = row.entry->start;
     if (!m_inOrder)
-        return endOf(start);
+        return earlierEnd(row, endOf(start));
     for (int day = dayIndex; day < daysPerWeek; ++day) {
         const DayList& list = m_channel.days[static_cast<std::size_t>(day)];
         for (std::size_t i = day == dayIndex ? index + 1 : 0; i < list.size(); ++i)
             if (list[i] && list[i]->start > start)
-                return list[i]->start;
+                return earlierEnd(row, list[i]->start);
     }
-    return std::nullopt;
+    return earlierEnd(row, std::nullopt);
 }
 
 } // namespace qarlin

@@ -4,7 +4,7 @@
 //
 //   const OnAir air = OnAir::at(channel, now);
 //   if (air.current) show(air.current.entry->title, air.current.dayIndex);
-//   if (const std::optional<std::int64_t> until = air.until()) ...   // the next row's start
+//   if (const std::optional<std::int64_t> until = air.until()) ...   // its stop, or the next row's start
 //
 //   const ChannelAirtimes times(channel);          // for many questions about one channel
 //   std::optional<std::int64_t> end = times.endOf(row.start);
@@ -14,7 +14,9 @@
 // the last in listing order (day, then file order), the row a programme list shows at its top.
 // It ends where the next row begins: the earliest start after it, the first in listing order
 // among equal starts, on whichever day that row is listed. The channel's last row has no known
-// end. Rows are pointers into the channel's day lists: good while those lists are unchanged, and
+// end. Where the channel's week details know a programme's stop (WeekDetails), it ends there
+// if that comes before the next row: past its stop it is not on the air, and until the next row
+// starts nothing is. Rows are pointers into the channel's day lists: good while those lists are unchanged, and
 // a ChannelAirtimes is for one thread at a time.
 
 #include "core/schedule/ChannelCatalog.h"
@@ -37,10 +39,14 @@ struct ChannelRow {
 struct OnAir {
     ChannelRow current; // empty before the channel's first row
     ChannelRow next;    // empty after the channel's last row
+    // The known stop of `current` where it comes before `next` starts.
+    std::optional<std::int64_t> stop;
 
-    // When what is on the air (`current`, or nothing before the first row) gives way to `next`:
-    // its start; nothing when no row follows.
+    // When what is on the air (`current`, or nothing) ends: its known stop, else the start of
+    // `next`; nothing when neither is known.
     std::optional<std::int64_t> until() const {
+        if (stop)
+            return stop;
         return next ? std::optional<std::int64_t>(next.entry->start) : std::nullopt;
     }
 
@@ -64,6 +70,10 @@ private:
     // Every timed row in start order, stable (listing order among equal starts), with its start.
     void sortRows() const;
     std::size_t firstAfter(std::int64_t instant) const;
+    // The row's stop as the week's details give it.
+    std::optional<std::int64_t> knownStop(const ChannelRow& row) const;
+    // The earlier of the next row's start and the row's known stop.
+    std::optional<std::int64_t> earlierEnd(const ChannelRow& row, std::optional<std::int64_t> nextStart) const;
 
     const Channel& m_channel;
     bool m_inOrder = true;

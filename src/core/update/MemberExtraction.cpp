@@ -1,5 +1,6 @@
 #include "core/update/MemberExtraction.h"
 
+#include "core/schedule/WeekDetails.h"
 #include "core/update/ArchiveReader.h"
 
 #include <QSet>
@@ -83,7 +84,8 @@ bool MemberExtraction::extractAll() {
             return false;
         }
         QString bare = bareNameOf(entry.name);
-        if (bare.isEmpty())
+        // The details side file is the import's own: an archive cannot give a week details.
+        if (bare.isEmpty() || WeekDetails::isReservedName(bare))
             continue;
         distinct = distinct && !names.contains(bare);
         names.insert(bare);

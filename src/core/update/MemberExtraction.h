@@ -8,7 +8,8 @@
 namespace qarlin {
 
 // Writes the wanted members of a week's archive under the reader's base folder, each under its
-// bare name (the part after its last "/"; top-level members and folder entries are skipped).
+// bare name (the part after its last "/"; top-level members, folder entries and the names the
+// week's details side file reserves are skipped).
 // The members are shared out among a few readers of the same archive working at once: files are
 // created faster from several threads, and one member is inflated while another is written.
 // That happens only where the outcome cannot depend on the order: no two members land on one

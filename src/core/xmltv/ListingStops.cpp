@@ -1,5 +1,7 @@
 #include "core/xmltv/ListingStops.h"
 
+#include "core/schedule/WeekDetails.h"
+
 namespace qarlin {
 
 std::optional<std::int64_t> ListingStops::nextStart(const DayList& day, std::size_t index) {
@@ -9,11 +11,23 @@ std::optional<std::int64_t> ListingStops::nextStart(const DayList& day, std::siz
     return std::nullopt;
 }
 
+std::optional<std::int64_t> ListingStops::stopOfRow(const Channel& channel, int dayIndex, std::size_t index) {
+    const DayList& day = channel.days[static_cast<std::size_t>(dayIndex)];
+    const std::optional<std::int64_t> next = nextStart(day, index);
+    const std::optional<std::int64_t> known =
+        channel.details ? channel.details->stopOf(channel, dayIndex, *day[index]) : std::nullopt;
+    if (known && *known > day[index]->start && (!next || *known < *next))
+        return known;
+    return next;
+}
+
 std::optional<std::int64_t> ListingStops::stopOf(const Channel& channel, std::int64_t start) {
-    for (const DayList& day : channel.days)
+    for (int dayIndex = 0; dayIndex < daysPerWeek; ++dayIndex) {
+        const DayList& day = channel.days[static_cast<std::size_t>(dayIndex)];
         for (std::size_t i = 0; i < day.size(); ++i)
             if (day[i]->start == start && day[i]->start != 0)
-                return nextStart(day, i);
+                return stopOfRow(channel, dayIndex, i);
+    }
     return std::nullopt;
 }
 

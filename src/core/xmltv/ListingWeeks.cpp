@@ -4,6 +4,7 @@
 #include "core/schedule/ListingDecoder.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ListingParser.h"
+#include "core/schedule/WeekDetails.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,7 +25,11 @@ constexpr std::array<QStringView, 7> weekdayHeaders = {u"星期一", u"星期二
 ListingWeeks::ListingWeeks(QTimeZone zone) : m_zone(std::move(zone)) {}
 
 bool ListingWeeks::add(const QString& catalogName, std::int64_t start, const QString& title) {
-    return m_rows[catalogName].emplace(start, title).second;
+    return m_rows[catalogName].emplace(start, Kept{title, nullptr}).second;
+}
+
+bool ListingWeeks::add(const QString& catalogName, Row row) {
+    return m_rows[catalogName].emplace(row.start, Kept{std::move(row.title), std::move(row.details)}).second;
 }
 
 QDate ListingWeeks::mondayOf(std::int64_t start) const {
@@ -99,30 +104,47 @@ ListingWeeks::DayTexts ListingWeeks::daySections(QStringView text) {
     return days;
 }
 
+template <typename Visit>
+void ListingWeeks::forEachWritten(const QString& catalogName, QDate monday, Visit&& visit) const {
+    const auto rows = m_rows.constFind(catalogName);
+    if (rows == m_rows.cend())
+        return;
+    const QDateTime from(monday, QTime(0, 0), m_zone);
+    const QDateTime to(monday.addDays(7), QTime(0, 0), m_zone);
+    for (auto row = rows->lower_bound(from.toSecsSinceEpoch());
+         row != rows->end() && row->first < to.toSecsSinceEpoch(); ++row) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(row->first, m_zone);
+        const int day = local.date().dayOfWeek() - 1;
+        const QString time = local.time().toString(local.time().second() == 0 ? u"HH:mm"_s : u"HH:mm:ss"_s);
+        const QString title = rowTitle(row->second.title, time.size());
+        if (!title.isEmpty())
+            visit(day, time, title, row->second);
+    }
+}
+
 QByteArray ListingWeeks::channelFile(const Channel& channel, QDate monday, const DayTexts& kept) const {
     QString text;
     if (channel.fileName == u"01.txt")
         text += QString::number(monday.year()) + u'/' + QString::number(monday.month()) + u'/' +
                 QString::number(monday.day()) + u'\n';
     std::array<QString, 7> days;
-    const auto rows = m_rows.constFind(channel.displayName);
-    if (rows != m_rows.cend()) {
-        const QDateTime from(monday, QTime(0, 0), m_zone);
-        const QDateTime to(monday.addDays(7), QTime(0, 0), m_zone);
-        for (auto row = rows->lower_bound(from.toSecsSinceEpoch());
-             row != rows->end() && row->first < to.toSecsSinceEpoch(); ++row) {
-            const QDateTime local = QDateTime::fromSecsSinceEpoch(row->first, m_zone);
-            const int day = local.date().dayOfWeek() - 1;
-            const QString time = local.time().toString(local.time().second() == 0 ? u"HH:mm"_s : u"HH:mm:ss"_s);
-            const QString title = rowTitle(row->second, time.size());
-            if (title.isEmpty())
-                continue;
-            days[static_cast<std::size_t>(day)] += time + u'\t' + title + u'\n';
-        }
-    }
+    forEachWritten(channel.displayName, monday, [&](int day, const QString& time, const QString& title, const Kept&) {
+        days[static_cast<std::size_t>(day)] += time + u'\t' + title + u'\n';
+    });
     for (std::size_t day = 0; day < days.size(); ++day)
         text += weekdayHeaders[day] + u'\n' + (kept[day].isEmpty() ? days[day] : kept[day]);
     return text.toUtf8();
+}
+
+QByteArray ListingWeeks::detailsFile(const ChannelCatalog& catalog, QDate monday) const {
+    std::vector<WeekDetails::Entry> entries;
+    catalog.forEachChannel([&](const Channel& channel) {
+        forEachWritten(channel.displayName, monday, [&](int day, const QString& time, const QString&, const Kept& row) {
+            if (row.details)
+                entries.push_back({channel.displayName, day, time, *row.details});
+        });
+    });
+    return entries.empty() ? QByteArray() : WeekDetails::encode(entries);
 }
 
 bool ListingWeeks::writeWeek(const ChannelCatalog& catalog, QDate monday, const QString& folder, QString* error,
@@ -148,6 +170,16 @@ bool ListingWeeks::writeWeek(const ChannelCatalog& catalog, QDate monday, const 
             ok = false;
         }
     });
+    // A week without details gets no side file, and reads as a week always did.
+    const QByteArray details = ok ? detailsFile(catalog, monday) : QByteArray();
+    if (!details.isEmpty()) {
+        QFile file(folder + u'/' + WeekDetails::fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(details) != details.size() ||
+            !file.flush()) {
+            *error = u"cannot write "_s + file.fileName() + u": "_s + file.errorString();
+            ok = false;
+        }
+    }
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/schedule/ProgramDetails.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -9,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace qarlin {
 
@@ -17,9 +20,16 @@ struct Channel;
 
 // Programmes of catalog channels gathered for the listing files of their weeks: each programme
 // goes to the week and the weekday of its local start day in the zone, rows sorted by start,
-// one row per (channel, start). writeWeek() writes a week in the listing text format.
+// one row per (channel, start). writeWeek() writes a week in the listing text format, and the
+// rows' details beside it (WeekDetails).
 class ListingWeeks final {
 public:
+    struct Row {
+        std::int64_t start = 0;
+        QString title;
+        std::shared_ptr<const ProgramDetails> details; // null when the guide gives none
+    };
+
     // A listing line is read in pieces of at most 511 characters: "HH:MM:SS\t" and the title
     // stay within that.
     static constexpr qsizetype maxLineLength = 511;
@@ -28,6 +38,7 @@ public:
 
     // False (nothing added) when the channel already has a programme starting then.
     bool add(const QString& catalogName, std::int64_t start, const QString& title);
+    bool add(const QString& catalogName, Row row);
 
     // The Mondays of every week holding a programme, in order.
     QList<QDate> mondays() const;
@@ -41,6 +52,8 @@ public:
     // rows instead of the guide's.
     using DayTexts = std::array<QString, 7>;
     QByteArray channelFile(const Channel& channel, QDate monday, const DayTexts& kept = {}) const;
+    // The details side file of the week of `monday`: empty when no row written has details.
+    QByteArray detailsFile(const ChannelCatalog& catalog, QDate monday) const;
     // Writes the files of every catalog channel (those without programmes hold the headers
     // only, so no stale rows survive a reload) into `folder`; false with a sentence on failure.
     // With `keptFolder`, an installed folder of the same week, the days the guide has no
@@ -59,11 +72,17 @@ public:
     const QTimeZone& zone() const { return m_zone; }
 
 private:
+    struct Kept {
+        QString title;
+        std::shared_ptr<const ProgramDetails> details;
+    };
+    // The rows of the channel's week of `monday` as written: day, time text, title, row.
+    template <typename Visit> void forEachWritten(const QString& catalogName, QDate monday, Visit&& visit) const;
     QDate mondayOf(std::int64_t start) const;
 
     QTimeZone m_zone;
-    // catalog name → start → title
-    QHash<QString, std::map<std::int64_t, QString>> m_rows;
+    // catalog name → start → row
+    QHash<QString, std::map<std::int64_t, Kept>> m_rows;
 };
 
 } // namespace qarlin

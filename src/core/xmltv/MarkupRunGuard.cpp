@@ -31,6 +31,23 @@ bool MarkupRunGuard::take(QStringView text) {
             i = end - 1;
             continue;
         }
+        if ((m_state == State::Tag && !isQuote(c) && c != u'>') || (m_state == State::TagQuote && c != m_quote)) {
+            // Inside a tag only a quote or its '>' changes anything: step over the rest at once.
+            const bool quoted = m_state == State::TagQuote;
+            qsizetype end = i;
+            while (end < size && (quoted ? data[end] != m_quote : !isQuote(data[end]) && data[end] != u'>')) {
+                m_line += data[end] == u'\n' ? 1 : 0;
+                ++end;
+            }
+            m_run += end - i;
+            if (m_run > m_maxRun) {
+                m_tooLong = true;
+                m_longState = m_state;
+                return false;
+            }
+            i = end - 1;
+            continue;
+        }
         if (m_state == State::Text) {
             // The '<' ends the text and begins a piece of markup.
             m_run = 0;

@@ -4,6 +4,7 @@
 #include "core/platform/TreeRemover.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/schedule/WeekInstaller.h"
 #include "core/schedule/WeekOrigin.h"
 
@@ -51,6 +52,15 @@ namespace {
 
 qint64 bytesOf(const QString& text) {
     return text.size() * qint64{sizeof(QChar)};
+}
+
+qint64 bytesOf(const ProgramDetails& details) {
+    qint64 bytes = qint64{sizeof(ProgramDetails)} + bytesOf(details.subTitle) + bytesOf(details.description) +
+                   bytesOf(details.episodeSystem) + bytesOf(details.episode) + bytesOf(details.ratingSystem) +
+                   bytesOf(details.rating);
+    for (const QString& category : details.categories)
+        bytes += bytesOf(category);
+    return bytes;
 }
 
 qint64 bytesOf(const XmltvChannel& channel) {
@@ -122,9 +132,17 @@ bool XmltvImport::programme(XmltvProgramme&& programme) {
             u"the guide has more than "_s + QString::number(maxProgrammes) + u" programmes of catalog channels"_s;
         return false;
     }
-    if (!keep(qint64{sizeof(decltype(Source::rows)::value_type)} + bytesOf(programme.title)))
+    ProgramDetails& details = programme.details;
+    if (programme.stop && *programme.stop > programme.start &&
+        *programme.stop - programme.start <= WeekDetails::maxDuration)
+        details.duration = *programme.stop - programme.start;
+    const bool hasDetails = !details.isEmpty();
+    // A row is counted as its start and title, and its details where it has any.
+    constexpr qint64 rowBytes = sizeof(std::pair<std::int64_t, QString>);
+    if (!keep(rowBytes + bytesOf(programme.title) + (hasDetails ? bytesOf(details) : 0)))
         return false;
-    from->rows.emplace_back(programme.start, std::move(programme.title));
+    from->rows.push_back({programme.start, std::move(programme.title),
+                          hasDetails ? std::make_shared<const ProgramDetails>(std::move(details)) : nullptr});
     return true;
 }
 
@@ -178,8 +196,8 @@ bool XmltvImport::finish() {
             return;
         }
         int added = 0;
-        for (const auto& [start, title] : feeder->rows) {
-            if (m_weeks.add(channel.displayName, start, title))
+        for (const ListingWeeks::Row& row : feeder->rows) {
+            if (m_weeks.add(channel.displayName, row))
                 ++added;
             else
                 ++m_report.duplicates;

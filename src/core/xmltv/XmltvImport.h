@@ -88,7 +88,7 @@ private:
         ChannelMatch match;
         int order = 0;
         int programmes = 0;
-        std::vector<std::pair<std::int64_t, QString>> rows;
+        std::vector<ListingWeeks::Row> rows;
     };
 
     void channel(const XmltvChannel& channel) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/schedule/ProgramDetails.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,9 @@ struct XmltvProgramme {
     std::optional<std::int64_t> stop;
     // The Chinese title when there are several (lang "zh…" first, else the first one).
     QString title;
+    // Sub-title and description chosen as the title is; every category; the first episode number
+    // and the first rating's value. The duration stays empty: the stop above says it.
+    ProgramDetails details;
 };
 
 // Receives what the reader finds, in document order.

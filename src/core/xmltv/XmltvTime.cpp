@@ -52,8 +52,11 @@ std::optional<std::int64_t> XmltvTime::parse(QStringView text) {
             return std::nullopt;
         offset = (hours * 3600 + minutes * 60) * (rest[0] == u'-' ? -1 : 1);
     }
-    const QDateTime utc(date, QTime(hour, minute, second), QTimeZone::utc());
-    return utc.toSecsSinceEpoch() - offset;
+    // Plain arithmetic on the UTC day: a QDateTime per programme cost a time zone each.
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    const std::int64_t utc =
+        (date.toJulianDay() - unixEpochJulianDay) * 86400 + std::int64_t{hour} * 3600 + minute * 60 + second;
+    return utc - offset;
 }
 
 QString XmltvTime::format(std::int64_t instant, const QTimeZone& zone) {

@@ -1,6 +1,7 @@
 #include "core/xmltv/XmltvWriter.h"
 
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/xmltv/ListingStops.h"
 #include "core/xmltv/XmltvTime.h"
 
@@ -76,21 +77,51 @@ bool XmltvWriter::write(const ChannelCatalog& catalog, const QTimeZone& zone, QI
         xml.writeEndElement();
         xml.writeEndElement();
     }
+    // A text element in Chinese, left out when empty.
+    const auto writeText = [&](const QString& element, const QString& text) {
+        const QString clean = xmlText(text);
+        if (clean.isEmpty())
+            return;
+        xml.writeStartElement(element);
+        xml.writeAttribute(u"lang"_s, u"zh"_s);
+        xml.writeCharacters(clean);
+        xml.writeEndElement();
+    };
     for (const auto& [id, channel] : channels) {
-        for (const DayList& day : channel->days) {
+        for (int dayIndex = 0; dayIndex < daysPerWeek; ++dayIndex) {
+            const DayList& day = channel->days[static_cast<std::size_t>(dayIndex)];
             for (std::size_t i = 0; i < day.size(); ++i) {
                 const ProgramEntry& entry = *day[i];
                 if (!isProgramme(entry))
                     continue;
+                const ProgramDetails details =
+                    channel->details ? channel->details->find(*channel, dayIndex, entry).value_or(ProgramDetails{})
+                                     : ProgramDetails{};
                 xml.writeStartElement(u"programme"_s);
                 xml.writeAttribute(u"start"_s, XmltvTime::format(entry.start, zone));
-                if (const std::optional<std::int64_t> stop = ListingStops::nextStart(day, i))
+                if (const std::optional<std::int64_t> stop = ListingStops::stopOfRow(*channel, dayIndex, i))
                     xml.writeAttribute(u"stop"_s, XmltvTime::format(*stop, zone));
                 xml.writeAttribute(u"channel"_s, id);
-                xml.writeStartElement(u"title"_s);
-                xml.writeAttribute(u"lang"_s, u"zh"_s);
-                xml.writeCharacters(xmlText(entry.title));
-                xml.writeEndElement();
+                // In the order XMLTV's DTD gives the elements of a programme.
+                writeText(u"title"_s, entry.title);
+                writeText(u"sub-title"_s, details.subTitle);
+                writeText(u"desc"_s, details.description);
+                for (const QString& category : details.categories)
+                    writeText(u"category"_s, category);
+                if (const QString episode = xmlText(details.episode); !episode.isEmpty()) {
+                    xml.writeStartElement(u"episode-num"_s);
+                    if (!details.episodeSystem.isEmpty())
+                        xml.writeAttribute(u"system"_s, xmlText(details.episodeSystem));
+                    xml.writeCharacters(episode);
+                    xml.writeEndElement();
+                }
+                if (const QString rating = xmlText(details.rating); !rating.isEmpty()) {
+                    xml.writeStartElement(u"rating"_s);
+                    if (!details.ratingSystem.isEmpty())
+                        xml.writeAttribute(u"system"_s, xmlText(details.ratingSystem));
+                    xml.writeTextElement(u"value"_s, rating);
+                    xml.writeEndElement();
+                }
                 xml.writeEndElement();
             }
         }

@@ -3,11 +3,13 @@
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/TintedTreeView.h"
 #include "gui/preview/FindBar.h"
+#include "gui/preview/ProgramDetailsStrip.h"
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/platform/TextSearch.h"
 #include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/schedule/WeekModel.h"
 
 #include <QAction>
@@ -43,7 +45,8 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
                          const ScreenScale& scale, QWidget* parent)
     : QWidget(parent), m_catalog(catalog), m_store(store), m_clock(clock), m_scale(scale),
       m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)),
-      m_findBar(new FindBar(scale, this)), m_favouriteAction(new QAction(addFavouriteText, this)) {
+      m_findBar(new FindBar(scale, this)), m_details(new ProgramDetailsStrip(this)),
+      m_favouriteAction(new QAction(addFavouriteText, this)) {
     setObjectName(u"PreviewPage"_s);
     setFont(m_scale.dialogFont());
 
@@ -75,6 +78,10 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
         list->hide();
         m_tabs->hostList(list);
         m_lists[static_cast<std::size_t>(tab)] = list;
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, tab] {
+            if (tab == selectedTab())
+                showSelectedDetails();
+        });
     }
     setFocusProxy(m_tree); // the page's first tab stop
     m_findBar->hide();
@@ -228,8 +235,13 @@ void PreviewPage::layOut() {
         m_findBar->setGeometry(s.scaleX(1), h - s.scaleY(1) - findBarHeight, w - s.scaleX(2), findBarHeight);
         findBarHeight += s.scaleY(2);
     }
+    // The details strip sits between the lists and the find bar, and takes its room only for a
+    // week with details: without, the page is as it was.
+    const int strip = m_stripShown ? m_details->preferredHeight() : 0;
     m_tabs->setGeometry(s.scaleX(1), q + s.scaleY(1) + s.scaleY(2), w - s.scaleX(2),
-                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1) - findBarHeight);
+                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1) - findBarHeight - strip);
+    m_details->setGeometry(s.scaleX(3), h - findBarHeight - strip, w - s.scaleX(6), strip);
+    m_details->setVisible(m_stripShown);
     layOutLists();
     update();
 }
@@ -293,6 +305,28 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
     list.setUpdatesEnabled(true);
     m_currentChannel = channelIndexOf(channel);
     m_currentDay = day;
+    showSelectedDetails();
+}
+
+void PreviewPage::showSelectedDetails() {
+    ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
+    const ProgramEntry* entry = list.entryAt(list.currentSelection());
+    const Channel* channel = currentChannel();
+    ProgramDetailsStrip::Lines lines;
+    if (entry != nullptr && channel != nullptr) {
+        // The week list holds every day's rows: the day is the list the row stands in.
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const DayRow& row : channel->days[static_cast<std::size_t>(day)])
+                if (row.get() == entry && lines.isEmpty())
+                    lines = ProgramDetailsStrip::linesOf(*channel, day, *entry, m_clock.timeZone());
+    }
+    list.setToolTip(lines.whole());
+    m_details->showLines(std::move(lines));
+    const bool weekHasDetails = channel != nullptr && channel->details && channel->details->size() > 0;
+    if (weekHasDetails != m_stripShown) {
+        m_stripShown = weekHasDetails;
+        layOut();
+    }
 }
 
 // Titles recur from day to day and channel to channel; measured once per font, they cost a
@@ -360,6 +394,7 @@ void PreviewPage::onDayTabChosen(int tab) {
         m_currentDay = WeekModel::dayIndex(tab);
     list.show();
     m_shownTab = tab;
+    showSelectedDetails();
 }
 
 void PreviewPage::onTreeSelectionChanged() {

@@ -31,6 +31,7 @@ namespace qarlin::gui {
 
 class DayTabControl;
 class FindBar;
+class ProgramDetailsStrip;
 class ProgramListBox;
 class TintedTreeView;
 
@@ -131,6 +132,8 @@ public:
     FindBar* findBar() const { return m_findBar; }
     DayTabControl* dayTabs() const { return m_tabs; }
     ProgramListBox* programList(int tab) const;
+    // The selected row's details under the lists, shown while the channel's week has details.
+    ProgramDetailsStrip* detailsStrip() const { return m_details; }
     int selectedTab() const;
 
     // The channel whose rows were last put into a list (null at first), and their day (-1: the
@@ -174,6 +177,8 @@ private:
     void emptyListsExcept(int tab);
 
     void onDayTabChosen(int tab);
+    // The strip and the shown list's tool tip say the details of the list's selected row.
+    void showSelectedDetails();
     void onTreeSelectionChanged();
     void onListRequest(int row);
     void changeBooking(ProgramListBox& list, int row, Booking change);
@@ -211,6 +216,8 @@ private:
     std::array<ProgramListBox*, tabCount> m_lists{};
     FindBar* m_findBar;
     SearchForms m_searchForms; // the titles' forms, built on the first search after a reload
+    ProgramDetailsStrip* m_details;
+    bool m_stripShown = false; // the loaded week has details
     std::vector<ChannelItem> m_channels;
     ChannelList* m_channelList = nullptr;
     QTreeWidgetItem* m_favouritesGroup = nullptr;

@@ -24,8 +24,9 @@ QByteArrayList unfolded(const QByteArray& text) {
 }
 
 TEST(ICalendar, OneEventWithUtcTimesEscapedTextAndAnAlarm) {
-    const CalendarEvent event{u"CCTV-4（亚洲）"_s, u"新闻; 联播, 特别\\版\n第二行"_s, u"预订"_s, 1783940400,
-                              1783942200};
+    const CalendarEvent event{u"CCTV-4（亚洲）"_s, u"新闻; 联播, 特别\\版\n第二行"_s,
+                              u"预订"_s,           1783940400,
+                              1783942200,          u"第1集\n要闻; 更多"_s};
     const QByteArray text = ICalendarWriter::write({event}, 1783900000, 0);
     const QByteArrayList lines = unfolded(text);
     const QByteArrayList expected = {
@@ -41,6 +42,7 @@ TEST(ICalendar, OneEventWithUtcTimesEscapedTextAndAnAlarm) {
         QByteArray("SUMMARY:") + u"新闻\\; 联播\\, 特别\\\\版\\n第二行"_s.toUtf8(),
         QByteArray("LOCATION:") + u"CCTV-4（亚洲）"_s.toUtf8(),
         QByteArray("CATEGORIES:") + u"预订"_s.toUtf8(),
+        QByteArray("DESCRIPTION:") + u"第1集\\n要闻\\; 更多"_s.toUtf8(),
         "BEGIN:VALARM",
         "ACTION:DISPLAY",
         QByteArray("DESCRIPTION:") + u"新闻\\; 联播\\, 特别\\\\版\\n第二行"_s.toUtf8(),
@@ -61,7 +63,7 @@ class ICalendarAlarm : public ::testing::TestWithParam<AlarmCase> {};
 
 // The alarm comes when the reminder does: the lead before the start.
 TEST_P(ICalendarAlarm, ComesTheLeadBeforeTheStart) {
-    const CalendarEvent event{u"CCTV-1"_s, u"新闻联播"_s, u"预订"_s, 1783940400, 1783942200};
+    const CalendarEvent event{u"CCTV-1"_s, u"新闻联播"_s, u"预订"_s, 1783940400, 1783942200, {}};
     const QByteArrayList lines = unfolded(ICalendarWriter::write({event, event}, 1783900000, GetParam().leadMinutes));
     QByteArrayList triggers;
     for (const QByteArray& line : lines)

@@ -61,8 +61,18 @@ protected:
     const Channel& channel = *catalog.findChannel(u"CCTV-1");
 };
 
+void expectOnAir(const OnAirCase& c, const ManualClock& clock, const Channel& channel);
+
 TEST_P(OnAirAt, NamesTheProgrammeAndWhenItEnds) {
-    const OnAirCase& c = GetParam();
+    expectOnAir(GetParam(), clock, channel);
+}
+
+QString titleOf(const ChannelRow& row) {
+    return row ? row.entry->title.toString() : u"(none)"_s;
+}
+
+void expectOnAir(const OnAirCase& c, const ManualClock& clock, const Channel& channel) {
+    const auto title = titleOf;
     const std::int64_t at = clock.localSecs(QString::fromUtf16(c.at));
     const OnAir air = OnAir::at(channel, at);
     EXPECT_EQ(title(air.current), c.current ? QString::fromUtf16(c.current) : u"(none)"_s);
@@ -102,6 +112,60 @@ const OnAirCase onAirCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, OnAirAt, ::testing::ValuesIn(onAirCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same week with the stops its details know: a programme past its stop is off the air, and
+// nothing is on until the next row; a stop after the next row's start gives way to that row.
+class OnAirWithStops : public OnAirAt {
+protected:
+    void SetUp() override {
+        data.write(u"programs/2011-4-11/details.tsv"_s, "qarlin-details\t1\n"
+                                                        "CCTV-1\t1\t19:00\t1200\t\t\t\t\t\t\n"
+                                                        "CCTV-1\t1\t19:30:00\t86400\t\t\t\t\t\t\n"
+                                                        "CCTV-1\t1\t00:15\t600\t\t\t\t\t\t\n"
+                                                        "CCTV-1\t2\t08:00\t\t\t早间\t\t\t\t\n"
+                                                        "CCTV-1\t3\t20:00\t1800\t\t\t\t\t\t\n");
+        OnAirAt::SetUp();
+    }
+};
+
+TEST_P(OnAirWithStops, NamesTheProgrammeAndWhenItEnds) {
+    expectOnAir(GetParam(), clock, channel);
+}
+
+const OnAirCase stopCases[] = {
+    {"BeforeItsStop", u"2011-04-11 19:10", u"新闻联播", 0, u"焦点访谈", u"2011-04-11 19:20"},
+    {"PastItsStop", u"2011-04-11 19:20", nullptr, 0, u"焦点访谈", u"2011-04-11 19:30"},
+    // Rows starting together share their details; a stop past the next row gives way to it.
+    {"AStopPastTheNextRowGivesWay", u"2011-04-11 19:45", u"焦点访谈（手语）", 0, u"晚间新闻", u"2011-04-11 23:30"},
+    {"WithoutAStopUntilTheNextRow", u"2011-04-11 23:59", u"晚间新闻", 0, u"午夜剧场", u"2011-04-12 00:15"},
+    {"PastMidnightRowBeforeItsStop", u"2011-04-12 00:20", u"午夜剧场", 0, u"朝闻天下", u"2011-04-12 00:25"},
+    {"PastMidnightRowStopped", u"2011-04-12 00:25", nullptr, 0, u"朝闻天下", u"2011-04-12 08:00"},
+    {"DetailsWithoutAStop", u"2011-04-12 23:00", u"朝闻天下", 1, u"经济半小时", u"2011-04-13 20:00"},
+    {"TheWeeksLastRowStops", u"2011-04-13 20:10", u"经济半小时", 2, nullptr, u"2011-04-13 20:30"},
+    {"AfterTheWeeksLastStop", u"2011-04-15 09:00", nullptr, 0, nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, OnAirWithStops, ::testing::ValuesIn(stopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OnAirWithStops, RowEndsInAWalkAreTheEndsOnAirGives) {
+    const ChannelAirtimes airtimes(channel);
+    QStringList lines;
+    for (int day = 0; day < daysPerWeek; ++day)
+        for (std::size_t i = 0; i < channel.days[static_cast<std::size_t>(day)].size(); ++i) {
+            const ProgramEntry& row = *channel.days[static_cast<std::size_t>(day)][i];
+            if (row.start == 0)
+                continue;
+            const std::optional<std::int64_t> end = airtimes.endOfRow(day, i);
+            EXPECT_EQ(end, airtimes.endOf(row.start)) << row.title.toString().toStdString();
+            lines << row.title + u' ' +
+                         (end ? QDateTime::fromSecsSinceEpoch(*end, clock.timeZone()).toString(u"MM-dd HH:mm"_s)
+                              : u"-"_s);
+        }
+    EXPECT_EQ(lines, (QStringList{u"新闻联播 04-11 19:20"_s, u"焦点访谈 04-11 23:30"_s,
+                                  u"焦点访谈（手语） 04-11 23:30"_s, u"晚间新闻 04-12 00:15"_s,
+                                  u"午夜剧场 04-12 00:25"_s, u"朝闻天下 04-13 20:00"_s, u"经济半小时 04-13 20:30"_s}));
+}
 
 // A row's end asked in a walk over the listings (the booked list's) is the end OnAir gives, also
 // where a section lists its rows out of start order.

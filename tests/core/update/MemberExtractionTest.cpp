@@ -61,6 +61,9 @@ TEST_F(MemberExtractionTest, WritesEveryMemberOfAFolderUnderItsBareName) {
     members.insert(members.begin(), craftedMember("showtime/", QByteArray()));
     members.push_back(craftedMember("readme.txt", "top level"));
     members.push_back(craftedMember("showtime/..", "climbs"));
+    // The details side file is the import's own; an archive's is never installed.
+    members.push_back(craftedMember("showtime/details.tsv", "qarlin-details\t1\nCCTV-1\t1\t00:00\t60\t\t\t\t\t\t\n"));
+    members.push_back(craftedMember("showtime/Details.TSV.new", "planted"));
     ASSERT_TRUE(extract(members));
     ASSERT_EQ(files().size(), 93);
     for (int i = 0; i < 93; ++i)

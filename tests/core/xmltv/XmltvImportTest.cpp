@@ -3,6 +3,7 @@
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekOrigin.h"
+#include "core/schedule/WeekDetails.h"
 #include "core/xmltv/ChannelMapper.h"
 
 #include "support/FileSizeLimit.h"
@@ -99,6 +100,50 @@ TEST_F(SmallGuide, InstalledWeeksReadBackToTheGuidesStarts) {
     const Channel& hunan = *m_catalog.findChannel(u"湖南卫视");
     ASSERT_EQ(hunan.days[0].size(), 3U); // header + 2 rows
     EXPECT_EQ(hunan.days[0][1]->title, u"天天向上"_s);
+}
+
+// Stops, sub-titles, descriptions, categories, episode numbers and ratings come back by channel,
+// day and start; a row the guide says nothing more of has no details.
+TEST_F(SmallGuide, DetailsComeBackByChannelDayAndStart) {
+    importFixture();
+    const TempDataFolder data;
+    const ScheduleStore store(data.path(), m_clock);
+    ASSERT_TRUE(m_import.install(store)) << m_import.errorText().toStdString();
+    ListingLoader(store, m_clock.timeZone()).loadAllListings(m_catalog);
+    const Channel& cctv1 = *m_catalog.findChannel(u"CCTV-1");
+    ASSERT_TRUE(cctv1.details);
+
+    ProgramDetails news;
+    news.subTitle = u"第 1 集"_s;
+    news.description = u"国内外要闻。第二句"_s; // the markup inside is skipped
+    news.categories = {u"新闻"_s, u"News"_s};
+    news.episodeSystem = u"xmltv_ns"_s;
+    news.episode = u"0.0."_s;
+    news.ratingSystem = u"CN"_s;
+    news.rating = u"G"_s;
+    EXPECT_EQ(cctv1.details->find(u"CCTV-1", 0, u"19:00"), news);
+    ProgramDetails midnight;
+    midnight.duration = 50 * 60;
+    midnight.description = u"ignored & skipped"_s;
+    EXPECT_EQ(cctv1.details->find(u"CCTV-1", 0, u"00:10"), midnight);
+    EXPECT_EQ(cctv1.details->find(u"CCTV-1", 0, u"18:00")->duration, 90 * 60);
+    EXPECT_FALSE(cctv1.details->find(u"CCTV-1", 1, u"08:30:15"));
+    EXPECT_FALSE(cctv1.details->find(u"湖南卫视", 0, u"20:00"));
+    // The previous week's Sunday film stops at 00:10, when the next row begins anyway.
+    EXPECT_TRUE(QFile::exists(store.programsFolder() + u"/2026-7-6/details.tsv"_s));
+
+    // A guide without details leaves the week as it always was: no side file.
+    const QByteArray plain =
+        "<tv><channel id=\"c\"><display-name>CCTV1</display-name></channel>"
+        "<programme start=\"20260713190000 +0800\" channel=\"c\"><title>新闻</title></programme></tv>";
+    QBuffer buffer;
+    buffer.setData(plain);
+    buffer.open(QIODevice::ReadOnly);
+    XmltvImport bare(m_catalog, m_mapper, m_clock.timeZone());
+    ASSERT_TRUE(bare.read(buffer)) << bare.errorText().toStdString();
+    ASSERT_TRUE(bare.install(store)) << bare.errorText().toStdString();
+    EXPECT_TRUE(QFile::exists(store.programsFolder() + u"/2026-7-13/01.txt"_s));
+    EXPECT_FALSE(QFile::exists(store.programsFolder() + u"/2026-7-13/details.tsv"_s));
 }
 
 TEST_F(SmallGuide, ReinstallReplacesTheWeekWholeAndLeavesOtherFiles) {
