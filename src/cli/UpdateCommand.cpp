@@ -12,12 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QUrl>
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -30,40 +29,6 @@ const QString urlOption = u"url"_s;
 const QString proxyOption = u"proxy"_s;
 const QString reloadOnlyOption = u"reload-only"_s;
 const QString quietOption = u"quiet"_s;
-
-// Hands the service's reports from its workers to the waiting main thread; status texts go to
-// the progress line unless there is none (--quiet).
-class WaitingObserver final : public UpdateObserver {
-public:
-    explicit WaitingObserver(UpdateProgress* progress) : m_progress(progress) {}
-
-    void statusText(const QString& text) override {
-        if (m_progress != nullptr)
-            m_progress->show(text);
-    }
-    void downloadDone(bool ok) override { settle(m_download, ok); }
-
-    bool waitForDownload() { return waitFor(m_download); }
-
-private:
-    void settle(std::optional<bool>& stage, bool ok) {
-        {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            stage = ok;
-        }
-        m_changed.notify_all();
-    }
-    bool waitFor(std::optional<bool>& stage) {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [&] { return stage.has_value(); });
-        return *stage;
-    }
-
-    UpdateProgress* m_progress;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<bool> m_download;
-};
 
 // What the command line asks of one update.
 struct UpdateRequest {
@@ -121,15 +86,16 @@ public:
     UpdateRun(Session& session, UpdateRequest request)
         : m_session(session), m_console(session.console()), m_request(std::move(request)),
           m_progress(m_console, !m_console.json() && m_console.errorIsTerminal()),
-          m_observer(m_request.quiet ? nullptr : &m_progress), m_service(session.store(), m_request.url, options()) {
-        m_service.setObserver(&m_observer);
+          m_service(session.store(), m_request.url, options()) {
+        // The workers' status texts reach this thread queued, while downloadAndInstall waits.
+        QObject::connect(&m_service, &UpdateService::statusText, &m_service,
+                         [this](const QString& text) { showStatus(text); });
         // The user asked for this update: a week that installs completely replaces the installed
         // one. The writer lock is held only while the store is written, not during the transfer,
         // so booking meanwhile is not held up.
         m_service.setReplaceInstalledWeek(true);
         m_service.setInstallGuard([this] { return beginInstall(); }, [&session] { session.unlockWriting(); });
     }
-    ~UpdateRun() { m_service.setObserver(nullptr); }
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;
 
@@ -137,7 +103,7 @@ public:
         const QStringList before = installedWeeks(m_session.store());
         // The titles of the single bookings are on the rows of the week a download may replace.
         const BookingFollower held = m_request.download ? m_session.holdBookings() : BookingFollower();
-        m_observer.statusText(QString::fromUtf16(UpdateService::waitingText));
+        showStatus(QString::fromUtf16(UpdateService::waitingText));
         if (m_request.download && !downloadAndInstall())
             return m_heldBy ? heldByDesktop() : failed();
         reload();
@@ -158,8 +124,23 @@ private:
         return options;
     }
 
+    // Status texts go to the progress line unless there is none (--quiet).
+    void showStatus(const QString& text) {
+        if (!m_request.quiet)
+            m_progress.show(text);
+    }
+
+    // Runs this thread's events until the download stage is over; its status texts, queued
+    // before its end, are shown first.
     bool downloadAndInstall() {
-        const bool ok = m_service.startUpdate() == 0 && m_observer.waitForDownload();
+        bool ok = false;
+        QEventLoop loop;
+        QObject::connect(&m_service, &UpdateService::downloadDone, &loop, [&](bool done) {
+            ok = done;
+            loop.quit();
+        });
+        if (m_service.startUpdate() == 0)
+            loop.exec();
         m_progress.finish();
         return ok;
     }
@@ -183,7 +164,7 @@ private:
     // Nothing waits on a response here, so the week loads on this thread rather than on the
     // service's reload worker: no thread to start, and the rows land in this thread's heap.
     void reload() {
-        m_observer.statusText(QString::fromUtf16(UpdateService::reloadingText));
+        showStatus(QString::fromUtf16(UpdateService::reloadingText));
         m_session.loadListings();
         m_progress.finish();
     }
@@ -264,7 +245,6 @@ private:
     const Console& m_console;
     const UpdateRequest m_request;
     UpdateProgress m_progress;
-    WaitingObserver m_observer;
     // Set by the install guard on the download worker, read after the download stage is over.
     std::optional<InstanceLock::Holder> m_heldBy;
     UpdateService m_service;
