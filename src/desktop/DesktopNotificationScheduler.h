@@ -37,7 +37,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace qarlin {
 
@@ -78,11 +77,11 @@ private:
     DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, std::optional<QDBusConnection> bus,
                                  Presenter presenter, std::chrono::milliseconds recheck, QObject* parent);
 
-    // These run in the scheduler's thread. Other threads reach them through queued calls that
-    // carry nothing: what they act on is in the members below, under m_mutex.
+    // These run in the scheduler's thread; other threads reach them through queued calls (a
+    // withdrawn due reminder travels as the call's own copy). reschedule and fireDue read the
+    // members below under m_mutex.
     void reschedule();
     void fireDue();
-    void deliverWithdrawn();
     void deliver(const Pending& reminder);
     void sendNotify(const Pending& reminder, bool bodyMarkup);
 
@@ -95,7 +94,6 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<Handle, Pending> m_pending; // under m_mutex
-    std::vector<Pending> m_withdrawnDue; // under m_mutex: withdrawn at their instant, to be shown
     Handle m_nextHandle = 1;             // under m_mutex
     std::optional<bool> m_bodyMarkup;    // scheduler thread only: the service's "body-markup" capability
 };
