@@ -33,8 +33,7 @@ QString categoryOf(Session& session, const BookedProgram& row, const Channel* ch
         return booking;
     const ProgramEntry* entry = entryAt(*channel, row.start);
     for (const BookingRule& rule : session.pages().rules())
-        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() &&
-            matchRule(rule, *entry, channel->displayName))
+        if (entry != nullptr && rule.use != 0 && !rule.program.isEmpty() && matchRule(rule, *entry, *channel))
             return rule.name;
     return booking;
 }

@@ -256,7 +256,7 @@ RuleReach reachOf(Session& session, const BookingRule& rule) {
     session.catalog().forEachChannel([&](const Channel& channel) {
         for (int day = 0; day < daysPerWeek; ++day)
             for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)])
-                if (entry->start > now && matchRule(rule, *entry, channel.displayName)) {
+                if (entry->start > now && matchRule(rule, *entry, channel)) {
                     ++reach.count;
                     if (reach.first.size() < RuleReach::firstShown)
                         reach.first.push_back(ChannelOnDay{&channel, entry.get(), day});
@@ -376,7 +376,9 @@ std::optional<BookingRule> ruleFromOptions(Session& session, const CommandLine& 
     rule.name = name;
     rule.use = commandLine.isSet(offOption) ? 0 : 1;
     QString channelName;
-    if (commandLine.isSet(channelOption)) {
+    if (commandLine.value(channelOption) == favouriteChannels) {
+        channelName = favouriteChannels;
+    } else if (commandLine.isSet(channelOption)) {
         ChannelLookup lookup(session.catalog());
         const Channel* channel = lookup.find(commandLine.value(channelOption));
         if (channel == nullptr) {
@@ -607,7 +609,9 @@ Command rulesCommand() {
         .options = {QCommandLineOption(programOption, CliText::tr("A piece of the titles to book."), u"TEXT"_s),
                     QCommandLineOption(fromOption, CliText::tr("Start of the daily window (with --to)."), u"HH:MM"_s),
                     QCommandLineOption(toOption, CliText::tr("End of the daily window, inclusive."), u"HH:MM"_s),
-                    QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"NAME"_s),
+                    QCommandLineOption(channelOption,
+                                       CliText::tr("Only this channel, or [收藏频道] for the favourite channels."),
+                                       u"NAME"_s),
                     QCommandLineOption(offOption, CliText::tr("Add the rule switched off."))},
         .minArguments = 0,
         .maxArguments = 2,

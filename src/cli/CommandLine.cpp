@@ -131,6 +131,10 @@ QString CommandLine::value(const QString& option) const {
     return m_parser != nullptr ? m_parser->value(option) : QString();
 }
 
+QStringList CommandLine::values(const QString& option) const {
+    return m_parser != nullptr ? m_parser->values(option) : QStringList();
+}
+
 QString CommandLine::versionText() {
     return u"qarlin-cli "_s + QCoreApplication::applicationVersion();
 }

@@ -60,6 +60,8 @@ public:
     const QStringList& arguments() const { return m_arguments; }
     bool isSet(const QString& option) const;
     QString value(const QString& option) const;
+    // Every value of a repeatable option, in the order given.
+    QStringList values(const QString& option) const;
 
     bool json() const { return isSet(jsonOption); }
     QString dataDir() const { return value(dataDirOption); }

@@ -18,9 +18,13 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <numeric>
+#include <optional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +35,8 @@ namespace {
 
 const QString mapOption = u"map"_s;
 const QString proxyOption = u"proxy"_s;
+const QString addChannelsOption = u"add-channels"_s;
+const QString channelOption = u"channel"_s;
 
 // A real guide is 50–200 MB uncompressed; more than this is no guide (with or without a length).
 constexpr std::uint64_t maxGuideBytes = 1024ULL * 1024 * 1024;
@@ -118,6 +124,15 @@ QString download(const Session& session, const QString& url, const QString& prox
     return path;
 }
 
+// Each empty channel with the XMLTV names nearest to it, for those that have any.
+QJsonObject nearestJson(const ImportReport& report) {
+    QJsonObject nearest;
+    for (qsizetype i = 0; i < report.emptyChannels.size() && i < report.nearestNames.size(); ++i)
+        if (!report.nearestNames[i].isEmpty())
+            nearest.insert(report.emptyChannels[i], QJsonArray::fromStringList(report.nearestNames[i]));
+    return nearest;
+}
+
 QJsonObject reportJson(const ImportReport& report) {
     QJsonArray fed;
     for (const ImportReport::Feed& feed : report.fed)
@@ -135,6 +150,7 @@ QJsonObject reportJson(const ImportReport& report) {
         {u"weeks"_s, QJsonArray::fromStringList(report.weeks)},
         {u"fed"_s, fed},
         {u"empty"_s, QJsonArray::fromStringList(report.emptyChannels)},
+        {u"nearest"_s, nearestJson(report)},
         {u"unused"_s, unused},
         {u"duplicates"_s, report.duplicates},
     };
@@ -149,6 +165,10 @@ void printReport(const Console& console, const ImportReport& report) {
                          .arg(Console::padded(feed.catalogName, width), feed.xmltvId, feed.xmltvName));
     console.line(CliText::tr("catalog channels left empty (%1): %2")
                      .arg(QString::number(report.emptyChannels.size()), report.emptyChannels.join(u", "_s)));
+    for (qsizetype i = 0; i < report.emptyChannels.size() && i < report.nearestNames.size(); ++i)
+        if (!report.nearestNames[i].isEmpty())
+            console.line(u"  "_s + CliText::tr("%1: nearest XMLTV names %2 (a map line \"NAME = %1\" feeds it)")
+                                       .arg(report.emptyChannels[i], report.nearestNames[i].join(u", "_s)));
     console.line(CliText::tr("XMLTV channels that fed none (%1):").arg(report.unused.size()));
     for (const ImportReport::Unused& channel : report.unused)
         console.line(u"  "_s + CliText::tr("%1 \"%2\": %3 (%n programme(s))", nullptr, channel.programmes)
@@ -156,6 +176,75 @@ void printReport(const Console& console, const ImportReport& report) {
     if (report.duplicates > 0)
         console.line(
             CliText::tr("%n repeated programme(s) (same channel and start) dropped", nullptr, report.duplicates));
+}
+
+// The channels an import adds to the user's list, and what it left out.
+struct AddedChannels {
+    QStringList added;
+    QStringList refused; // "name: why"
+};
+
+// Adds the guide's channels that no catalog channel matches (only those named by --channel when
+// any are) to `file`; false after saying why when a named one is not such a channel of the guide.
+bool addGuideChannels(const Console& console, const ImportReport& scanned, const QStringList& wanted,
+                      UserChannelFile& file, AddedChannels& result) {
+    QStringList found;
+    // One channel per name without its quality suffix ("东方卫视 HD" is 东方卫视, which the import
+    // then maps it to); the plain name stands when the guide has it, else the first.
+    QStringList bases;
+    QStringList names;
+    QList<int> ranks; // the place among --channel names: the list takes them in that order
+    for (const ImportReport::Unused& channel : scanned.unused) {
+        if (!channel.unmatched || channel.programmes == 0)
+            continue;
+        const QString name = channel.xmltvName.isEmpty() ? channel.xmltvId : channel.xmltvName;
+        QString shown = name;
+        if (!wanted.isEmpty()) {
+            // The name as the user wrote it is the channel's; the import matches the guide's to it.
+            const auto named = std::find_if(wanted.begin(), wanted.end(), [&](const QString& want) {
+                return ChannelMapper::baseName(want) == ChannelMapper::baseName(name) || want == channel.xmltvId;
+            });
+            if (named == wanted.end())
+                continue;
+            found.append(*named);
+            if (*named != channel.xmltvId)
+                shown = *named;
+        }
+        const QString base = ChannelMapper::baseName(shown);
+        const qsizetype known = bases.indexOf(base);
+        if (known < 0) {
+            bases.append(base);
+            names.append(shown);
+            ranks.append(wanted.isEmpty() ? 0 : static_cast<int>(wanted.indexOf(found.constLast())));
+        } else if (ChannelMapper::normalise(shown) == base && ChannelMapper::normalise(names[known]) != base) {
+            names[known] = shown;
+        }
+    }
+    for (const QString& want : wanted)
+        if (!found.contains(want)) {
+            console.error(CliText::tr("the guide has no channel \"%1\" with programmes that no catalog channel "
+                                      "matches; nothing was added or installed.")
+                              .arg(want));
+            return false;
+        }
+    std::vector<qsizetype> order(static_cast<std::size_t>(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return ranks[a] < ranks[b]; });
+    for (const qsizetype i : order) {
+        const QString& name = names[i];
+        if (file.add(name))
+            result.added.append(name);
+        else
+            result.refused.append(name + u": "_s + file.errorText());
+    }
+    return true;
+}
+
+void printAdded(const Console& console, const AddedChannels& channels, const QString& file) {
+    console.line(CliText::tr("added to %1 (%2): %3")
+                     .arg(file, QString::number(channels.added.size()), channels.added.join(u", "_s)));
+    for (const QString& refused : channels.refused)
+        console.line(u"  "_s + CliText::tr("not added: %1").arg(refused));
 }
 
 int runImport(Session& session, const CommandLine& commandLine) {
@@ -187,10 +276,61 @@ int runImport(Session& session, const CommandLine& commandLine) {
         return exitUsage;
     }
 
-    XmltvImport import(session.catalog(), mapper, session.clock().timeZone());
+    // With channels to add, a first reading finds them; the channel list is written, and the
+    // guide read again into the catalog that holds them.
+    const ChannelCatalog* catalog = &session.catalog();
+    const ChannelMapper* importMapper = &mapper;
+    std::unique_ptr<ChannelCatalog> grownCatalog;
+    std::unique_ptr<ChannelMapper> grownMapper;
+    std::optional<AddedChannels> added;
+    const auto removeDownload = [&] {
+        if (web)
+            QFile::remove(path);
+    };
+    if (commandLine.isSet(addChannelsOption) || commandLine.isSet(channelOption)) {
+        UserChannelFile file = session.userChannelFile();
+        if (!file.problems().isEmpty()) {
+            removeDownload();
+            console.error(CliText::tr("%1 has lines that cannot be used; mend them before channels are added to it.")
+                              .arg(file.path()));
+            return exitFailed;
+        }
+        XmltvImport scan(*catalog, mapper, session.clock().timeZone());
+        if (!scan.readFile(path)) {
+            removeDownload();
+            console.error(CliText::tr("cannot import %1: %2; nothing was installed.").arg(source, scan.errorText()));
+            return exitFailed;
+        }
+        added.emplace();
+        if (!addGuideChannels(console, scan.report(), commandLine.values(channelOption), file, *added)) {
+            removeDownload();
+            return exitUsage;
+        }
+        if (!added->added.isEmpty()) {
+            if (!session.lockForWriting()) {
+                removeDownload();
+                return exitFailed;
+            }
+            if (!file.write()) {
+                removeDownload();
+                console.error(CliText::tr("cannot add the channels: %1; nothing was installed.").arg(file.errorText()));
+                return exitFailed;
+            }
+            grownCatalog = std::make_unique<ChannelCatalog>(file.channels());
+            grownMapper = std::make_unique<ChannelMapper>(*grownCatalog);
+            if (!grownMapper->loadUserFile(mapFile, &error)) {
+                removeDownload();
+                console.error(error);
+                return exitUsage;
+            }
+            catalog = grownCatalog.get();
+            importMapper = grownMapper.get();
+        }
+    }
+
+    XmltvImport import(*catalog, *importMapper, session.clock().timeZone());
     const bool read = import.readFile(path);
-    if (web)
-        QFile::remove(path);
+    removeDownload();
     if (!read) {
         console.error(CliText::tr("cannot import %1: %2; nothing was installed.").arg(source, import.errorText()));
         return exitFailed;
@@ -222,8 +362,14 @@ int runImport(Session& session, const CommandLine& commandLine) {
     if (console.json()) {
         QJsonObject document = reportJson(import.report());
         FollowReport::addTo(document, followed);
+        if (added) {
+            document.insert(u"added"_s, QJsonArray::fromStringList(added->added));
+            document.insert(u"notAdded"_s, QJsonArray::fromStringList(added->refused));
+        }
         console.document(document);
     } else {
+        if (added)
+            printAdded(console, *added, session.userChannelFile().path());
         printReport(console, import.report());
         const QStringList& weeks = import.report().weeks;
         console.line(
@@ -238,7 +384,7 @@ int runImport(Session& session, const CommandLine& commandLine) {
 Command importCommand() {
     return Command{
         .name = u"import"_s,
-        .synopsis = u"import FILE|URL [--map FILE] [--proxy HOST]"_s,
+        .synopsis = u"import FILE|URL [--map FILE] [--proxy HOST] [--add-channels] [--channel NAME]..."_s,
         .summary = CliText::tr("Convert an XMLTV guide (plain or gzip) into listing weeks and install them."),
         .options = {QCommandLineOption(mapOption,
                                        CliText::tr("Channel mapping file, lines \"XMLTV id or name = catalog channel\" "
@@ -247,7 +393,15 @@ Command importCommand() {
                     QCommandLineOption(
                         proxyOption,
                         CliText::tr("The proxy for an http(s) address (default: the CarrierProxy setting)."),
-                        u"HOST"_s)},
+                        u"HOST"_s),
+                    QCommandLineOption(addChannelsOption,
+                                       CliText::tr("Add every channel of the guide that no catalog channel matches "
+                                                   "to your own channels (channels.ini in the settings folder), "
+                                                   "then import.")),
+                    QCommandLineOption(channelOption,
+                                       CliText::tr("Add only this channel of the guide (its display name or id); "
+                                                   "repeatable."),
+                                       u"NAME"_s)},
         .minArguments = 1,
         .maxArguments = 1,
         .run = runImport,

@@ -59,11 +59,14 @@ int runRemind(Session& session, const CommandLine&) {
     // The scheduler reports to these once the reminder service below stands.
     std::function<void(const QString&, const QString&)> onShown;
     std::function<void(const QString&, const QString&)> onMissing;
+    std::function<void(const std::vector<RemindedProgramme>&)> onSnooze;
     QString why;
+    // No "打开": remind has no window of its own, and a service run of it should not start one.
     const std::unique_ptr<NotificationScheduler> scheduler = openDesktopNotifications(
         session.clock(), wake,
         {.shown = [&onShown](const QString& title, const QString& text) { onShown(title, text); },
-         .serviceMissing = [&onMissing](const QString& title, const QString& text) { onMissing(title, text); }},
+         .serviceMissing = [&onMissing](const QString& title, const QString& text) { onMissing(title, text); },
+         .snooze = [&onSnooze](const std::vector<RemindedProgramme>& programmes) { onSnooze(programmes); }},
         why);
     if (!scheduler) {
         console.error(CliText::tr("cannot open the desktop notifications: %1").arg(why));
@@ -76,6 +79,9 @@ int runRemind(Session& session, const CommandLine&) {
             &context, [&list] { list.purgePastRows(); }, Qt::QueuedConnection);
     });
     reminders.setLeadMinutes(session.settings().reminderLeadMinutes());
+    // Noted in the record even while the desktop program reminds: whichever program reminds when
+    // it is due shows it.
+    onSnooze = [&reminders](const std::vector<RemindedProgramme>& programmes) { reminders.snooze(programmes); };
     // Shared with the desktop program: neither reminds of a programme the other did.
     ReminderRecord record(session.dataFolder());
     const auto catchUp = [&session, &reminders] { reminders.catchUp(session.catalog(), session.pages().getRules()); };

@@ -28,6 +28,7 @@ const QString dateOption = u"date"_s;
 const QString weekOption = u"week"_s;
 const QString weekKeyOption = u"week-key"_s;
 const QString dayOption = u"day"_s;
+const QString favouritesOption = u"favourites"_s;
 
 QJsonObject weekJson(const QString& key, std::int64_t base) {
     return QJsonObject{{u"key"_s, key}, {u"base"_s, static_cast<qint64>(base)}};
@@ -199,6 +200,10 @@ int runListings(Session& session, const CommandLine& commandLine) {
     if (!week.load(request.monday))
         return exitFailed;
     session.console().note(week.description());
+    if (!hasTimedRows(*channel))
+        session.console().note(
+            CliText::tr("%1 has no programme in this week (暂无节目信息): its listing file holds none.")
+                .arg(channel->displayName));
 
     // Without a day: today's tab of this week, Monday of another.
     int firstDay = 0;
@@ -254,19 +259,24 @@ void printNowText(Session& session, const std::vector<ChannelOnAir>& rows) {
     }
 }
 
-int runNow(Session& session, const CommandLine&) {
+int runNow(Session& session, const CommandLine& commandLine) {
     session.loadListings();
     if (session.listingsEmpty()) {
         session.console().error(session.noListingsSentence());
         return exitFailed;
     }
     const std::int64_t now = session.clock().nowSecs();
+    const bool favourites = commandLine.isSet(favouritesOption);
+    if (favourites && !session.channels().hasFavourites()) {
+        session.console().error(CliText::tr("no channel is a favourite yet (qarlin-cli favourites add CHANNEL)."));
+        return exitFailed;
+    }
     std::vector<ChannelOnAir> rows;
-    session.catalog().forEachChannel([&](const Channel& channel) {
-        const OnAir found = OnAir::at(channel, now);
+    for (const Channel* channel : session.channels().channels(favourites)) {
+        const OnAir found = OnAir::at(*channel, now);
         if (found.current)
-            rows.push_back({&channel, found});
-    });
+            rows.push_back({channel, found});
+    }
     if (session.console().json())
         printNowJson(session, rows);
     else
@@ -332,9 +342,9 @@ Command listingsCommand() {
 Command nowCommand() {
     return Command{
         .name = u"now"_s,
-        .synopsis = u"now"_s,
+        .synopsis = u"now [--favourites]"_s,
         .summary = CliText::tr("For every channel, the programme on the air and the next one."),
-        .options = {},
+        .options = {QCommandLineOption(favouritesOption, CliText::tr("Only the favourite channels."))},
         .run = runNow,
     };
 }

@@ -8,7 +8,8 @@
 #include "cli/Session.h"
 #include "cli/WeekListings.h"
 #include "core/booking/BookedProgram.h"
-#include "core/platform/TextScan.h"
+#include "core/platform/SearchForms.h"
+#include "core/platform/TextSearch.h"
 
 #include <QJsonArray>
 
@@ -24,6 +25,7 @@ namespace {
 
 const QString channelOption = u"channel"_s;
 const QString dayOption = u"day"_s;
+const QString favouritesOption = u"favourites"_s;
 
 struct Hit {
     const Channel* channel;
@@ -31,14 +33,19 @@ struct Hit {
     int dayIndex;
 };
 
-// The timed rows of `channel` (of one day, or all when `day` is negative) whose folded title
-// contains `needle`.
-void collectHits(const Channel& channel, const QString& needle, int day, std::vector<Hit>& hits) {
+// The texts of a row that a search looks at: the title. (Descriptions join here, behind an
+// option, once rows have them.)
+bool rowMatches(const TextSearch& search, const ProgramEntry& entry) {
+    return search.matches(entry.title);
+}
+
+// The timed rows of `channel` (of one day, or all when `day` is negative) that `search` matches.
+void collectHits(const Channel& channel, const TextSearch& search, int day, std::vector<Hit>& hits) {
     for (int index = 0; index < daysPerWeek; ++index) {
         if (day >= 0 && index != day)
             continue;
         for (const DayRow& entry : channel.days[static_cast<std::size_t>(index)])
-            if (entry->start != 0 && foldedText(entry->title).contains(needle))
+            if (entry->start != 0 && rowMatches(search, *entry))
                 hits.push_back(Hit{&channel, entry.get(), index});
     }
 }
@@ -61,8 +68,9 @@ void printHits(Session& session, const std::vector<Hit>& hits) {
 }
 
 int runSearch(Session& session, const CommandLine& commandLine) {
-    const QString needle = foldedText(commandLine.arguments().at(0).trimmed());
-    if (needle.isEmpty()) {
+    SearchForms forms;
+    const TextSearch search(commandLine.arguments().at(0), forms);
+    if (search.isEmpty()) {
         session.console().error(CliText::tr("search needs a piece of a title to look for."));
         return exitUsage;
     }
@@ -74,6 +82,15 @@ int runSearch(Session& session, const CommandLine& commandLine) {
             session.console().error(DayWord::notADay(u"--day"_s, commandLine.value(dayOption)));
             return exitUsage;
         }
+    }
+    const bool favourites = commandLine.isSet(favouritesOption);
+    if (favourites && commandLine.isSet(channelOption)) {
+        session.console().error(CliText::tr("give either --channel or --favourites, not both."));
+        return exitUsage;
+    }
+    if (favourites && !session.channels().hasFavourites()) {
+        session.console().error(CliText::tr("no channel is a favourite yet (qarlin-cli favourites add CHANNEL)."));
+        return exitFailed;
     }
     const Channel* only = nullptr;
     if (commandLine.isSet(channelOption)) {
@@ -91,9 +108,10 @@ int runSearch(Session& session, const CommandLine& commandLine) {
     std::vector<Hit> hits;
     const int dayIndex = day ? day->dayIndex : -1;
     if (only != nullptr)
-        collectHits(*only, needle, dayIndex, hits);
+        collectHits(*only, search, dayIndex, hits);
     else
-        session.catalog().forEachChannel([&](const Channel& channel) { collectHits(channel, needle, dayIndex, hits); });
+        for (const Channel* channel : session.channels().channels(favourites))
+            collectHits(*channel, search, dayIndex, hits);
     // Catalog order among equal starts.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const Hit& a, const Hit& b) { return a.entry->start < b.entry->start; });
@@ -110,10 +128,13 @@ int runSearch(Session& session, const CommandLine& commandLine) {
 Command searchCommand() {
     return Command{
         .name = u"search"_s,
-        .synopsis = u"search TEXT [--channel CHANNEL] [--day DAY]"_s,
-        .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case and "
-                               "full-width forms aside), in start order; \"*\" marks a booking, \"R\" a rule booking."),
+        .synopsis = u"search TEXT [--channel CHANNEL | --favourites] [--day DAY]"_s,
+        .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case, "
+                               "full-width forms and traditional characters aside) or whose pinyin TEXT spells "
+                               "(syllables or their initials: xwlb finds 新闻联播), in start order; \"*\" marks a "
+                               "booking, \"R\" a rule booking."),
         .options = {QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"CHANNEL"_s),
+                    QCommandLineOption(favouritesOption, CliText::tr("Only the favourite channels.")),
                     QCommandLineOption(dayOption,
                                        CliText::tr("Only this day: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or "
                                                    "a date YYYY-MM-DD (which picks its week)."),

@@ -19,10 +19,27 @@ using namespace Qt::StringLiterals;
 
 namespace qarlin::cli {
 
+namespace {
+
+// The user's channel list; what cannot be used of it is said on stderr and left out.
+UserChannelFile readUserChannels(const Settings& settings, const Console& console) {
+    UserChannelFile file(UserChannelFile::pathBeside(settings.filePath()));
+    if (!file.read())
+        console.note(
+            CliText::tr("qarlin-cli: %1; the channels beyond the catalog are left out.").arg(file.errorText()));
+    for (const QString& problem : file.problems())
+        console.note(CliText::tr("qarlin-cli: %1; that channel is left out.").arg(problem));
+    return file;
+}
+
+} // namespace
+
 Session::Session(Console& console, Settings settings, std::unique_ptr<Clock> clock, QString dataFolder)
     : m_console(console), m_settings(std::move(settings)), m_clock(std::move(clock)),
-      m_dataFolder(std::move(dataFolder)), m_store(m_dataFolder, *m_clock), m_bookingsFile(m_store),
-      m_bookedList(m_catalog, *m_clock), m_pages(&m_bookedList) {}
+      m_dataFolder(std::move(dataFolder)), m_store(m_dataFolder, *m_clock),
+      m_userChannelFile(readUserChannels(m_settings, m_console)), m_catalog(m_userChannelFile.channels()),
+      m_channels(m_catalog, m_settings.favourites()), m_bookingsFile(m_store), m_bookedList(m_catalog, *m_clock),
+      m_pages(&m_bookedList) {}
 
 std::optional<std::int64_t> Session::parseLocalTime(const QString& text, const QTimeZone& zone) {
     // Date and time are read apart so that the system's own zone plays no part.

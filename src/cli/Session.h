@@ -9,8 +9,10 @@
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Settings.h"
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ChannelList.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/UserChannelFile.h"
 
 #include <QDate>
 #include <QString>
@@ -52,6 +54,10 @@ public:
     const QString& dataFolder() const { return m_dataFolder; }
     const ScheduleStore& store() const { return m_store; }
     ChannelCatalog& catalog() { return m_catalog; }
+    // The catalog's channels with the user's own and the favourites (the Favourites setting).
+    ChannelList& channels() { return m_channels; }
+    // The user's channel list as read at the start ("channels.ini" beside the settings file).
+    const UserChannelFile& userChannelFile() const { return m_userChannelFile; }
 
     // Reloads every channel from the store as the desktop program does (current week's folder,
     // else the next week's); remembers which week was read.
@@ -124,7 +130,9 @@ private:
     std::unique_ptr<Clock> m_clock;
     QString m_dataFolder;
     ScheduleStore m_store;
+    UserChannelFile m_userChannelFile;
     ChannelCatalog m_catalog;
+    ChannelList m_channels;
     std::optional<WeekUsed> m_loadedWeek;
     BookingsFile m_bookingsFile;
     BookedList m_bookedList;

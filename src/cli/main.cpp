@@ -7,6 +7,7 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportCommand.h"
+#include "cli/FavouritesCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/RemindCommand.h"
 #include "cli/ScheduleCommands.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     // Every command, in the order the help lists them.
     CommandLine commandLine({weekCommand(), parseCommand(), updateCommand(), importCommand(), exportCommand(),
                              channelsCommand(), listingsCommand(), nowCommand(), searchCommand(), bookCommand(),
-                             unbookCommand(), rulesCommand(), bookedCommand(), remindCommand(), configCommand()});
+                             unbookCommand(), rulesCommand(), bookedCommand(), favouritesCommand(), remindCommand(),
+                             configCommand()});
     // --json asked for anywhere before "--" makes even a usage error a JSON document.
     const QStringList arguments = QCoreApplication::arguments();
     Console console(arguments.mid(0, arguments.indexOf(u"--"_s)).contains(u"--json"_s));

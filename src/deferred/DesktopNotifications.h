@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qarlin {
 
@@ -26,6 +27,9 @@ struct DesktopNotificationHandlers {
     std::function<void(const QString& title, const QString& text)> shown;
     // No notification service took it: the caller should show it itself.
     std::function<void(const QString& title, const QString& text)> serviceMissing;
+    // Set: reminders offer "稍后提醒" where the service shows actions, and this is called with
+    // the programmes of the reminder it was chosen on.
+    std::function<void(const std::vector<RemindedProgramme>& programmes)> snooze;
 };
 
 // A scheduler on the session bus, or null with `error` set when the module cannot be opened.

@@ -19,6 +19,10 @@ qarlin_open_desktop_notifications(const qarlin::Clock& clock, qarlin::WakeEvent&
     if (handlers.serviceMissing)
         QObject::connect(scheduler, &DesktopNotificationScheduler::notificationServiceMissing, scheduler,
                          handlers.serviceMissing);
+    if (handlers.snooze) {
+        scheduler->offerActions({.snooze = true, .open = false});
+        QObject::connect(scheduler, &DesktopNotificationScheduler::snoozeRequested, scheduler, handlers.snooze);
+    }
     return scheduler;
 }
 

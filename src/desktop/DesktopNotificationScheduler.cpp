@@ -19,6 +19,8 @@ const QString service = u"org.freedesktop.Notifications"_s;
 const QString path = u"/org/freedesktop/Notifications"_s;
 const QString interface = u"org.freedesktop.Notifications"_s;
 constexpr int callTimeoutMs = 10000;
+// Shown notifications whose actions are still heeded.
+constexpr std::size_t keptWithActions = 64;
 
 } // namespace
 
@@ -38,19 +40,29 @@ DesktopNotificationScheduler::DesktopNotificationScheduler(const Clock& clock, W
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationScheduler::fireDue);
+    if (m_bus && m_bus->isConnected()) {
+        m_bus->connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
+        m_bus->connect(service, path, interface, u"NotificationClosed"_s, this, SLOT(onNotificationClosed(uint, uint)));
+    }
 }
 
 DesktopNotificationScheduler::~DesktopNotificationScheduler() = default;
 
 NotificationScheduler::Handle DesktopNotificationScheduler::arm(const QDateTime& due, const QString& title,
                                                                 const QString& text) {
+    return armReminder(due, title, text, {});
+}
+
+NotificationScheduler::Handle
+DesktopNotificationScheduler::armReminder(const QDateTime& due, const QString& title, const QString& text,
+                                          const std::vector<RemindedProgramme>& programmes) {
     if (!due.isValid())
         return 0;
     Handle handle = 0;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         handle = m_nextHandle++;
-        m_pending.emplace(handle, Pending{due.toMSecsSinceEpoch(), title, text});
+        m_pending.emplace(handle, Pending{due.toMSecsSinceEpoch(), title, text, programmes});
     }
     QMetaObject::invokeMethod(this, &DesktopNotificationScheduler::reschedule, Qt::QueuedConnection);
     return handle;
@@ -129,8 +141,8 @@ void DesktopNotificationScheduler::deliver(const Pending& reminder) {
         Q_EMIT notificationServiceMissing(reminder.title, reminder.text);
         return;
     }
-    if (m_bodyMarkup) {
-        sendNotify(reminder, *m_bodyMarkup);
+    if (m_capabilities) {
+        sendNotify(reminder, *m_capabilities);
         return;
     }
     const QDBusMessage query = QDBusMessage::createMethodCall(service, path, interface, u"GetCapabilities"_s);
@@ -142,28 +154,64 @@ void DesktopNotificationScheduler::deliver(const Pending& reminder) {
             Q_EMIT notificationServiceMissing(reminder.title, reminder.text);
             return;
         }
-        m_bodyMarkup = reply.value().contains(u"body-markup"_s);
-        sendNotify(reminder, *m_bodyMarkup);
+        m_capabilities = Capabilities{.bodyMarkup = reply.value().contains(u"body-markup"_s),
+                                      .actions = reply.value().contains(u"actions"_s)};
+        sendNotify(reminder, *m_capabilities);
     });
 }
 
-void DesktopNotificationScheduler::sendNotify(const Pending& reminder, bool bodyMarkup) {
+void DesktopNotificationScheduler::sendNotify(const Pending& reminder, Capabilities capabilities) {
     // Titles come from downloaded listings: where the service reads markup in the body, the text
     // is escaped so it is shown as written and cannot add links or images.
-    const QString body = bodyMarkup ? reminder.text.toHtmlEscaped() : reminder.text;
+    const QString body = capabilities.bodyMarkup ? reminder.text.toHtmlEscaped() : reminder.text;
+    QStringList actions; // key, label, key, label ...
+    if (capabilities.actions && !reminder.programmes.empty()) {
+        if (m_actions.snooze)
+            actions << QString::fromUtf16(snoozeActionKey) << u"稍后提醒"_s;
+        if (m_actions.open)
+            actions << QString::fromUtf16(openActionKey) << u"打开"_s;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
     const QVariantMap hints{{u"suppress-sound"_s, true}};
-    call << QString::fromUtf16(applicationName) << 0u << QString() << reminder.title << body << QStringList() << hints
-         << -1;
+    call << QString::fromUtf16(applicationName) << 0u << QString() << reminder.title << body << actions << hints << -1;
+    const bool offersActions = !actions.isEmpty();
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, reminder] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, reminder, offersActions] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
-        if (reply.isError())
+        if (reply.isError()) {
             Q_EMIT notificationServiceMissing(reminder.title, reminder.text);
-        else
-            Q_EMIT reminderShown(reminder.title, reminder.text, reply.value());
+            return;
+        }
+        if (offersActions) {
+            m_withActions.insert_or_assign(reply.value(), reminder.programmes);
+            // A service that never reports closing must not make this grow: the oldest go.
+            while (m_withActions.size() > keptWithActions)
+                m_withActions.erase(m_withActions.begin());
+        }
+        Q_EMIT reminderShown(reminder.title, reminder.text, reply.value());
     });
+}
+
+void DesktopNotificationScheduler::offerActions(Actions actions) {
+    m_actions = actions;
+}
+
+void DesktopNotificationScheduler::onActionInvoked(uint id, const QString& actionKey) {
+    // Other programs' notifications come through the same signal: only ours are acted on.
+    const auto found = m_withActions.find(id);
+    if (found == m_withActions.end())
+        return;
+    const std::vector<RemindedProgramme> programmes = std::move(found->second);
+    m_withActions.erase(found);
+    if (actionKey == QStringView(snoozeActionKey) && m_actions.snooze)
+        Q_EMIT snoozeRequested(programmes);
+    else if (actionKey == QStringView(openActionKey) && m_actions.open && !programmes.empty())
+        Q_EMIT openRequested(programmes.front());
+}
+
+void DesktopNotificationScheduler::onNotificationClosed(uint id, uint) {
+    m_withActions.erase(id);
 }
 
 } // namespace qarlin

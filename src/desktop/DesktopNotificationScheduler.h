@@ -17,6 +17,12 @@
 // the reminder instead. Withdrawing a notification whose instant has already come delivers it
 // rather than dropping it.
 //
+// Where the service lists the "actions" capability, a reminder of programmes (armReminder) offers
+// the actions chosen with offerActions: "稍后提醒" (snoozeRequested) and "打开" (openRequested).
+// Only ActionInvoked and NotificationClosed of the scheduler's own notification ids are heeded,
+// and each notification's actions act once. Without the capability a reminder is sent as arm
+// sends it.
+//
 // Whoever arms must be done before the scheduler goes: stop the reminder service first.
 //
 // Built with a Presenter instead of a bus, the scheduler hands each due reminder to it and uses
@@ -47,6 +53,12 @@ public:
     static constexpr const char16_t* applicationName = u"Qarlin";
     static constexpr std::chrono::milliseconds defaultRecheck{60000};
     using Presenter = std::function<void(const QString& title, const QString& text)>;
+    static constexpr const char16_t* snoozeActionKey = u"snooze";
+    static constexpr const char16_t* openActionKey = u"open";
+    struct Actions {
+        bool snooze = false; // "稍后提醒"
+        bool open = false;   // "打开"
+    };
 
     DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake,
                                  QDBusConnection bus = QDBusConnection::sessionBus(),
@@ -56,7 +68,12 @@ public:
     ~DesktopNotificationScheduler() override;
 
     Handle arm(const QDateTime& due, const QString& title, const QString& text) override;
+    Handle armReminder(const QDateTime& due, const QString& title, const QString& text,
+                       const std::vector<RemindedProgramme>& programmes) override;
     void withdraw(Handle handle) override;
+
+    // The actions offered on reminders from now on (none by default).
+    void offerActions(Actions actions);
 
     // How many notifications are armed and not yet shown.
     int pendingCount() const;
@@ -66,12 +83,25 @@ Q_SIGNALS:
     void reminderShown(const QString& title, const QString& text, uint id);
     // No notification service took the reminder: the front end should show it itself.
     void notificationServiceMissing(const QString& title, const QString& text);
+    // The user chose "稍后提醒" on a reminder of `programmes`.
+    void snoozeRequested(const std::vector<qarlin::RemindedProgramme>& programmes);
+    // The user chose "打开" on a reminder; `programme` is the first it names.
+    void openRequested(const qarlin::RemindedProgramme& programme);
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
 
 private:
     struct Pending {
         std::int64_t dueMs = 0;
         QString title;
         QString text;
+        std::vector<RemindedProgramme> programmes;
+    };
+    struct Capabilities {
+        bool bodyMarkup = false;
+        bool actions = false;
     };
 
     DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, std::optional<QDBusConnection> bus,
@@ -83,7 +113,7 @@ private:
     void reschedule();
     void fireDue();
     void deliver(const Pending& reminder);
-    void sendNotify(const Pending& reminder, bool bodyMarkup);
+    void sendNotify(const Pending& reminder, Capabilities capabilities);
 
     const Clock& m_clock;
     WakeEvent& m_wake;
@@ -95,7 +125,11 @@ private:
     mutable std::mutex m_mutex;
     std::map<Handle, Pending> m_pending; // under m_mutex
     Handle m_nextHandle = 1;             // under m_mutex
-    std::optional<bool> m_bodyMarkup;    // scheduler thread only: the service's "body-markup" capability
+    // Scheduler thread only: what the service said it can do, the actions offered, and the
+    // programmes of the shown notifications that offer actions, by the service's id.
+    std::optional<Capabilities> m_capabilities;
+    Actions m_actions;
+    std::map<uint, std::vector<RemindedProgramme>> m_withActions;
 };
 
 } // namespace qarlin

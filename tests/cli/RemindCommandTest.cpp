@@ -3,17 +3,20 @@
 #include "CliRunner.h"
 
 #include "core/platform/InstanceLock.h"
+#include "support/FakeNotificationServer.h"
 #include "support/NotificationSession.h"
 #include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QTime>
 #include <QTimeZone>
 
@@ -23,6 +26,7 @@ using namespace Qt::StringLiterals;
 using qarlin::InstanceLock;
 using qarlin::test::CliRun;
 using qarlin::test::CliRunner;
+using qarlin::test::FakeNotificationServer;
 using qarlin::test::NotificationSession;
 using qarlin::test::TempDataFolder;
 
@@ -231,6 +235,39 @@ TEST_F(CliRemindCatchUp, StandsDownWhileTheDesktopProgramRunsAndResumesAfterIt) 
     const QStringList lines = remind->waitForLines(1);
     ASSERT_FALSE(lines.isEmpty()) << remind->output();
     EXPECT_EQ(lines.front(), u"CCTV-2 周一 19:25 经济半小时（已开始5分钟）"_s) << remind->output();
+}
+
+// 稍后提醒 on remind's notification (it offers no 打开: it has no window) is kept in the record, so
+// a remind started after the five minutes, the programme still on, reminds of it at once.
+TEST_F(CliRemindCatchUp, ASnoozeChosenOnItsNotificationComesInTheNextRun) {
+    book(u"CCTV-1"_s, u"19:20"_s);
+    const qarlin::test::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << bus.problem().toStdString();
+    FakeNotificationServer server(QDBusConnection::connectToBus(bus.address(), u"qarlin-fake-server"_s),
+                                  {u"actions"_s});
+    ASSERT_TRUE(server.isRegistered());
+    CliRunner onBus;
+    onBus.setVariable(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+    const auto remindFrom = [&](const QString& now) {
+        return std::make_unique<RunningRemind>(onBus.start(common + QStringList{u"--now"_s, now, u"remind"_s}));
+    };
+    {
+        const std::unique_ptr<RunningRemind> remind = remindFrom(u"2011-04-11 19:30"_s);
+        // The server answers in this event loop: wait in it, not in a blocking read.
+        ASSERT_TRUE(server.waitForNotifications(1)) << remind->output();
+        const FakeNotificationServer::Notification& shown = server.notifications().front();
+        EXPECT_EQ(shown.body, u"CCTV-1 周一 19:20 焦点访谈（已开始10分钟）"_s);
+        EXPECT_EQ(shown.actions, (QStringList{u"snooze"_s, u"稍后提醒"_s}));
+        server.invokeAction(shown.id, u"snooze"_s);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return qarlin::test::readFile(data.filePath(u"reminded.txt"_s)).contains("snoozed "); }, 20000))
+            << remind->output();
+    }
+    const std::unique_ptr<RunningRemind> next = remindFrom(u"2011-04-11 19:40"_s);
+    ASSERT_TRUE(server.waitForNotifications(2)) << next->output();
+    EXPECT_EQ(server.notifications().back().body, u"CCTV-1 周一 19:20 焦点访谈（已开始20分钟）"_s);
+    const QStringList lines = next->waitForLines(1);
+    EXPECT_EQ(lines, QStringList{u"CCTV-1 周一 19:20 焦点访谈（已开始20分钟）"_s}) << next->output();
 }
 
 // The D-Bus scheduler is a module of its own that only remind opens: a program without it still

@@ -1,5 +1,5 @@
-// search: every timed row whose title holds a text, letter case and full-width forms folded, in
-// start order across the channels, with the booking marks.
+// search: every timed row whose title holds a text (letter case, full-width forms and traditional
+// characters folded) or spells its pinyin, in start order across the channels, with the booking marks.
 #include "CliRunner.h"
 
 #include "support/TempDataFolder.h"
@@ -79,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"one_channel",
                    {u"NBA"_s, u"--channel"_s, u"cctv-2"_s},
                    {u"CCTV-2 1 19:30 ＮＢＡ精选"_s, u"CCTV-2 2 07:00 nba 回放"_s}},
-        SearchCase{"one_day", {u"nba"_s, u"--day"_s, u"周二"_s}, {u"CCTV-2 2 07:00 nba 回放"_s}}),
+        SearchCase{"one_day", {u"nba"_s, u"--day"_s, u"周二"_s}, {u"CCTV-2 2 07:00 nba 回放"_s}},
+        SearchCase{"traditional", {u"新聞聯播"_s}, {u"CCTV-1 1 19:00 新闻联播"_s}},
+        SearchCase{"pinyin_initials", {u"xwlb"_s}, {u"CCTV-1 1 19:00 新闻联播"_s}},
+        SearchCase{"pinyin_syllables",
+                   {u"xin wen"_s},
+                   {u"CCTV-1 1 19:00 新闻联播"_s, u"CCTV-2 1 21:00 新闻调查"_s, u"CCTV-1 3 08:00 早间新闻"_s}},
+        SearchCase{"latin_and_pinyin", {u"nbazb"_s}, {u"CCTV-1 1 20:00 NBA 直播"_s}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliSearch, RowsCarryTheirMarksInTextAndJson) {

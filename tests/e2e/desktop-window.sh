@@ -3,13 +3,15 @@
 # accessibility bus, openbox): starts the built qarlin on a fresh data folder whose week comes from
 # qarlin-schedule-server on 127.0.0.1, waits for the window "卡林" and the rows of its first update,
 # checks a screenshot (page tabs drawn, command bar at the bottom), starts a second qarlin (ends
-# with 1, the first is raised), books a programme with keys, leaves through the exit question with
-# keys, and expects exit status 0 and the booking in tv.qdx; then, beside a lock holder that never
-# answers, a start shows a message box and ends with 1; last, a run ended by SIGTERM saves on its
-# way out (0, the booking it made in tv.qdx). Each step waits for what shows it has happened: a
-# window, a file, a row read over AT-SPI (read-accessible.py). Every process here ends by itself;
-# a failed run prints the logs of the program, the server, Xvfb, the buses and openbox. Ends with
-# 77 (skipped) where python3-pyatspi is missing.
+# with 1, the first is raised), books a programme with keys, goes to 节目预订 and back and saves
+# with Ctrl+S (tv.qdx holds it), books one more and runs 选单 → 更新节目表 at once, saves, leaves
+# through the exit question with keys, and expects exit status 0 and both bookings in tv.qdx;
+# then, beside a lock holder that never answers, a start shows a message box and ends with 1;
+# last, a run ended by SIGTERM saves on its way out (0, the booking it made in tv.qdx). Each step
+# waits for what shows it has happened: a window, a file, a row or a focus read over AT-SPI
+# (read-accessible.py). Every process here ends by itself; a failed run prints the logs of the
+# program, the server, Xvfb, the buses and openbox. Ends with 77 (skipped) where python3-pyatspi
+# is missing.
 #
 #   desktop-window.sh BUILD_DIR SCREENSHOT_DIR DEMO_SERVER_SH
 set -euo pipefail
@@ -114,7 +116,10 @@ has_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
 frame_alone_and_active() { [ "$(visible_windows)" -eq 1 ] && is_active "$frame" && has_focus "$frame"; }
 
 # Ready once the start's update is over: the day list on show reads its rows (they come in as the
-# wait dialog closes) and the frame alone is shown and active.
+# wait dialog closes, in the same turn of the program's loop as the rest of the update's end), the
+# frame alone is shown, active and has the X input focus, and the channel tree itself has the
+# program's keyboard focus: the X server and the window manager can hold the frame focused while
+# the program has no active window, and then the keys move nothing.
 wait_until_ready() {
     frame=""
     wait_until 60 while_running find_frame || fail "no window \"卡林\""
@@ -122,7 +127,7 @@ wait_until_ready() {
     read_accessible listed "$pid" || fail "the day list on show got no rows (read-accessible.log)"
     wait_until 30 while_running frame_alone_and_active || fail "the frame is not alone and active after the update"
     read_accessible focused "$pid" || fail "the keyboard focus did not reach the channel tree (read-accessible.log)"
-    log "the update's rows are in, the frame alone and active"
+    log "the update's rows are in, the frame alone and active, the focus in the channel tree"
 }
 
 start_program 100 "$work/qarlin.log"
@@ -162,11 +167,38 @@ wait_until 30 while_running is_active "$frame" || fail "the first window was not
 frame_shown || fail "the first window stays minimised"
 log "second start ended with 1 and raised the first"
 
+# Where the page tabs and the menu button "选单" are on the screen.
+centre_of() { "$python" "$here/read-accessible.py" centre "$pid" "$@" 2>>"$work/read-accessible.log"; }
+read_accessible focused "$pid" || fail "the raised frame does not have the keyboard focus (read-accessible.log)"
+places=$(centre_of 节目预告 节目预订 选单) || fail "the page tabs or the menu button are not on show (read-accessible.log)"
+read -r preview_x preview_y booking_x booking_y menu_x menu_y <<<"$(echo $places)"
+log "page tabs at $preview_x,$preview_y and $booking_x,$booking_y; 选单 at $menu_x,$menu_y"
+
+# Bookings as tv.qdx holds them, and how many.
+bookings_in_file() { grep -o '<program weekday=' "$data/tv.qdx" 2>/dev/null | wc -l; }
+file_holds() { [ "$(bookings_in_file)" -eq "$1" ]; }
+
 # Book the last programme of today (after midnight, so always to come): Tab from the channel tree
-# to the day tabs, Down into the day's list, End, Space.
-xdotool key --window "$frame" Tab Down End space
+# to the day tabs, Down into the day's list, End, Space. Then to 节目预订 and back, and Ctrl+S:
+# the page switch refreshes the booked list and must leave the save its work. One burst, so the
+# save made a few seconds after a change cannot come first and do Ctrl+S's work.
+xdotool key Tab Down End space mousemove "$booking_x" "$booking_y" click 1 \
+    mousemove "$preview_x" "$preview_y" click 1 key ctrl+s
 read_accessible booked "$pid" || fail "the last row of the day does not read as booked (read-accessible.log)"
 import -window root "$shots/booked.png"
+wait_until 30 while_running file_holds 1 ||
+    fail "Ctrl+S after a visit to 节目预订 did not save the booking: $(cat "$data/tv.qdx" 2>/dev/null)"
+log "booked, to 节目预订 and back, Ctrl+S: tv.qdx holds the booking"
+
+# The row above booked as well, and at once 选单 → 更新节目表 (the menu's third item; the menu
+# takes the keys while it is open): the update reads tv.qdx again after its download, so the new
+# booking must reach the file first. It is over when its reload has put the focus back into the
+# channel tree (it was in the day's list) and the frame is alone again.
+xdotool key Up space mousemove "$menu_x" "$menu_y" click 1 key Down Down Down Return
+read_accessible focused "$pid" || fail "the update did not end with the focus in the channel tree (read-accessible.log)"
+wait_until 30 while_running frame_alone_and_active || fail "the frame is not alone and active after the update"
+xdotool key ctrl+s
+log "booked one more, updated, Ctrl+S"
 
 # Ctrl+Q asks whether to leave; Enter answers "确定" (the default button).
 question_active() {
@@ -184,8 +216,8 @@ wait "$first" || status=$?
 first=""
 [ "$status" -eq 0 ] || fail "qarlin ended with $status, not 0"
 log "qarlin ended with 0"
-grep -q '<user><week date="[0-9-]*"><channel name="CCTV-1"><program weekday=' "$data/tv.qdx" ||
-    fail "tv.qdx holds no booking of CCTV-1: $(cat "$data/tv.qdx" 2>/dev/null)"
+grep -q '<user><week date="[0-9-]*"><channel name="CCTV-1"><program weekday=' "$data/tv.qdx" && file_holds 2 ||
+    fail "tv.qdx does not hold the two bookings of CCTV-1: $(cat "$data/tv.qdx" 2>/dev/null)"
 log "tv.qdx: $(cat "$data/tv.qdx")"
 
 # A live holder of the data folder's lock that never answers (started, never listening): no

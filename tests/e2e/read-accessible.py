@@ -5,6 +5,11 @@
                                     day list on show, once the first update has filled it
     read-accessible.py listed PID   waits until the day list on show has its rows
     read-accessible.py booked PID   waits until the last row of the day list on show reads as booked
+    read-accessible.py focused PID  waits until the channel tree itself has the keyboard focus
+    read-accessible.py centre PID NAME...
+                                    waits until a control of each name is on show in a window of the
+                                    program (a page tab, a button) and prints its centre on the
+                                    screen, "X Y", one line per name
 
 Every wait ends as soon as what it waits for is read, or fails after a minute.
 Exit status 0: read as expected; 1: something is missing; 2: a usage error; 77: no pyatspi here."""
@@ -71,20 +76,42 @@ def wait_for(read, what):
         time.sleep(0.05)
 
 
+def application(pid):
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        try:
+            if app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
 def frame_of(pid):
     def read():
-        for app in children(pyatspi.Registry.getDesktop(0)):
-            try:
-                if app.get_process_id() != pid:
-                    continue
-            except Exception:
-                continue
-            for window in children(app):
-                if window.name == "卡林" and window.getRole() == pyatspi.ROLE_FRAME:
-                    return window
+        app = application(pid)
+        for window in children(app) if app is not None else []:
+            if window.name == "卡林" and window.getRole() == pyatspi.ROLE_FRAME:
+                return window
         return None
 
     return wait_for(read, 'frame "卡林" on the accessibility bus')
+
+
+def centre(pid, name):
+    """The screen position of the middle of a control named `name` on show, once there is one. Only
+    controls without parts count: a page bears its tab's name too."""
+
+    def read():
+        app = application(pid)
+        for window in children(app) if app is not None else []:
+            for node in find_all(window, lambda n: n.name == name and n.childCount == 0 and showing(n), not_a_view):
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if box.width > 0 and box.height > 0:
+                    return box.x + box.width // 2, box.y + box.height // 2
+        return None
+
+    x, y = wait_for(read, f'control "{name}" on show')
+    print(x, y)
 
 
 def shown_day_rows(frame):
@@ -137,23 +164,29 @@ def check(frame):
 
 
 def focused(frame):
-    """Waits until the keyboard focus is inside the channel tree, where the program puts it at its
-    start: keys sent before that go wherever the focus was."""
+    """Waits until the channel tree itself has the keyboard focus, where the program puts it at its
+    start. Its current row reads as focused whenever it is the current one, also while the program
+    has no active window and keys sent to it move nothing: only the tree's own state says that the
+    frame is active and the focus is in the tree."""
 
     def read():
         for tree in find_all(frame, lambda n: n.name == "频道" and showing(n), not_a_view):
-            for node in find_all(tree, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)):
-                return node
+            if tree.getState().contains(pyatspi.STATE_FOCUSED):
+                return tree
         return None
 
-    node = wait_for(read, "keyboard focus in the channel tree")
-    print("read-accessible: focus on", node.name)
+    wait_for(read, "keyboard focus on the channel tree")
+    print("read-accessible: focus on the channel tree")
 
 
 MODES = {"check": check, "listed": listed, "booked": booked, "focused": focused}
 
 
 def main():
+    if len(sys.argv) >= 4 and sys.argv[1] == "centre" and sys.argv[2].isdigit():
+        for name in sys.argv[3:]:
+            centre(int(sys.argv[2]), name)
+        return 0
     if len(sys.argv) != 3 or sys.argv[1] not in MODES or not sys.argv[2].isdigit():
         print(__doc__, file=sys.stderr)
         return 2

@@ -1,5 +1,6 @@
 // The main frame with both pages, filled from a sample week: the listings page with bookings,
-// the booking page with a rule and the booked list, and the command bar's pop-up menu.
+// the booking page with a rule and the booked list, the command bar's pop-up menu and the window
+// 正在播出.
 #include "Scenes.h"
 
 #include "SampleWeekWriter.h"
@@ -10,6 +11,9 @@
 #include "gui/app/MainFrame.h"
 #include "gui/booking/BookingPage.h"
 #include "gui/controls/PageTabControl.h"
+#include "gui/onnow/OnNowList.h"
+#include "gui/onnow/OnNowModel.h"
+#include "gui/onnow/OnNowWindow.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 
@@ -117,6 +121,19 @@ void renderMainFrame(Gallery& gallery, const ScreenScale& scale) {
     QMenu& menu = *frame.commandBar().popupMenu();
     menu.setFont(frame.font());
     gallery.save(menu, u"main-frame-menu"_s, scale);
+    // The programme sub-menu with the keys of its windows.
+    if (QMenu* programmes = menu.actions().at(2)->menu()) {
+        programmes->setFont(frame.font());
+        gallery.save(*programmes, u"main-frame-menu-programmes"_s, scale);
+    }
+
+    // 正在播出 with the programme on the air of its third row booked, and a row chosen.
+    frame.runCommand(Command::OnNow);
+    OnNowWindow& onNow = *frame.onNowWindow();
+    if (const OnNowModel::Row* third = onNow.model().rowAt(2))
+        frame.toggleBooking(third->current);
+    onNow.list()->setCurrentIndex(onNow.model().index(1));
+    gallery.save(onNow, u"on-now"_s, scale, onNow.list());
     // Nothing is saved from the scene's data folder: the bookings stay unsaved on purpose.
     preview.clearBookingsChanged();
     preview.clearBookingsUnsaved();

@@ -1,15 +1,19 @@
 // The listings page filled with a generated week: today's list with bookings of every kind, the
-// whole week of another channel, and a channel of a later group found by "next booking".
+// whole week of another channel, a channel of a later group found by "next booking", and the
+// find bar.
 #include "SampleWeekWriter.h"
 #include "Scenes.h"
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/preview/FindBar.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -85,6 +89,49 @@ void renderPreviewPage(Gallery& gallery, const ScreenScale& scale) {
     // "Next booking" from there finds Friday on 湖南卫视.
     page.nextBooking();
     gallery.save(page, u"preview-page-next-booking"_s, scale, page.programList(page.selectedTab()));
+
+    // The find bar: a pinyin search that found a row, then one that found nothing.
+    page.openFindBar();
+    page.findBar()->edit()->setText(u"xwlb"_s);
+    page.findNext();
+    gallery.save(page, u"preview-page-find"_s, scale, page.findBar()->edit());
+    page.findBar()->edit()->setText(u"世界杯"_s);
+    page.findNext();
+    gallery.save(page, u"preview-page-find-nothing"_s, scale, page.findBar()->edit());
+}
+
+void renderChannelGroups(Gallery& gallery, const ScreenScale& scale) {
+    const GalleryClock clock(u"2011-04-13 12:00"_s);
+    QTemporaryDir data;
+    const ScheduleStore store(data.path(), clock);
+    QString error;
+    if (!tools::SampleWeekWriter(store.currentMonday()).writeAll(store.currentWeekFolder(), &error)) {
+        QTextStream(stderr) << "cannot write the sample week: " << error << Qt::endl;
+        return;
+    }
+    // Favourites on top, the user's channels after the 29 groups; the sample week has no file
+    // for them, so the chosen one says 暂无节目信息.
+    ChannelCatalog catalog(std::vector<UserChannel>{{1, u"东方卫视"_s}, {2, u"CCTV-17"_s}, {3, u"深圳卫视"_s}});
+    ChannelList channels(catalog, {u"CCTV-1"_s, u"湖南卫视"_s, u"东方卫视"_s});
+    PreviewPage page(catalog, store, clock, scale);
+    page.setChannelList(&channels);
+    page.resize(scale.scaleX(240), scale.scaleY(300));
+    page.initialise();
+    page.reloadListings();
+    QTreeWidget& tree = *page.channelTree();
+    tree.topLevelItem(1)->setExpanded(false); // 央视
+    QTreeWidgetItem* more = tree.topLevelItem(tree.topLevelItemCount() - 1);
+    more->setExpanded(true);
+    if (QTreeWidgetItem* favourites = page.favouritesGroup()) {
+        tree.setCurrentItem(favourites->child(1)); // 湖南卫视
+        tree.doItemsLayout();
+        tree.scrollToTop();
+    }
+    gallery.save(page, u"preview-page-favourites"_s, scale, &tree);
+    tree.setCurrentItem(more->child(0));
+    tree.doItemsLayout();
+    tree.scrollToItem(more->child(more->childCount() - 1), QAbstractItemView::PositionAtBottom);
+    gallery.save(page, u"preview-page-more-channels"_s, scale, &tree);
 }
 
 } // namespace qarlin::gui::gallery

@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
         renderTree(gallery, scale);
         renderTimeEdit(gallery, scale);
         renderPreviewPage(gallery, scale);
+        renderChannelGroups(gallery, scale);
         renderBookingPage(gallery, scale);
         renderDialogs(gallery, scale);
         renderMainFrame(gallery, scale);

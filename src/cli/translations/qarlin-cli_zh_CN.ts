@@ -245,8 +245,8 @@ as the desktop program.</source>
         <translation>search 需要要查找的标题片段。</translation>
     </message>
     <message>
-        <source>Every timed row of the week shown whose title contains TEXT (letter case and full-width forms aside), in start order; &quot;*&quot; marks a booking, &quot;R&quot; a rule booking.</source>
-        <translation>所显示周中标题包含 TEXT（不分大小写和全角半角）的每个定时节目行，按开始时间排序；“*”表示已预订，“R”表示由规则预订。</translation>
+        <source>Every timed row of the week shown whose title contains TEXT (letter case, full-width forms and traditional characters aside) or whose pinyin TEXT spells (syllables or their initials: xwlb finds 新闻联播), in start order; &quot;*&quot; marks a booking, &quot;R&quot; a rule booking.</source>
+        <translation>所显示周中标题包含 TEXT（不分大小写、全角半角和繁简体）或其拼音与 TEXT 相符（全拼或首字母：xwlb 可找到新闻联播）的每个定时节目行，按开始时间排序；“*”表示已预订，“R”表示由规则预订。</translation>
     </message>
     <message>
         <source>Only this channel.</source>
@@ -846,6 +846,86 @@ as the desktop program.</source>
     <message>
         <source>cannot create the data folder %1</source>
         <translation>无法创建数据文件夹 %1</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: %1; the channels beyond the catalog are left out.</source>
+        <translation>qarlin-cli：%1；目录以外的频道不予显示。</translation>
+    </message>
+    <message>
+        <source>qarlin-cli: %1; that channel is left out.</source>
+        <translation>qarlin-cli：%1；该频道不予显示。</translation>
+    </message>
+    <message>
+        <source>give either --channel or --favourites, not both.</source>
+        <translation>请给出 --channel 或 --favourites，不能同时给出。</translation>
+    </message>
+    <message>
+        <source>no channel is a favourite yet (qarlin-cli favourites add CHANNEL).</source>
+        <translation>尚无收藏频道（qarlin-cli favourites add 频道）。</translation>
+    </message>
+    <message>
+        <source>Only the favourite channels.</source>
+        <translation>只看收藏频道。</translation>
+    </message>
+    <message>
+        <source>%1 has no programme in this week (暂无节目信息): its listing file holds none.</source>
+        <translation>%1 本周暂无节目信息：其节目文件中没有节目。</translation>
+    </message>
+    <message>
+        <source>Only this channel, or [收藏频道] for the favourite channels.</source>
+        <translation>只限此频道；[收藏频道] 表示收藏的频道。</translation>
+    </message>
+    <message>
+        <source>favourites list takes no channel.</source>
+        <translation>favourites list 不接受频道。</translation>
+    </message>
+    <message>
+        <source>favourites wants list, add or remove, not &quot;%1&quot;.</source>
+        <translation>favourites 需要 list、add 或 remove，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>favourites %1 wants one or more channels.</source>
+        <translation>favourites %1 需要一个或多个频道。</translation>
+    </message>
+    <message>
+        <source>cannot write %1.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>The favourite channels (the tree&apos;s group 收藏, now and search --favourites, rules of the channel [收藏频道]): listed, added or removed.</source>
+        <translation>收藏频道（频道树中的“收藏”组、now 和 search 的 --favourites、频道为 [收藏频道] 的规则）：列出、加入或移出。</translation>
+    </message>
+    <message>
+        <source>%1: nearest XMLTV names %2 (a map line &quot;NAME = %1&quot; feeds it)</source>
+        <translation>%1：最接近的 XMLTV 名称 %2（映射行“名称 = %1”可为其提供节目）</translation>
+    </message>
+    <message>
+        <source>the guide has no channel &quot;%1&quot; with programmes that no catalog channel matches; nothing was added or installed.</source>
+        <translation>节目指南中没有目录频道无法匹配且有节目的频道“%1”；未添加也未安装任何内容。</translation>
+    </message>
+    <message>
+        <source>added to %1 (%2): %3</source>
+        <translation>已添加到 %1（%2）：%3</translation>
+    </message>
+    <message>
+        <source>not added: %1</source>
+        <translation>未添加：%1</translation>
+    </message>
+    <message>
+        <source>%1 has lines that cannot be used; mend them before channels are added to it.</source>
+        <translation>%1 中有无法使用的行；请先修正，再向其添加频道。</translation>
+    </message>
+    <message>
+        <source>cannot add the channels: %1; nothing was installed.</source>
+        <translation>无法添加频道：%1；未安装任何内容。</translation>
+    </message>
+    <message>
+        <source>Add every channel of the guide that no catalog channel matches to your own channels (channels.ini in the settings folder), then import.</source>
+        <translation>先将节目指南中目录频道无法匹配的所有频道加入自己的频道（设置文件夹中的 channels.ini），再导入。</translation>
+    </message>
+    <message>
+        <source>Add only this channel of the guide (its display name or id); repeatable.</source>
+        <translation>只添加节目指南中的此频道（显示名称或 id）；可重复。</translation>
     </message>
 </context>
 </TS>

@@ -84,7 +84,7 @@ void BookedList::rulePass(const RuleList& rules, std::int64_t now, std::vector<c
                 if (future && index.hasActiveRules()) {
                     found = index.rulesForTitle(entry->title);
                     for (const BookingRule* rule : found.rules) {
-                        if (!ruleWindowAndChannelAdmit(*rule, *entry, channel.displayName))
+                        if (!ruleWindowAndChannelAdmit(*rule, *entry, channel))
                             continue;
                         ++matches;
                         if (!userRows)

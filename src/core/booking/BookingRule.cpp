@@ -10,6 +10,20 @@ bool ruleAdmitsChannel(const BookingRule& rule, QStringView channelName) {
     return rule.channel.isEmpty() || rule.channel == channelName;
 }
 
+bool ruleAdmitsChannel(const BookingRule& rule, const Channel& channel) {
+    if (rule.channel == favouriteChannels)
+        return channel.favourite;
+    return ruleAdmitsChannel(rule, channel.displayName);
+}
+
+bool matchRule(const BookingRule& rule, const ProgramEntry& entry, const Channel& channel) {
+    return ruleTitleAdmits(rule, entry.title) && ruleWindowAndChannelAdmit(rule, entry, channel);
+}
+
+bool ruleWindowAndChannelAdmit(const BookingRule& rule, const ProgramEntry& entry, const Channel& channel) {
+    return ruleAdmitsChannel(rule, channel) && ruleWindowAdmits(rule, entry);
+}
+
 bool matchRule(const BookingRule& rule, const ProgramEntry& entry, QStringView channelName) {
     // The title first: it rules out nearly every entry, and the other tests then run on few.
     return ruleTitleAdmits(rule, entry.title) && ruleWindowAndChannelAdmit(rule, entry, channelName);

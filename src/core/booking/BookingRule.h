@@ -7,6 +7,7 @@
 //
 // All texts are compared as UTF-16 code units, case-sensitively.
 
+#include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ProgramEntry.h"
 
 #include <QString>
@@ -22,13 +23,17 @@ struct BookingRule {
     QString program;      // matched as a substring of titles; empty books nothing
     QString from;         // "HH:MM" or empty
     QString to;           // "HH:MM" or empty; from == to (both empty included) means the whole day
-    QString channel;      // one channel's display name, or empty for every channel
+    QString channel;      // one channel's display name, favouriteChannels, or empty for every channel
     std::int32_t use = 1; // 1 switched on, 0 kept but inactive
 
     bool operator==(const BookingRule&) const = default;
 };
 
 using RuleList = std::vector<BookingRule>;
+
+// The rule channel that stands for the user's favourite channels (shown in the channel combo
+// after "[指定频道]"). No channel can be called so: a user channel's name never starts with '['.
+inline const QString favouriteChannels = QStringLiteral("[收藏频道]");
 
 // The title contains `program`; the first five characters of `timeText` lie within [from, to]
 // as text unless from == to (no wrap past midnight); the channel is empty or equals `channelName`.
@@ -44,6 +49,11 @@ bool ruleWindowAndChannelAdmit(const BookingRule& rule, const ProgramEntry& entr
 bool ruleWindowAdmits(const BookingRule& rule, const ProgramEntry& entry);
 // Whether the rule's channel condition admits the channel.
 bool ruleAdmitsChannel(const BookingRule& rule, QStringView channelName);
+// The same for a channel of the catalog, which favouriteChannels admits when it is a favourite.
+// Every pass over the catalog's channels uses these.
+bool ruleAdmitsChannel(const BookingRule& rule, const Channel& channel);
+bool matchRule(const BookingRule& rule, const ProgramEntry& entry, const Channel& channel);
+bool ruleWindowAndChannelAdmit(const BookingRule& rule, const ProgramEntry& entry, const Channel& channel);
 
 // The booking page's "store the edit fields into the rule": `program` trimmed of blanks, tabs and
 // line breaks; the window "00:00"–"23:59" stored as empty texts (the whole day); `channel` as given

@@ -15,6 +15,7 @@ namespace {
 constexpr QByteArrayView header = "Qarlin reminder record 1";
 constexpr QByteArrayView throughKey = "through";
 constexpr QByteArrayView remindedKey = "reminded";
+constexpr QByteArrayView snoozedKey = "snoozed";
 
 std::optional<std::int64_t> readInstant(QByteArrayView text) {
     bool ok = false;
@@ -29,6 +30,41 @@ QString temporaryPath(const QString& path) {
     return path + u".new"_s + (program.isEmpty() ? QString() : u'-' + program);
 }
 
+ReminderRecord::State::SnoozeKey snoozeKey(std::int64_t due, const RemindedProgramme& programme) {
+    return {due, programme.start, programme.channel};
+}
+
+// "snoozed DUE START UNTIL DONE CHANNEL\tTIME\tTITLE": names may hold blanks, never tabs (a
+// listing line separates its time and title by one).
+QByteArray snoozeLine(const ReminderRecord::Snooze& snooze) {
+    const RemindedProgramme& p = snooze.programme;
+    return snoozedKey.toByteArray() + ' ' + QByteArray::number(snooze.due) + ' ' + QByteArray::number(p.start) + ' ' +
+           QByteArray::number(p.until) + ' ' + (snooze.done ? '1' : '0') + ' ' + p.channel.toUtf8() + '\t' +
+           p.timeText.toUtf8() + '\t' + p.title.toUtf8() + '\n';
+}
+
+std::optional<ReminderRecord::Snooze> readSnooze(QByteArrayView rest) {
+    const QList<QByteArray> fields = rest.toByteArray().split(' ');
+    if (fields.size() < 5)
+        return std::nullopt;
+    const std::optional<std::int64_t> due = readInstant(fields[0]);
+    const std::optional<std::int64_t> start = readInstant(fields[1]);
+    const std::optional<std::int64_t> until = readInstant(fields[2]);
+    if (!due || !start || !until || (fields[3] != "0" && fields[3] != "1"))
+        return std::nullopt;
+    // The names are the rest of the line after the fourth blank.
+    qsizetype namesAt = 0;
+    for (int i = 0; i < 4; ++i)
+        namesAt += fields[i].size() + 1;
+    const QList<QByteArray> names = rest.sliced(namesAt).toByteArray().split('\t');
+    if (names.size() != 3 || names[0].isEmpty())
+        return std::nullopt;
+    return ReminderRecord::Snooze{
+        *due,
+        {QString::fromUtf8(names[0]), QString::fromUtf8(names[1]), QString::fromUtf8(names[2]), *start, *until},
+        fields[3] == "1"};
+}
+
 } // namespace
 
 ReminderRecord::ReminderRecord(QString dataFolder) : m_path(dataFolder + u'/' + fileName) {}
@@ -39,6 +75,8 @@ QByteArray ReminderRecord::serialise(const State& state) {
         text += throughKey.toByteArray() + ' ' + QByteArray::number(*state.through) + '\n';
     for (const auto& [start, channel] : state.reminded)
         text += remindedKey.toByteArray() + ' ' + QByteArray::number(start) + ' ' + channel.toUtf8() + '\n';
+    for (const auto& [key, snooze] : state.snoozes)
+        text += snoozeLine(snooze);
     return text;
 }
 
@@ -63,6 +101,13 @@ ReminderRecord::State ReminderRecord::parse(const QByteArray& text) {
                 continue;
             if (const std::optional<std::int64_t> start = readInstant(rest.first(gap)))
                 state.reminded.emplace(*start, QString::fromUtf8(rest.sliced(gap + 1)));
+        } else if (key == snoozedKey) {
+            if (std::optional<Snooze> snooze = readSnooze(rest)) {
+                Snooze& kept = state.snoozes[snoozeKey(snooze->due, snooze->programme)];
+                const bool done = kept.done || snooze->done;
+                kept = std::move(*snooze);
+                kept.done = done;
+            }
         }
     }
     return state;
@@ -72,6 +117,12 @@ void ReminderRecord::merge(const State& other) {
     if (other.through)
         m_state.through = std::max(m_state.through.value_or(*other.through), *other.through);
     m_state.reminded.insert(other.reminded.begin(), other.reminded.end());
+    // A snooze that came in either stays done: the other program must not show it again.
+    for (const auto& [key, snooze] : other.snoozes) {
+        const auto [it, added] = m_state.snoozes.emplace(key, snooze);
+        if (!added)
+            it->second.done = it->second.done || snooze.done;
+    }
     prune();
 }
 
@@ -80,15 +131,23 @@ void ReminderRecord::prune() {
         return;
     const std::int64_t keepFrom = *m_state.through - keptBeforeThrough;
     std::erase_if(m_state.reminded, [keepFrom](const auto& entry) { return entry.first < keepFrom; });
+    // Kept until its programme ended a day before `through`, done or not, so that a merge with an
+    // older file cannot bring it back as still to come.
+    std::erase_if(m_state.snoozes, [keepFrom](const auto& entry) {
+        const Snooze& snooze = entry.second;
+        return std::max(snooze.due, snooze.programme.until) < keepFrom;
+    });
 }
 
-void ReminderRecord::load() {
+bool ReminderRecord::load() {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const State stored = parse(file.readAll());
     std::lock_guard<std::mutex> guard(m_mutex);
+    const State before = m_state;
     merge(stored);
+    return !(m_state == before);
 }
 
 bool ReminderRecord::save() {
@@ -128,6 +187,31 @@ bool ReminderRecord::holds(QStringView channel, std::int64_t start) const {
 void ReminderRecord::add(QStringView channel, std::int64_t start) {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_state.reminded.emplace(start, channel.toString());
+}
+
+} // namespace qarlin
+
+namespace qarlin {
+
+void ReminderRecord::addSnooze(std::int64_t due, const RemindedProgramme& programme) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_state.snoozes.insert_or_assign(snoozeKey(due, programme), Snooze{due, programme, false});
+}
+
+std::vector<ReminderRecord::Snooze> ReminderRecord::pendingSnoozes() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    std::vector<Snooze> pending;
+    for (const auto& [key, snooze] : m_state.snoozes) // ordered by due instant
+        if (!snooze.done)
+            pending.push_back(snooze);
+    return pending;
+}
+
+void ReminderRecord::finishSnooze(std::int64_t due, const RemindedProgramme& programme) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const auto found = m_state.snoozes.find(snoozeKey(due, programme));
+    if (found != m_state.snoozes.end())
+        found->second.done = true;
 }
 
 } // namespace qarlin

@@ -104,6 +104,22 @@ QString ReminderService::startedText(const std::vector<StartedBooking>& onAir, s
     return QString::number(onAir.size()) + u"个预订节目已开始："_s + firstFew(names);
 }
 
+QString ReminderService::snoozedText(const std::vector<RemindedProgramme>& programmes, std::int64_t due,
+                                     const QTimeZone& zone) {
+    std::vector<RemindedProgramme> begun;
+    QStringList texts;
+    for (const RemindedProgramme& programme : programmes)
+        if (programme.start <= due)
+            begun.push_back(programme);
+    if (!begun.empty())
+        texts << startedText(begun, due);
+    for (const RemindedProgramme& programme : programmes)
+        if (programme.start > due)
+            texts << programme.channel + u' ' + programme.timeText + u' ' + programme.title + u"（"_s +
+                         QDateTime::fromSecsSinceEpoch(programme.start, zone).toString(u"HH:mm"_s) + u" 开始）"_s;
+    return texts.join(u"；"_s);
+}
+
 QString ReminderService::missedText(const std::vector<StartedBooking>& ended) {
     if (ended.empty())
         return {};
@@ -156,7 +172,7 @@ StartedBookings ReminderService::catchUp(const ChannelCatalog& catalog, const Ru
     StartedBookings started = StartedBookings::find(catalog, rules, since, now, *m_record);
     const QDateTime at = QDateTime::fromSecsSinceEpoch(now, m_clock.timeZone());
     if (!started.onAir.empty())
-        m_scheduler.arm(at, reminderTitle(), startedText(started.onAir, now));
+        m_scheduler.armReminder(at, reminderTitle(), startedText(started.onAir, now), started.onAir);
     if (!started.ended.empty())
         m_scheduler.arm(at, reminderTitle(), missedText(started.ended));
     for (const std::vector<StartedBooking>* list : {&started.onAir, &started.ended})
@@ -194,6 +210,9 @@ void ReminderService::stopReminders() {
 
 std::optional<ReminderService::Choice> ReminderService::chooseNext() {
     bool purge = false;
+    std::vector<ReminderRecord::Snooze> snoozes;
+    if (m_record)
+        snoozes = m_record->pendingSnoozes();
     std::optional<Choice> choice = m_list.withRows([&](const BookedRows& rows) -> std::optional<Choice> {
         // Forget rows that left the list; ids are never reused, so what stays cannot match a new row.
         std::erase_if(m_remindedIds, [&](std::uint64_t id) {
@@ -216,28 +235,68 @@ std::optional<ReminderService::Choice> ReminderService::chooseNext() {
                    std::find(m_remindedIds.begin(), m_remindedIds.end(), row.id) == m_remindedIds.end() &&
                    !(m_record && m_record->holds(row.channelLabel, row.start));
         };
+        // A snooze that came due while nothing reminded comes at once, unless its programme is over.
+        const auto snoozeDue = [now](const ReminderRecord::Snooze& snooze) { return std::max(snooze.due, now); };
+        std::erase_if(snoozes, [&](const ReminderRecord::Snooze& snooze) {
+            return snooze.programme.hasEndedBy(snoozeDue(snooze));
+        });
         const BookedProgram* chosen = nullptr;
         for (const BookedProgram* row : rows)
             if (candidate(*row) && (chosen == nullptr || row->start < chosen->start))
                 chosen = row;
-        if (!chosen)
+        if (!chosen && snoozes.empty())
             return std::nullopt;
-        // Every row due when the chosen one is comes in the same notification.
-        Choice made{{}, {}, due(*chosen), {}};
+        Choice made;
+        made.due = chosen ? due(*chosen) : snoozeDue(snoozes.front());
+        for (const ReminderRecord::Snooze& snooze : snoozes)
+            made.due = std::min(made.due, snoozeDue(snooze));
+        // Every row and snooze due when the earliest is comes in the same notification.
         std::vector<const BookedProgram*> together;
-        for (const BookedProgram* row : rows)
-            if (candidate(*row) && due(*row) == made.due) {
-                together.push_back(row);
-                made.ids.push_back(row->id);
-                made.programmes.emplace_back(QString(row->channelLabel), row->start);
+        if (chosen)
+            for (const BookedProgram* row : rows)
+                if (candidate(*row) && due(*row) == made.due) {
+                    together.push_back(row);
+                    made.ids.push_back(row->id);
+                    made.programmes.emplace_back(QString(row->channelLabel), row->start);
+                    made.about.push_back({QString(row->channelLabel), row->timeText.toString(), row->title.toString(),
+                                          row->start, row->until});
+                }
+        std::vector<RemindedProgramme> again;
+        for (const ReminderRecord::Snooze& snooze : snoozes)
+            if (snoozeDue(snooze) == made.due) {
+                made.snoozes.push_back(snooze);
+                again.push_back(snooze.programme);
+                made.about.push_back(snooze.programme);
             }
-        made.text = reminderText(together, leadMinutes, m_clock.timeZone());
-        purge = chosen->start > now;
+        QStringList texts;
+        if (!together.empty())
+            texts << reminderText(together, leadMinutes, m_clock.timeZone());
+        if (!again.empty())
+            texts << snoozedText(again, made.due, m_clock.timeZone());
+        made.text = texts.join(u"；"_s);
+        purge = chosen && chosen->start > now;
         return made;
     });
     if (purge && m_requestPurge)
         m_requestPurge();
     return choice;
+}
+
+std::vector<RemindedProgramme> ReminderService::snooze(const std::vector<RemindedProgramme>& programmes) {
+    if (!m_record)
+        return {};
+    const std::int64_t due = m_clock.nowSecs() + snoozeSecs;
+    std::vector<RemindedProgramme> snoozed;
+    for (const RemindedProgramme& programme : programmes)
+        if (!programme.hasEndedBy(due)) {
+            m_record->addSnooze(due, programme);
+            snoozed.push_back(programme);
+        }
+    if (!snoozed.empty()) {
+        m_record->save();
+        m_wake.set();
+    }
+    return snoozed;
 }
 
 void ReminderService::markReminded(const Choice& choice) {
@@ -247,6 +306,8 @@ void ReminderService::markReminded(const Choice& choice) {
         return;
     for (const auto& [channel, start] : choice.programmes)
         m_record->add(channel, start);
+    for (const ReminderRecord::Snooze& snooze : choice.snoozes)
+        m_record->finishSnooze(snooze.due, snooze.programme);
     m_record->save();
 }
 
@@ -262,9 +323,13 @@ void ReminderService::waitUntil(std::int64_t dueMs) {
         if (remaining <= 0)
             return;
         const auto slice = std::min<std::int64_t>(remaining, m_recheck.count());
-        if (m_wake.waitFor(std::chrono::milliseconds(slice)))
+        if (m_wake.waitFor(std::chrono::milliseconds(slice)) || recordChanged())
             return;
     }
+}
+
+bool ReminderService::recordChanged() {
+    return m_record && m_record->load();
 }
 
 void ReminderService::run() {
@@ -280,7 +345,7 @@ void ReminderService::run() {
             break;
         if (choice) {
             const QDateTime due = QDateTime::fromSecsSinceEpoch(choice->due, m_clock.timeZone());
-            m_handle = m_scheduler.arm(due, reminderTitle(), choice->text);
+            m_handle = m_scheduler.armReminder(due, reminderTitle(), choice->text, choice->about);
             ++m_cycles;
             waitUntil(choice->due * 1000);
             if (const NotificationScheduler::Handle handle = m_handle.exchange(0))
@@ -292,7 +357,11 @@ void ReminderService::run() {
                 markReminded(*choice);
         } else {
             ++m_cycles;
-            m_wake.wait();
+            if (!m_record)
+                m_wake.wait();
+            // With a record, nothing armed still re-reads it: a snooze noted elsewhere comes up.
+            while (m_record && !m_wake.waitFor(m_recheck) && !m_stop && !recordChanged()) {
+            }
         }
         // Woken well after the due instant: the clock jumped past it (a suspend, the clock set on,
         // the process stopped), and programmes may have begun that no choice saw. A jump that

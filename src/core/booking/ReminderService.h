@@ -34,6 +34,12 @@
 // 节目：…"). Until the first catchUp the thread reminds of nothing; when it finds the clock has
 // jumped past a due instant (a suspend, the clock set on) it stops again and calls `requestCatchUp`, so the
 // owner catches up and the thread goes on from there, without a gap and without a repeat.
+//
+// Each notification says which programmes it reminds of (armReminder), so a scheduler that offers
+// actions can act on them. snooze() ("稍后提醒") puts a reminder off by `snoozeSecs`: the record
+// keeps it, the thread reminds of it again at that instant ("（已开始N分钟）"), and one whose
+// programme has ended by then is not reminded again at all. The thread reads the record again at
+// every re-check, so a snooze that `remind` noted while this program reminds comes here in time.
 
 #include "core/booking/BookedList.h"
 #include "core/booking/ReminderRecord.h"
@@ -67,6 +73,8 @@ public:
     static constexpr std::int64_t firstLookBackSecs = 86400;
     // How long after a reminder's due instant the thread may wake before it counts as a jump.
     static constexpr std::chrono::milliseconds jumpTolerance{60000};
+    // How long "稍后提醒" puts a reminder off.
+    static constexpr std::int64_t snoozeSecs = 300;
 
     ReminderService(BookedList& list, const Clock& clock, NotificationScheduler& scheduler, WakeEvent& wake,
                     std::function<void()> requestPurge, std::chrono::milliseconds recheck = defaultRecheck);
@@ -93,6 +101,9 @@ public:
     // ended in one notification, notes both and lets the thread go on. Returns what it found;
     // nothing without a record.
     StartedBookings catchUp(const ChannelCatalog& catalog, const RuleList& rules);
+    // On any thread: reminds again of `programmes` snoozeSecs from now, each that is still on the
+    // air then, and notes that in the record. Returns those put off; nothing without a record.
+    std::vector<RemindedProgramme> snooze(const std::vector<RemindedProgramme>& programmes);
     // Minutes (0-60) by which each reminder comes before its start; 0, at the start, by default.
     // Takes effect from the next choice.
     void setLeadMinutes(int minutes);
@@ -115,6 +126,10 @@ public:
     // Programmes on the air that were not reminded: one as "CCTV-1 周一 19:20 新闻联播（已开始10分钟）",
     // more as "2个预订节目已开始：CCTV-1 新闻联播（已开始10分钟）、CCTV-2 …", the first few by name.
     static QString startedText(const std::vector<StartedBooking>& onAir, std::int64_t now);
+    // Snoozed reminders that come at `due`: those begun as startedText says, one not begun yet (a
+    // reminder that came a lead ahead) with its start, "CCTV-1 周一 19:20 新闻联播（19:20 开始）".
+    static QString snoozedText(const std::vector<RemindedProgramme>& programmes, std::int64_t due,
+                               const QTimeZone& zone);
     // Programmes that began and ended unreminded: "错过了2个预订节目：CCTV-1 周一 18:00 新闻、…".
     static QString missedText(const std::vector<StartedBooking>& ended);
 
@@ -122,6 +137,8 @@ private:
     struct Choice {
         std::vector<std::uint64_t> ids;                           // the rows the notification reminds of
         std::vector<std::pair<QString, std::int64_t>> programmes; // their channels and starts
+        std::vector<ReminderRecord::Snooze> snoozes;              // the snoozes it brings again
+        std::vector<RemindedProgramme> about;                     // every programme it names
         // When the notification is due: the start less the lead, but not before the choice.
         std::int64_t due = 0;
         QString text;
@@ -130,8 +147,11 @@ private:
     void run();
     std::optional<Choice> chooseNext();
     void markReminded(const Choice& choice);
-    // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`.
+    // Waits until `dueMs` by the clock or until woken; re-reads the clock every `m_recheck`, and
+    // the record: a change there (a snooze another program noted) ends the wait too.
     void waitUntil(std::int64_t dueMs);
+    // With a record: reads it again; true when another program noted something since.
+    bool recordChanged();
     // After a wait: the thread stops reminding until the owner has caught up.
     void askForCatchUp();
 

@@ -12,7 +12,7 @@ namespace qarlin {
 
 namespace {
 
-bool bookedByRules(const RuleList& rules, const ProgramEntry& entry, QStringView channel) {
+bool bookedByRules(const RuleList& rules, const ProgramEntry& entry, const Channel& channel) {
     return std::any_of(rules.begin(), rules.end(), [&](const BookingRule& rule) {
         return rule.use != 0 && !rule.program.isEmpty() && matchRule(rule, entry, channel);
     });
@@ -30,7 +30,7 @@ StartedBookings StartedBookings::find(const ChannelCatalog& catalog, const RuleL
             for (const DayRow& entry : channel.days[static_cast<std::size_t>(day)]) {
                 if (!entry || entry->start == 0 || entry->start < since || entry->start >= now)
                     continue;
-                if (!entry->isBookedByUser() && !bookedByRules(rules, *entry, channel.displayName))
+                if (!entry->isBookedByUser() && !bookedByRules(rules, *entry, channel))
                     continue;
                 if (std::find(seen.begin(), seen.end(), entry->start) != seen.end() ||
                     record.holds(channel.displayName, entry->start))
@@ -40,7 +40,7 @@ StartedBookings StartedBookings::find(const ChannelCatalog& catalog, const RuleL
                     airtimes.emplace(channel);
                 const std::optional<std::int64_t> end = airtimes->endOf(entry->start);
                 StartedBooking booking{channel.displayName, bookedDayName(day) + u' ' + entry->timeText.toString(),
-                                       entry->title.toString(), entry->start};
+                                       entry->title.toString(), entry->start, end.value_or(0)};
                 (end && *end <= now ? found.ended : found.onAir).push_back(std::move(booking));
             }
     });

@@ -15,6 +15,7 @@
 // the thread that owns it.
 
 #include "core/booking/BookingRule.h"
+#include "core/platform/NotificationScheduler.h"
 
 #include <QString>
 
@@ -26,12 +27,8 @@ namespace qarlin {
 class ChannelCatalog;
 class ReminderRecord;
 
-struct StartedBooking {
-    QString channel;  // display name
-    QString timeText; // day and listing time, "周一 19:20"
-    QString title;
-    std::int64_t start = 0;
-};
+// Channel, day and time, title, start and end (`until`, 0 when no row follows).
+using StartedBooking = RemindedProgramme;
 
 struct StartedBookings {
     std::vector<StartedBooking> onAir;

@@ -205,6 +205,24 @@ bool Settings::setReminderLeadMinutes(int minutes) {
     return store(reminderLeadMinutesKey, QString::number(minutes));
 }
 
+QStringList Settings::favourites() const {
+    const QSettings file(m_filePath, QSettings::IniFormat);
+    QStringList names = file.value(favouritesKey).toStringList();
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names;
+}
+
+bool Settings::setFavourites(const QStringList& names) {
+    QSettings file(m_filePath, QSettings::IniFormat);
+    if (names.isEmpty())
+        file.remove(favouritesKey);
+    else
+        file.setValue(favouritesKey, names);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
 bool Settings::store(const QString& key, const QString& value) {
     QSettings file(m_filePath, QSettings::IniFormat);
     file.setValue(key, value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -18,6 +19,8 @@ namespace qarlin {
 //                        the system's zone (UTC when the system names none Qt can read)
 //   ReminderLeadMinutes  how many minutes (0-60) before a booked start its reminder comes;
 //                        default 0, at the start
+//   Favourites           the display names of the user's favourite channels (a list; kept apart
+//                        from the four above, which `config` shows and sets)
 // Values are read from the file on every call, so a command-line override is simply a value
 // passed on instead of the one read here. Built once in each program's composition root and
 // passed on by reference.
@@ -27,6 +30,7 @@ public:
     static inline const QString carrierProxyKey = QStringLiteral("CarrierProxy");
     static inline const QString timeZoneKey = QStringLiteral("TimeZone");
     static inline const QString reminderLeadMinutesKey = QStringLiteral("ReminderLeadMinutes");
+    static inline const QString favouritesKey = QStringLiteral("Favourites");
 
     static constexpr int defaultReminderLeadMinutes = 0;
     static constexpr int maxReminderLeadMinutes = 60;
@@ -78,6 +82,9 @@ public:
     bool setCarrierProxy(const QString& proxy);
     bool setTimeZone(const QString& name);
     bool setReminderLeadMinutes(int minutes);
+
+    QStringList favourites() const;
+    bool setFavourites(const QStringList& names);
 
 private:
     std::optional<QString> stored(const QString& key) const;

@@ -1,7 +1,9 @@
 #include "core/platform/TextScan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace qarlin {
 
@@ -53,6 +55,24 @@ LeadingNumber leadingNumber(QStringView text, qsizetype from) {
     if (negative)
         return {static_cast<long>(-value), i};
     return {static_cast<long>(value > limit ? limit : value), i};
+}
+
+int editDistance(QStringView a, QStringView b) {
+    std::vector<int> row(static_cast<std::size_t>(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[static_cast<std::size_t>(j)];
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[static_cast<std::size_t>(j)] =
+                std::min({above + 1, row[static_cast<std::size_t>(j - 1)] + 1, diagonal + cost});
+            diagonal = above;
+        }
+    }
+    return row.back();
 }
 
 } // namespace qarlin

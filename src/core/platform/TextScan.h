@@ -35,4 +35,7 @@ LeadingNumber leadingNumber(QStringView text, qsizetype from);
 // folded away, so that what a user types or a guide spells matches what a listing file spells.
 QString foldedText(QStringView text);
 
+// The number of characters to insert, remove or replace to make `a` into `b` (Levenshtein).
+int editDistance(QStringView a, QStringView b);
+
 } // namespace qarlin

@@ -1,5 +1,7 @@
 #include "core/schedule/ChannelCatalog.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace qarlin {
@@ -125,7 +127,7 @@ constexpr ChannelRow channelTable[] = {
 } // namespace
 
 ChannelCatalog::ChannelCatalog() {
-    m_groups.reserve(std::size(groupTable));
+    m_groups.reserve(std::size(groupTable) + 1);
     const ChannelRow* row = std::begin(channelTable);
     for (const GroupRow& groupRow : groupTable) {
         ChannelGroup& group = m_groups.emplace_back();
@@ -137,8 +139,34 @@ ChannelCatalog::ChannelCatalog() {
             ++row;
         }
     }
-    static_assert(std::size(channelTable) == 93);
-    static_assert(std::size(groupTable) == 29);
+    static_assert(std::size(channelTable) == builtInChannelCount);
+    static_assert(std::size(groupTable) == builtInGroupCount);
+}
+
+ChannelCatalog::ChannelCatalog(const std::vector<UserChannel>& userChannels) : ChannelCatalog() {
+    if (userChannels.empty())
+        return;
+    ChannelGroup& group = m_groups.emplace_back();
+    group.name = moreChannelsGroupName;
+    group.channels.resize(userChannels.size());
+    for (std::size_t i = 0; i < userChannels.size(); ++i) {
+        group.channels[i].displayName = userChannels[i].displayName;
+        group.channels[i].fileName = userChannels[i].fileName();
+    }
+}
+
+bool hasTimedRows(const Channel& channel) {
+    return std::any_of(channel.days.begin(), channel.days.end(), [](const DayList& day) {
+        return std::any_of(day.begin(), day.end(), [](const DayRow& row) { return row && row->start != 0; });
+    });
+}
+
+bool ChannelCatalog::isUserChannel(const Channel& channel) const {
+    if (m_groups.size() <= static_cast<std::size_t>(builtInGroupCount))
+        return false;
+    const std::vector<Channel>& more = m_groups.back().channels;
+    const std::less<const Channel*> before;
+    return !more.empty() && !before(&channel, more.data()) && before(&channel, more.data() + more.size());
 }
 
 Channel* ChannelCatalog::findChannel(QStringView displayName) {

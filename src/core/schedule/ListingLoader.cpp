@@ -173,10 +173,16 @@ ListingLoader::LoadedWeek ListingLoader::readWeek(const ChannelCatalog& catalog,
 }
 
 void ListingLoader::applyListings(ChannelCatalog& catalog, LoadedWeek week) {
+    // A week the server sent has no file for the user's own channels: once a week's files were
+    // read, theirs are emptied rather than keep the rows of the week before.
+    const bool weekRead = std::any_of(week.channels.begin(), week.channels.end(),
+                                      [](const std::optional<WeekLists>& file) { return file.has_value(); });
     std::size_t next = 0;
     catalog.forEachChannel([&](Channel& channel) {
         if (next < week.channels.size() && week.channels[next])
             channel.days = std::move(*week.channels[next]);
+        else if (weekRead && catalog.isUserChannel(channel))
+            channel.days = {};
         ++next;
     });
 }

@@ -136,6 +136,14 @@ QString ChannelMapper::normalise(QStringView name) {
     return result;
 }
 
+QString ChannelMapper::baseName(QStringView name) {
+    const QString normalised = normalise(name);
+    for (const QStringView suffix : qualitySuffixes)
+        if (normalised.size() > suffix.size() && normalised.endsWith(suffix))
+            return normalised.chopped(suffix.size());
+    return normalised;
+}
+
 QStringList ChannelMapper::builtInCandidates(const QString& normalised) const {
     const auto found = m_builtIn.constFind(normalised);
     if (found != m_builtIn.cend())

@@ -50,6 +50,8 @@ public:
     // Letter case folded, full-width forms made ASCII (NFKC), blanks, hyphens, underscores and
     // middle dots removed, and a trailing domain (".cn") of an id-like name dropped.
     static QString normalise(QStringView name);
+    // normalise() without a trailing quality suffix: "东方卫视 HD" and "东方卫视" are one channel.
+    static QString baseName(QStringView name);
 
 private:
     void addBuiltIn(const QString& alias, const QString& catalogName);

@@ -1,5 +1,6 @@
 #include "core/xmltv/XmltvImport.h"
 
+#include "core/platform/TextScan.h"
 #include "core/platform/TreeRemover.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ScheduleStore.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -198,8 +200,12 @@ bool XmltvImport::finish() {
             reason = u"no programmes for "_s + match.catalogName;
         else
             continue;
-        m_report.unused.append({source->channel.id, nameOf(*source), reason, source->programmes});
+        const bool unmatched = !match.ignored && !match.isAmbiguous() && !match.isMapped();
+        m_report.unused.append({source->channel.id, nameOf(*source), reason, source->programmes, unmatched});
     }
+
+    for (const QString& empty : std::as_const(m_report.emptyChannels))
+        m_report.nearestNames.append(nearestNames(empty, m_report.unused));
 
     const QList<QDate> mondays = m_weeks.mondays();
     if (mondays.size() > maxWeeks) {
@@ -212,6 +218,40 @@ bool XmltvImport::finish() {
     for (const QDate& monday : mondays)
         m_report.weeks.append(ScheduleStore::weekKey(monday));
     return true;
+}
+
+QStringList XmltvImport::nearestNames(const QString& catalogName, const QList<ImportReport::Unused>& unused) {
+    constexpr qsizetype most = 3;
+    const QString key = ChannelMapper::normalise(catalogName);
+    // (not related, distance, document order): a name that holds the other comes first; others
+    // only when they carry the same numbers and at most a third of the name differs, so that
+    // "CCTV4" is offered for "CCTV-4（亚洲）" but not for "CCTV-2".
+    const auto digitsOf = [](const QString& text) {
+        QString digits;
+        for (const QChar c : text)
+            if (isAsciiDigit(c))
+                digits.append(c);
+        return digits;
+    };
+    const QString keyDigits = digitsOf(key);
+    std::vector<std::tuple<int, int, int, QString>> ranked;
+    QStringList seen;
+    for (const ImportReport::Unused& channel : unused) {
+        const QString name = channel.xmltvName.isEmpty() ? channel.xmltvId : channel.xmltvName;
+        const QString normalised = ChannelMapper::normalise(name);
+        if (normalised.isEmpty() || seen.contains(normalised))
+            continue;
+        seen.append(normalised);
+        const bool related = normalised.contains(key) || (normalised.size() >= 2 && key.contains(normalised));
+        const int distance = editDistance(key, normalised);
+        if (related || (digitsOf(normalised) == keyDigits && distance <= key.size() / 3))
+            ranked.emplace_back(related ? 0 : 1, distance, static_cast<int>(ranked.size()), name);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    QStringList names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(most, static_cast<qsizetype>(ranked.size())); ++i)
+        names.append(std::get<3>(ranked[static_cast<std::size_t>(i)]));
+    return names;
 }
 
 QStringList XmltvImport::installedWeeks(const ScheduleStore& store) {

@@ -31,12 +31,18 @@ struct ImportReport {
         QString xmltvName;
         QString reason;
         int programmes = 0;
+        // No catalog channel has any of its names (not ignored, not ambiguous): a channel the
+        // user could add.
+        bool unmatched = false;
     };
     QList<Feed> fed;           // catalog order
     QStringList emptyChannels; // catalog channels nothing fed, catalog order
-    QList<Unused> unused;      // XMLTV channels that fed nothing, document order
-    QStringList weeks;         // week keys the guide covers, in order
-    int duplicates = 0;        // (channel, start) pairs dropped as repeated
+    // For each of emptyChannels, up to three names of XMLTV channels that fed nothing and come
+    // nearest to it, nearest first: what a map line could name.
+    QList<QStringList> nearestNames;
+    QList<Unused> unused; // XMLTV channels that fed nothing, document order
+    QStringList weeks;    // week keys the guide covers, in order
+    int duplicates = 0;   // (channel, start) pairs dropped as repeated
 };
 
 // Reads an XMLTV guide into listing weeks of the catalog channels and installs them. The guide
@@ -94,6 +100,8 @@ private:
     // Counts `bytes` more kept; false (with the sink's error set) past the limits' keptBytes.
     bool keep(qint64 bytes);
     bool finish();
+    // Up to three names of `unused` channels nearest to `catalogName`.
+    static QStringList nearestNames(const QString& catalogName, const QList<ImportReport::Unused>& unused);
 
     const ChannelCatalog& m_catalog;
     const ChannelMapper& m_mapper;

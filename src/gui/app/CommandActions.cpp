@@ -3,17 +3,22 @@
 #include "gui/controls/Artwork.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace qarlin::gui {
 
 CommandActions::CommandActions(QObject* parent) : QObject(parent) {
     for (Command command : {Command::Save, Command::Book, Command::Unbook, Command::PreviousBooking,
-                            Command::NextBooking, Command::CurrentProgramme, Command::UpdateListings, Command::Help,
-                            Command::About, Command::Exit, Command::ProgrammeGrid}) {
+                            Command::NextBooking, Command::CurrentProgramme, Command::OnNow, Command::ProgrammeGrid,
+                            Command::UpdateListings, Command::Help, Command::About, Command::Exit}) {
         auto* action = new QAction(commandText(command), this);
         action->setObjectName(QString::number(static_cast<int>(command)));
         action->setToolTip(commandText(command));
+        // The menu item shows its key; the frame's accelerators carry it out. As a shortcut of its
+        // own it acts only where the action's widget (an open menu) has the focus.
+        action->setShortcut(QKeySequence(commandKey(command)));
+        action->setShortcutContext(Qt::WidgetShortcut);
         connect(action, &QAction::triggered, this, [this, command] { Q_EMIT triggered(command); });
         m_actions.emplace(command, action);
     }
@@ -44,8 +49,9 @@ void CommandActions::fillPopupMenu(QMenu& menu) const {
     menu.addSeparator();
     QMenu* programmes = menu.addMenu(QString::fromUtf16(programmeMenuText));
     programmes->setObjectName(QString::fromUtf16(programmeMenuText));
+    // The windows over all channels come after 当前节目.
     for (Command command : {Command::Book, Command::Unbook, Command::PreviousBooking, Command::NextBooking,
-                            Command::CurrentProgramme, Command::ProgrammeGrid})
+                            Command::CurrentProgramme, Command::OnNow, Command::ProgrammeGrid})
         programmes->addAction(action(command));
     menu.addSeparator();
     menu.addAction(action(Command::UpdateListings));

@@ -24,7 +24,7 @@ public:
     QAction* action(Command command) const;
 
     // The pop-up menu behind "选单": 保存; —; 节目 (预订, 取消预订, 上一个预订, 下一个预订,
-    // 当前节目, 节目表格 F6); —; 更新节目表; —; 帮助, 关于...; —; 退出.
+    // 当前节目, 正在播出 F5, 节目表格 F6); —; 更新节目表; —; 帮助, 关于...; —; 退出.
     void fillPopupMenu(QMenu& menu) const;
 
 Q_SIGNALS:

@@ -29,7 +29,16 @@ QString commandText(Command command) {
         return u"退出"_s;
     case Command::ProgrammeGrid:
         return u"节目表格"_s;
+    case Command::OnNow:
+        return u"正在播出"_s;
     }
+    return {};
+}
+
+QKeyCombination commandKey(Command command) {
+    for (const Accelerator& accelerator : frameAccelerators)
+        if (accelerator.command == command)
+            return accelerator.keys;
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "gui/app/ModalFrameDialogs.h"
 #include "gui/app/ToolBarExtensionStyle.h"
 #include "gui/booking/BookingPage.h"
+#include "gui/preview/PreviewPage.h"
 
 #include "core/booking/BookedList.h"
 #include "core/booking/BookingsFile.h"
@@ -17,7 +18,9 @@
 #include "core/platform/SharedTexts.h"
 #include "core/platform/WakeEvent.h"
 #include "core/schedule/ChannelCatalog.h"
+#include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
+#include "core/schedule/UserChannelFile.h"
 #include "desktop/DesktopNotificationScheduler.h"
 
 #include <QApplication>
@@ -38,6 +41,15 @@ Base& givenOrOwn(Base* given, Holder& own, Args&&... args) {
 }
 
 // The TimeZone setting's zone; a name that is no zone gives the system's, with a line in the log.
+std::vector<UserChannel> userChannels(const Settings& settings) {
+    UserChannelFile file(UserChannelFile::pathBeside(settings.filePath()));
+    if (!file.read())
+        qWarning("qarlin: %s; the channels beyond the catalog are left out", qUtf8Printable(file.errorText()));
+    for (const QString& problem : file.problems())
+        qWarning("qarlin: %s; that channel is left out", qUtf8Printable(problem));
+    return file.channels();
+}
+
 QTimeZone settingsZone(const Settings& settings) {
     if (settings.timeZoneUnknown())
         qWarning("Qarlin: the TimeZone setting \"%s\" in %s is no known time zone; the system's zone is used.",
@@ -74,7 +86,10 @@ struct DesktopApp::Parts {
     ScheduleStore store;
     // What was reminded; outlives the reminder thread that notes reminders there.
     ReminderRecord record;
-    ChannelCatalog catalog;
+    // The catalog with the user's own channels ("channels.ini" beside the settings); lines that
+    // cannot be used are left out with a warning on stderr.
+    ChannelCatalog catalog{userChannels(settings)};
+    ChannelList channels{catalog, settings.favourites()};
     BookedList bookedList;
     WakeEvent wake;
     std::unique_ptr<DesktopNotificationScheduler> ownScheduler;
@@ -114,6 +129,26 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     if (parts.ownScheduler)
         QObject::connect(parts.ownScheduler.get(), &DesktopNotificationScheduler::notificationServiceMissing,
                          parts.frame.get(), &MainFrame::showReminder);
+    PreviewPage& preview = parts.frame->previewPage();
+    preview.setChannelList(&parts.channels);
+    QObject::connect(&preview, &PreviewPage::favouritesChanged, &preview, [&parts] {
+        if (!parts.settings.setFavourites(parts.channels.favouriteNames()))
+            qWarning("qarlin: cannot write the favourites into %s", qUtf8Printable(parts.settings.filePath()));
+        parts.frame->bookingPage().reapplyFavouriteRules();
+        parts.frame->previewPage().repaintBookingMarks();
+    });
+    // Reminders offer "稍后提醒" and "打开" where the notification service shows actions.
+    if (auto* desktop = dynamic_cast<DesktopNotificationScheduler*>(&parts.scheduler)) {
+        desktop->offerActions({.snooze = true, .open = true});
+        QObject::connect(
+            desktop, &DesktopNotificationScheduler::snoozeRequested, parts.frame.get(),
+            [&parts](const std::vector<RemindedProgramme>& programmes) { parts.reminders.snooze(programmes); });
+        QObject::connect(desktop, &DesktopNotificationScheduler::openRequested, parts.frame.get(),
+                         [this](const RemindedProgramme& programme) {
+                             m_parts->frame->showProgramme(programme.channel, programme.start);
+                             activate();
+                         });
+    }
     parts.filter = std::make_unique<FrameEventFilter>(*parts.frame);
     qApp->installEventFilter(parts.filter.get());
 }

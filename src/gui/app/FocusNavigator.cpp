@@ -56,8 +56,9 @@ const std::array<KindOfClass, 14> kindTable{{
 
 enum class Outcome { Move, Placed, Neither };
 
+// Shift+Tab walks the Tab order the other way.
 bool isBackwards(int key) {
-    return key == Qt::Key_Left || key == Qt::Key_Up;
+    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Backtab;
 }
 
 // The control of `parent` that `widget` belongs to: its outermost ancestor below `parent` that is

@@ -22,7 +22,7 @@ public:
     enum class Kind { Other, List, Tree, Edit, TabStrip, ComboBox, Button, Frame, Container };
     static Kind kindOf(const QWidget* widget);
 
-    // Left, Up, Right, Down and Tab (Shift+Tab too: Shift is not looked at).
+    // Left, Up, Right, Down, Tab and Shift+Tab (backwards, as Left and Up).
     static bool isNavigationKey(int key);
     // Ctrl+N, O, Z, X, C and V: the frame's accelerators without a command. Outside the edit
     // fields they are taken and do nothing; in an edit field they stay its editing keys.

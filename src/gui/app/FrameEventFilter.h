@@ -9,9 +9,10 @@ namespace qarlin::gui {
 class MainFrame;
 
 // The application-level filter that sees every key before it reaches a control of the frame:
-// the arrows and Tab go to the focus navigation first, then the frame's accelerators apply
-// (Ctrl+S, Ctrl+Q, F6; Ctrl+N/O/Z/X/C/V are taken without effect outside the edit fields). Keys of
-// modal dialogs and other windows (an open combo-box list, a menu) pass untouched.
+// the arrows, Tab and Shift+Tab go to the focus navigation first, then F10 (and Alt pressed and
+// released alone) opens the "选单" menu and the frame's accelerators apply (frameAccelerators;
+// Ctrl+N/O/Z/X/C/V are taken without effect outside the edit fields). Keys of modal dialogs and
+// other windows (an open combo-box list, a menu, the on-now window) pass untouched.
 class FrameEventFilter final : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ public:
 private:
     MainFrame& m_frame;
     FocusNavigator m_navigator;
+    bool m_altAlone = false; // Alt is down and no other key came since
 };
 
 } // namespace qarlin::gui

@@ -5,6 +5,7 @@
 #include "gui/app/CommandActions.h"
 #include "gui/app/CommandBar.h"
 #include "gui/app/ExitDialog.h"
+#include "gui/app/FrameActivation.h"
 #include "gui/app/FrameDialogs.h"
 #include "gui/app/LostBookingsNotice.h"
 #include "gui/app/SaveDelay.h"
@@ -16,6 +17,7 @@
 #include "gui/controls/TabStops.h"
 #include "gui/controls/TintedTreeView.h"
 #include "gui/grid/ProgrammeGridWindow.h"
+#include "gui/onnow/OnNowWindow.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 
@@ -30,8 +32,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <future>
@@ -82,6 +86,16 @@ MainFrame::MainFrame(const FrameContext& context, QWidget* parent)
     connect(m_preview, &PreviewPage::bookingChanged, m_saveDelay, &SaveDelay::arm);
     connect(m_booking, &BookingPage::rulesApplied, m_saveDelay, &SaveDelay::arm);
     connect(m_saveDelay, &SaveDelay::due, this, &MainFrame::saveWithoutBeingAsked);
+    // Marks changed in the lists or by the rules show in the on-now window too.
+    const auto marksChanged = [this] {
+        if (m_onNow != nullptr)
+            m_onNow->bookingsChanged();
+    };
+    connect(m_preview, &PreviewPage::bookingChanged, this, marksChanged);
+    connect(m_booking, &BookingPage::rulesApplied, this, marksChanged);
+    // Enter or a double click on a booked row finds it in the listings; Space there does nothing.
+    connect(m_booking->bookedListBox(), &ProgramListBox::rowEntered, this, &MainFrame::showBookedRowInListings);
+    connect(m_booking->bookedListBox(), &ProgramListBox::rowActivated, this, &MainFrame::showBookedRowInListings);
 
     m_tray = new QSystemTrayIcon(Artwork::icon(IconId::Program), this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -282,6 +296,9 @@ void MainFrame::runCommand(Command command) {
     case Command::ProgrammeGrid:
         showProgrammeGrid();
         break;
+    case Command::OnNow:
+        openOnNow();
+        break;
     }
 }
 
@@ -291,7 +308,7 @@ void MainFrame::showProgrammeGrid() {
         connect(m_grid, &ProgrammeGridWindow::showInListingsRequested, this,
                 [this](const Channel* channel, int dayIndex, const EntryPtr& entry) {
                     if (channel != nullptr && entry != nullptr)
-                        showProgrammeInListings(*channel, dayIndex, *entry);
+                        showProgrammeInListings(*channel, dayIndex, entry.get());
                 });
         connect(m_grid, &ProgrammeGridWindow::toggleBookingRequested, this, &MainFrame::toggleBooking);
         connect(m_preview, &PreviewPage::bookingChanged, m_grid, &ProgrammeGridWindow::refreshMarks);
@@ -305,17 +322,55 @@ void MainFrame::showProgrammeGrid() {
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 
-void MainFrame::showProgrammeInListings(const Channel& channel, int dayIndex, const ProgramEntry& entry) {
+void MainFrame::openMenu() {
+    QMenu* menu = m_bar->popupMenu();
+    QToolButton* button = m_bar->menuButton();
+    // Above the button, as its own pop-up opens at the frame's bottom edge.
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0));
+    menu->popup(QPoint(corner.x(), corner.y() - menu->sizeHint().height()));
+}
+
+void MainFrame::openOnNow() {
+    if (m_onNow == nullptr) {
+        m_onNow = new OnNowWindow(m_catalog, m_clock, m_scale, this);
+        connect(m_onNow, &OnNowWindow::showRequested, this,
+                [this](const Channel* channel, int day, const EntryPtr& entry) {
+                    if (channel != nullptr)
+                        showProgrammeInListings(*channel, day, entry.get());
+                });
+        connect(m_onNow, &OnNowWindow::toggleRequested, this, &MainFrame::toggleBooking);
+    }
+    m_onNow->open();
+}
+
+void MainFrame::showProgrammeInListings(const Channel& channel, int day, const ProgramEntry* entry) {
     if (isBookingPageShown())
         m_tabs->setCurrentIndex(previewTab); // switches the pages as a tap on the tab does
-    m_preview->showProgramme(channel, dayIndex, entry);
+    m_preview->showProgramme(channel, day, entry);
     showFromTray();
     if (ProgramListBox* list = m_preview->programList(m_preview->selectedTab()))
         list->setFocus(Qt::OtherFocusReason);
 }
 
-void MainFrame::toggleBooking(const std::shared_ptr<ProgramEntry>& entry) {
-    m_preview->toggleBookingOf(entry);
+bool MainFrame::toggleBooking(const EntryPtr& entry) {
+    // The preview page's signal tells the save delay and the on-now window.
+    return m_preview->toggleBooking(entry);
+}
+
+void MainFrame::showBookedRowInListings(int row) {
+    const ProgramEntry* booked = m_booking->bookedListBox()->entryAt(row);
+    if (booked == nullptr)
+        return;
+    const Channel* channel = m_catalog.findChannel(booked->channelLabel);
+    if (channel == nullptr)
+        return;
+    // A booked row is a copy: its listing row is the channel's row of the same start and title.
+    for (int day = 0; day < daysPerWeek; ++day)
+        for (const DayRow& entry : channel->days[static_cast<std::size_t>(day)])
+            if (entry->start == booked->start && entry->title == QStringView(booked->title)) {
+                showProgrammeInListings(*channel, day, entry.get());
+                return;
+            }
 }
 
 QWidget* MainFrame::dialogOwner() {
@@ -376,6 +431,8 @@ void MainFrame::runUpdate(int mode) {
             }
         });
     m_readAhead.reset();
+    // A dialog that was over before it was mapped may have taken the frame's activation with it.
+    FrameActivation().reclaim(*this);
     if (outcome.code == QDialog::Accepted && outcome.result == 0)
         m_boxes.show(this, QString::fromUtf16(UpdateService::failureMessage), texts::productName.toString(),
                      MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok);
@@ -417,6 +474,8 @@ void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried, con
     m_preview->repaintBookingMarks();
     if (m_grid != nullptr)
         m_grid->reload();
+    if (m_onNow != nullptr)
+        m_onNow->reload();
     LostBookingsNotice::show(m_boxes, this, followed.lost);
 }
 
@@ -455,6 +514,12 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     }
     m_closeConfirmed = true;
     event->accept();
+}
+
+void MainFrame::showProgramme(const QString& channel, std::int64_t start) {
+    m_tabs->setCurrentIndex(previewTab);
+    m_preview->showProgrammeAt(channel, start);
+    showFromTray();
 }
 
 void MainFrame::showFromTray() {

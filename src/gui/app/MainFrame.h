@@ -3,6 +3,8 @@
 #include "gui/app/Commands.h"
 #include "gui/controls/ScreenScale.h"
 
+#include "core/schedule/ProgramEntry.h"
+
 #include <QByteArray>
 #include <QKeyCombination>
 #include <QMainWindow>
@@ -33,6 +35,7 @@ class CommandActions;
 class CommandBar;
 class FrameDialogs;
 class MessageBoxes;
+class OnNowWindow;
 class PageTabControl;
 class PreviewPage;
 class ProgrammeGridWindow;
@@ -88,6 +91,18 @@ public:
     // consumed, also when the command is disabled); false for any other key.
     bool translateAccelerator(QKeyCombination keys);
 
+    // Shows `entry` of `channel`, listed on `day`, in the listings page: that page shown, the
+    // channel chosen, the day's tab and the row selected, the frame raised. What the windows over
+    // all channels and the booked list use.
+    void showProgrammeInListings(const Channel& channel, int day, const ProgramEntry* entry);
+    // Books or unbooks a listing row as the lists' toggle does (a row without a time or booked by
+    // a rule stays as it is: false); every window that shows it draws the new mark.
+    bool toggleBooking(const EntryPtr& entry);
+    // The pop-up menu of "选单", opened above its button (F10, Alt).
+    void openMenu();
+    // The window "正在播出", null until it was first opened.
+    OnNowWindow* onNowWindow() const { return m_onNow; }
+
     // Requests an update run (mode 1 downloads first, 0 reloads only) as a queued call. A request
     // made while a run is in progress is carried out once after it, never alongside it.
     void postUpdate(int mode);
@@ -97,6 +112,9 @@ public:
     void showFromTray();
     // A reminder that no desktop notification service took.
     void showReminder(const QString& title, const QString& text);
+    // The listings page on the row of `channel` starting at `start` (when the loaded week has it),
+    // the frame shown and raised.
+    void showProgramme(const QString& channel, std::int64_t start);
 
     PageTabControl& pageTabs() const { return *m_tabs; }
     PreviewPage& previewPage() const { return *m_preview; }
@@ -110,11 +128,6 @@ public:
     void showProgrammeGrid();
     // Null until it was first shown.
     ProgrammeGridWindow* programmeGrid() const { return m_grid; }
-    // The listings page with `channel`, its day `dayIndex` and the row of `entry` selected, the
-    // frame raised.
-    void showProgrammeInListings(const Channel& channel, int dayIndex, const ProgramEntry& entry);
-    // Books or unbooks `entry` as the lists' toggle does.
-    void toggleBooking(const std::shared_ptr<ProgramEntry>& entry);
 
 Q_SIGNALS:
     // An update run ended: the dialog's end code (QDialog::Accepted or Rejected) and result (1/0),
@@ -139,6 +152,8 @@ private:
     void confirmExit();
     void onWeekBegan();
     QWidget* dialogOwner();
+    void openOnNow();
+    void showBookedRowInListings(int row);
 
     const Clock& m_clock;
     const ScheduleStore& m_store;
@@ -159,6 +174,7 @@ private:
     WeeklyTimer* m_weekly = nullptr;
     ProgrammeGridWindow* m_grid = nullptr;
     SaveDelay* m_saveDelay = nullptr;
+    OnNowWindow* m_onNow = nullptr;
     std::unique_ptr<UnreadableBookingsFile> m_unreadable;
     std::unique_ptr<BookingsSaver> m_saver;
 

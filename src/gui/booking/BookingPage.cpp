@@ -205,6 +205,7 @@ void BookingPage::createControls() {
 
 void BookingPage::fillChannels() {
     m_channelCombo->addItem(anyChannel);
+    m_channelCombo->addItem(favouriteChannels);
     m_catalog.forEachChannel([this](const Channel& channel) { m_channelCombo->addItem(channel.displayName); });
     m_channelCombo->setCurrentIndex(0);
 }
@@ -462,6 +463,14 @@ void BookingPage::rebuildBookedList() {
     m_bookedList.rebuildBookedList(m_rules);
     m_appliedRules = m_rules;
     m_listingsFlag.clearBookingsChanged();
+}
+
+void BookingPage::reapplyFavouriteRules() {
+    if (std::none_of(m_appliedRules.begin(), m_appliedRules.end(),
+                     [](const BookingRule& rule) { return rule.channel == favouriteChannels; }))
+        return;
+    m_bookedList.rebuildBookedList(m_appliedRules);
+    wakeReminders();
 }
 
 void BookingPage::wakeReminders() {

@@ -96,6 +96,10 @@ public:
     void selectNextBooking();
     // Replaces the user rows of the booked list, then wakes the reminders.
     void refreshUserRows();
+    // The favourites changed: the applied rules of "[收藏频道]" book on other channels now, so the
+    // booked list is rebuilt from them (edits not yet applied stay edits) and the reminders woken.
+    // Nothing when no applied rule names the favourites.
+    void reapplyFavouriteRules();
 
     // BookingPages. The bookings mark a save reads and clears is the listings' unsaved mark; a
     // rebuild of the booked list clears their refresh mark (it brought the user rows up to date).

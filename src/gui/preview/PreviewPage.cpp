@@ -2,13 +2,20 @@
 
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/preview/FindBar.h"
 #include "gui/preview/ProgramListBox.h"
 
+#include "core/platform/TextSearch.h"
+#include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekModel.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -35,7 +42,8 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
 PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, const Clock& clock,
                          const ScreenScale& scale, QWidget* parent)
     : QWidget(parent), m_catalog(catalog), m_store(store), m_clock(clock), m_scale(scale),
-      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)) {
+      m_tree(new TintedTreeView(this)), m_tabs(new DayTabControl(clock, scale, this)),
+      m_findBar(new FindBar(scale, this)), m_favouriteAction(new QAction(addFavouriteText, this)) {
     setObjectName(u"PreviewPage"_s);
     setFont(m_scale.dialogFont());
 
@@ -69,11 +77,33 @@ PreviewPage::PreviewPage(ChannelCatalog& catalog, const ScheduleStore& store, co
         m_lists[static_cast<std::size_t>(tab)] = list;
     }
     setFocusProxy(m_tree); // the page's first tab stop
+    m_findBar->hide();
+
+    // Keys of the page while it is shown, whichever of its controls has the focus.
+    const auto pageKey = [this](QKeyCombination keys) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        return shortcut;
+    };
+    connect(pageKey(Qt::CTRL | Qt::Key_F), &QShortcut::activated, this, &PreviewPage::openFindBar);
+    connect(pageKey(QKeyCombination(Qt::Key_F3)), &QShortcut::activated, this, &PreviewPage::findNext);
+    connect(pageKey(Qt::SHIFT | Qt::Key_F3), &QShortcut::activated, this, &PreviewPage::findPrevious);
+    connect(m_findBar, &FindBar::findRequested, this, &PreviewPage::find);
+    connect(m_findBar, &FindBar::closeRequested, this, &PreviewPage::closeFindBar);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &PreviewPage::onDayTabChosen);
     connect(m_tabs, &DayTabControl::toggleRequested, this, &PreviewPage::onListRequest);
     connect(m_tabs, &DayTabControl::rowActivated, this, &PreviewPage::onListRequest);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &PreviewPage::onTreeSelectionChanged);
+
+    m_favouriteAction->setObjectName(u"favouriteAction"_s);
+    m_favouriteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_favouriteAction->setShortcutContext(Qt::WidgetShortcut);
+    m_favouriteAction->setEnabled(false);
+    m_tree->addAction(m_favouriteAction);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_favouriteAction, &QAction::triggered, this, &PreviewPage::toggleFavourite);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &PreviewPage::showTreeMenu);
 }
 
 PreviewPage::~PreviewPage() = default;
@@ -92,7 +122,8 @@ void PreviewPage::fillTree() {
 
 void PreviewPage::initialise() {
     selectTab(WeekModel(m_clock).todayTab());
-    QTreeWidgetItem* first = m_tree->topLevelItem(0);
+    // The catalog's first group, whatever the 收藏 group above it holds.
+    QTreeWidgetItem* first = m_channels.empty() ? nullptr : m_channels.front().item->parent();
     if (first == nullptr)
         return;
     first->setExpanded(true);
@@ -112,6 +143,72 @@ const Channel* PreviewPage::currentChannel() const {
     return m_currentChannel >= 0 ? m_channels[static_cast<std::size_t>(m_currentChannel)].channel : nullptr;
 }
 
+// ---- favourites ----------------------------------------------------------------------------
+
+void PreviewPage::setChannelList(ChannelList* channels) {
+    m_channelList = channels;
+    fillFavourites();
+    updateFavouriteAction();
+}
+
+void PreviewPage::fillFavourites() {
+    const bool wasExpanded = m_favouritesGroup == nullptr || m_favouritesGroup->isExpanded();
+    // A selection inside the group goes to the channel's own item first, so the lists stay.
+    if (m_favouritesGroup != nullptr) {
+        QTreeWidgetItem* selected = selectedItem();
+        if (selected != nullptr && selected->parent() == m_favouritesGroup) {
+            const int index = channelIndexOf(channelOf(selected));
+            QTreeWidgetItem* own = m_channels[static_cast<std::size_t>(index)].item;
+            own->parent()->setExpanded(true);
+            m_tree->setCurrentItem(own);
+        }
+        delete m_favouritesGroup;
+        m_favouritesGroup = nullptr;
+    }
+    if (m_channelList == nullptr)
+        return;
+    std::vector<int> marked;
+    for (std::size_t k = 0; k < m_channels.size(); ++k)
+        if (m_channels[k].channel->favourite)
+            marked.push_back(static_cast<int>(k));
+    if (marked.empty())
+        return;
+    m_favouritesGroup = new QTreeWidgetItem(QStringList{favouritesGroupName});
+    m_tree->insertTopLevelItem(0, m_favouritesGroup);
+    for (const int index : marked) {
+        auto* item = new QTreeWidgetItem(m_favouritesGroup,
+                                         QStringList{m_channels[static_cast<std::size_t>(index)].channel->displayName});
+        item->setData(0, channelRole, index);
+    }
+    m_favouritesGroup->setExpanded(wasExpanded);
+}
+
+void PreviewPage::updateFavouriteAction() {
+    const Channel* channel = channelOf(selectedItem());
+    m_favouriteAction->setEnabled(m_channelList != nullptr && channel != nullptr);
+    m_favouriteAction->setText(channel != nullptr && channel->favourite ? removeFavouriteText : addFavouriteText);
+}
+
+void PreviewPage::toggleFavourite() {
+    const Channel* channel = channelOf(selectedItem());
+    if (m_channelList == nullptr || channel == nullptr)
+        return;
+    m_channelList->setFavourite(*channel, !channel->favourite);
+    fillFavourites();
+    updateFavouriteAction();
+    Q_EMIT favouritesChanged();
+}
+
+void PreviewPage::showTreeMenu(const QPoint& at) {
+    QTreeWidgetItem* item = m_tree->itemAt(at);
+    if (m_channelList == nullptr || channelOf(item) == nullptr)
+        return;
+    m_tree->setCurrentItem(item);
+    QMenu menu(m_tree);
+    menu.addAction(m_favouriteAction);
+    menu.exec(m_tree->viewport()->mapToGlobal(at));
+}
+
 // ---- layout and frame -----------------------------------------------------------------------
 
 void PreviewPage::resizeEvent(QResizeEvent*) {
@@ -124,8 +221,15 @@ void PreviewPage::layOut() {
     const int q = (h * 4) / 10;
     const ScreenScale& s = m_scale;
     m_tree->setGeometry(s.scaleX(1), s.scaleY(1), w - s.scaleX(2), q - s.scaleY(1));
+    // The find bar, when open, takes the bottom of the page from the day tabs.
+    int findBarHeight = 0;
+    if (!m_findBar->isHidden()) {
+        findBarHeight = m_findBar->sizeHint().height();
+        m_findBar->setGeometry(s.scaleX(1), h - s.scaleY(1) - findBarHeight, w - s.scaleX(2), findBarHeight);
+        findBarHeight += s.scaleY(2);
+    }
     m_tabs->setGeometry(s.scaleX(1), q + s.scaleY(1) + s.scaleY(2), w - s.scaleX(2),
-                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1));
+                        h - q - s.scaleY(1) - s.scaleY(2) - s.scaleY(1) - findBarHeight);
     layOutLists();
     update();
 }
@@ -179,6 +283,8 @@ void PreviewPage::fillList(const Channel* channel, int day, bool scroll) {
             widest = std::max(widest, titleWidth(list, entry->title));
     const bool dayHasRows = !rows.empty();
     list.setRows(std::move(rows));
+    list.setEmptyNote(m_weekLoaded && !hasTimedRows(*channel) ? noProgrammesNote : QString());
+    list.setOnAirChannel(channel);
 
     if (scroll && (day < 0 || (dayHasRows && WeekModel::tabIndex(day) == WeekModel(m_clock).todayTab())))
         scrollToCurrent(list);
@@ -257,6 +363,7 @@ void PreviewPage::onDayTabChosen(int tab) {
 }
 
 void PreviewPage::onTreeSelectionChanged() {
+    updateFavouriteAction();
     QTreeWidgetItem* item = selectedItem();
     if (item == nullptr)
         return;
@@ -279,6 +386,9 @@ PreviewPage::PendingListings PreviewPage::loadListings() const {
 void PreviewPage::reloadListings(PendingListings listings) {
     const bool nextWeek = listings.week.weekUsed == WeekUsed::Next;
     m_titleWidths.clear(); // measured for rows that are going
+    const std::vector<std::optional<WeekLists>>& files = listings.week.channels;
+    m_weekLoaded = std::any_of(files.begin(), files.end(), [](const auto& file) { return file.has_value(); });
+    m_searchForms.clear();
     ListingLoader::applyListings(m_catalog, std::move(listings.week));
     if (nextWeek)
         selectTab(WeekModel::tabIndex(0));
@@ -328,13 +438,11 @@ void PreviewPage::onListRequest(int row) {
 
 void PreviewPage::changeBooking(ProgramListBox& list, int row, Booking change) {
     const EntryPtr entry = list.sharedEntryAt(row);
-    if (entry == nullptr || !applyBooking(*entry, change))
-        return;
-    list.rowChanged(row);
-    Q_EMIT bookingChanged();
+    if (entry != nullptr && changeEntryBooking(*entry, change))
+        list.rowChanged(row);
 }
 
-bool PreviewPage::applyBooking(ProgramEntry& entry, Booking change) {
+bool PreviewPage::changeEntryBooking(ProgramEntry& entry, Booking change) {
     if (!entry.isBookable() || entry.bookedByRule != 0)
         return false;
     const bool booked = entry.isBooked();
@@ -343,20 +451,18 @@ bool PreviewPage::applyBooking(ProgramEntry& entry, Booking change) {
     entry.booked = booked ? 0 : 1;
     m_bookingsChanged = true;
     m_bookingsUnsaved = true;
+    Q_EMIT bookingChanged();
     return true;
 }
 
-bool PreviewPage::toggleBookingOf(const EntryPtr& entry) {
-    if (entry == nullptr || !applyBooking(*entry, Booking::Toggle))
+bool PreviewPage::toggleBooking(const EntryPtr& entry) {
+    if (entry == nullptr || !changeEntryBooking(*entry, Booking::Toggle))
         return false;
-    // The shown list repaints the row when it lists it.
+    // The shown list may hold the row too: its mark changes there at once.
     ProgramListBox& list = *m_lists[static_cast<std::size_t>(selectedTab())];
     for (int row = 0; row < list.count(); ++row)
-        if (list.entryAt(row) == entry.get()) {
+        if (list.entryAt(row) == entry.get())
             list.rowChanged(row);
-            break;
-        }
-    Q_EMIT bookingChanged();
     return true;
 }
 
@@ -379,6 +485,11 @@ void PreviewPage::nextBooking() {
 }
 
 void PreviewPage::findBooking(bool forward) {
+    findRow(
+        forward, [](const ProgramEntry& entry) { return entry.isBooked(); }, RowWalk{true, false});
+}
+
+bool PreviewPage::findRow(bool forward, const RowTest& wanted, RowWalk walk) {
     const int tab = selectedTab();
     ProgramListBox& shown = *m_lists[static_cast<std::size_t>(tab)];
     const int selection = shown.currentSelection();
@@ -387,56 +498,127 @@ void PreviewPage::findBooking(bool forward) {
     int start = 0;
     if (forward) {
         start = selection >= 0 ? selection + 1 : 0;
-        if (isSeparator(start))
-            return;
+        if (walk.stopsAtSeparator && isSeparator(start))
+            return false;
     } else {
         start = selection >= 0 ? selection : rowCount;
-        if (isSeparator(start - 1))
-            return;
+        if (walk.stopsAtSeparator && isSeparator(start - 1))
+            return false;
     }
-    if (m_currentChannel < 0)
-        return;
 
     const int channels = static_cast<int>(m_channels.size());
     const int step = forward ? 1 : -1;
-    for (int k = m_currentChannel; k >= 0 && k < channels; k += step) {
+    // The rows of channel k in walking order, days from `firstDay` on (back: down to it); the
+    // first that `wanted` takes and `counts` lets count.
+    const auto walkChannel = [&](int k, int firstDay, const auto& counts) {
         const Channel& channel = *m_channels[static_cast<std::size_t>(k)].channel;
-        const bool isCurrent = k == m_currentChannel;
         for (int n = 0; n < daysPerWeek; ++n) {
             const int day = forward ? n : daysPerWeek - 1 - n;
-            if (isCurrent && (forward ? day < m_currentDay : day > m_currentDay))
+            if (firstDay >= 0 && (forward ? day < firstDay : day > firstDay))
                 continue;
             const DayList& rows = channel.days[static_cast<std::size_t>(day)];
             const int size = static_cast<int>(rows.size());
             for (int m = 0; m < size; ++m) {
                 const int i = forward ? m : size - 1 - m;
-                if (!rows[static_cast<std::size_t>(i)]->isBooked())
+                if (!wanted(*rows[static_cast<std::size_t>(i)]) || !counts(day, i))
                     continue;
-                // In the shown list itself only rows beyond the selection count.
-                if (isCurrent && day == m_currentDay && tab == WeekModel::tabIndex(day)) {
-                    if (forward ? i >= start : i <= start - 1) {
-                        shown.setCurrentSelection(i);
-                        return;
-                    }
-                    continue;
-                }
                 showRow(k, day, i);
-                return;
+                return true;
             }
         }
+        return false;
+    };
+    const auto anyRow = [](int, int) { return true; };
+
+    if (m_currentChannel >= 0) {
+        // In the shown list itself only rows beyond the selection count.
+        const bool shownIsCurrentDay = tab == WeekModel::tabIndex(m_currentDay);
+        const auto beyondSelection = [&](int day, int i) {
+            if (day != m_currentDay || !shownIsCurrentDay)
+                return true;
+            return forward ? i >= start : i <= start - 1;
+        };
+        // From the week list "next" starts at Monday and "previous" skips the channel.
+        const bool fromWeekList = m_currentDay < 0;
+        if (!(fromWeekList && !forward) &&
+            walkChannel(m_currentChannel, fromWeekList ? 0 : m_currentDay, beyondSelection))
+            return true;
+        for (int k = m_currentChannel + step; k >= 0 && k < channels; k += step)
+            if (walkChannel(k, -1, anyRow))
+                return true;
+    }
+    if (!walk.wraps)
+        return false;
+    // On from the other end of the catalog, up to the current channel's rows passed over.
+    const int last = m_currentChannel >= 0 ? m_currentChannel : (forward ? channels - 1 : 0);
+    for (int k = forward ? 0 : channels - 1; forward ? k <= last : k >= last; k += step)
+        if (walkChannel(k, -1, anyRow))
+            return true;
+    return false;
+}
+
+void PreviewPage::showRow(int channelIndex, int day, int row) {
+    const int tab = WeekModel::tabIndex(day);
+    // A row of the shown list is selected where it is.
+    if (channelIndex == m_currentChannel && day == m_currentDay && tab == selectedTab()) {
+        m_lists[static_cast<std::size_t>(tab)]->setCurrentSelection(row);
+        return;
+    }
+    selectRowOfChannel(*m_channels[static_cast<std::size_t>(channelIndex)].channel, day, row);
+}
+
+// ---- the find bar -----------------------------------------------------------------------------
+
+void PreviewPage::openFindBar() {
+    m_findBar->open();
+    layOut();
+}
+
+void PreviewPage::closeFindBar() {
+    const bool hadFocus = m_findBar->isAncestorOf(focusWidget());
+    m_findBar->hide();
+    layOut();
+    if (hadFocus) {
+        ProgramListBox& shown = *m_lists[static_cast<std::size_t>(selectedTab())];
+        if (shown.isVisible())
+            shown.setFocus(Qt::OtherFocusReason);
+        else
+            m_tree->setFocus(Qt::OtherFocusReason);
     }
 }
 
-// Another channel's or day's row: the tree, the day's list filled and the row selected a few
-// rows below the top.
-void PreviewPage::showRow(int channelIndex, int day, int row) {
-    const ChannelItem& shown = m_channels[static_cast<std::size_t>(channelIndex)];
-    QTreeWidgetItem* item = shown.item;
+bool PreviewPage::findNext() {
+    return find(true);
+}
+
+bool PreviewPage::findPrevious() {
+    return find(false);
+}
+
+bool PreviewPage::find(bool forward) {
+    if (m_findBar->isHidden() || m_findBar->text().trimmed().isEmpty()) {
+        openFindBar(); // F3 with nothing to look for asks for the text
+        if (m_findBar->text().trimmed().isEmpty())
+            return false;
+    }
+    const TextSearch search(m_findBar->text(), m_searchForms);
+    // Titles for now; a row's description joins here once rows carry one.
+    const auto matches = [&search](const ProgramEntry& entry) { return search.matches(entry.title); };
+    const bool found = !search.isEmpty() && findRow(forward, matches, RowWalk{false, true});
+    m_findBar->showFound(found);
+    return found;
+}
+
+void PreviewPage::selectRowOfChannel(const Channel& channel, int day, int row) {
+    const int k = channelIndexOf(&channel);
+    if (k < 0)
+        return;
+    QTreeWidgetItem* item = m_channels[static_cast<std::size_t>(k)].item;
     if (QTreeWidgetItem* group = item->parent())
         group->setExpanded(true);
     m_tree->setCurrentItem(item);
     m_tree->scrollToItem(item);
-    fillList(shown.channel, day, false);
+    fillList(&channel, day, false);
     ProgramListBox& list = *m_lists[static_cast<std::size_t>(WeekModel::tabIndex(day))];
     if (row >= 3)
         list.setTopIndex(row - 3);
@@ -444,16 +626,27 @@ void PreviewPage::showRow(int channelIndex, int day, int row) {
     list.setCurrentSelection(row);
 }
 
-void PreviewPage::showProgramme(const Channel& channel, int dayIndex, const ProgramEntry& entry) {
-    const int channelIndex = channelIndexOf(&channel);
-    if (channelIndex < 0 || dayIndex < 0 || dayIndex >= daysPerWeek)
+void PreviewPage::showProgramme(const Channel& channel, int day, const ProgramEntry* entry) {
+    if (day < 0 || day >= daysPerWeek)
         return;
-    const DayList& rows = channel.days[static_cast<std::size_t>(dayIndex)];
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].get() == &entry) {
-            showRow(channelIndex, dayIndex, static_cast<int>(i));
-            return;
-        }
+    const DayList& rows = channel.days[static_cast<std::size_t>(day)];
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [entry](const DayRow& row) { return row.get() == entry; });
+    selectRowOfChannel(channel, day, found == rows.end() ? -1 : static_cast<int>(found - rows.begin()));
+}
+
+bool PreviewPage::showProgrammeAt(QStringView channel, std::int64_t start) {
+    for (const ChannelItem& item : m_channels) {
+        if (QStringView(item.channel->displayName) != channel)
+            continue;
+        for (int day = 0; day < daysPerWeek; ++day)
+            for (const DayRow& row : item.channel->days[static_cast<std::size_t>(day)])
+                if (row && row->start == start) {
+                    showProgramme(*item.channel, day, row.get());
+                    return true;
+                }
+    }
+    return false;
 }
 
 void PreviewPage::showCurrentProgramme() {

@@ -4,6 +4,7 @@
 #include "gui/controls/ScreenScale.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/SearchForms.h"
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
 
@@ -13,17 +14,23 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QTreeWidgetItem;
 
+class QAction;
+
 namespace qarlin {
+class ChannelList;
 class ScheduleStore;
-}
+class TextSearch;
+} // namespace qarlin
 
 namespace qarlin::gui {
 
 class DayTabControl;
+class FindBar;
 class ProgramListBox;
 class TintedTreeView;
 
@@ -46,8 +53,23 @@ public:
                 QWidget* parent = nullptr);
     ~PreviewPage() override;
 
-    // Today's tab, the first group expanded and its first channel selected.
+    static inline const QString favouritesGroupName = QStringLiteral("收藏");
+    static inline const QString addFavouriteText = QStringLiteral("加入收藏");
+    static inline const QString removeFavouriteText = QStringLiteral("移出收藏");
+    static inline const QString noProgrammesNote = QStringLiteral("暂无节目信息");
+
+    // Today's tab, the catalog's first group expanded and its first channel (CCTV-1) selected.
     void initialise();
+
+    // The favourites: a group 收藏 at the top of the tree while it has channels, each channel
+    // also in its own group; the tree's context menu and favouriteAction() (Ctrl+D) mark and
+    // unmark the selected channel. Without a list (null) there is no such group or action.
+    void setChannelList(ChannelList* channels);
+    // Marks the selected channel a favourite, or unmarks it; nothing on a group item.
+    void toggleFavourite();
+    QAction* favouriteAction() const { return m_favouriteAction; }
+    // The 收藏 group's item, or null while no channel is a favourite.
+    QTreeWidgetItem* favouritesGroup() const { return m_favouritesGroup; }
 
     // Every channel's rows read from the store, apart from the catalog: what the worker hands to
     // the GUI thread.
@@ -67,12 +89,14 @@ public:
     void book();
     void unbook();
     void toggleBooking();
-    // Flips the booking of `entry`, wherever it is listed, as a list's toggle does (a rule's
-    // booking and an untimed row stay); false when nothing changed.
-    bool toggleBookingOf(const EntryPtr& entry);
+    // Books or unbooks `entry` as a list's toggle does, wherever it was chosen (another window):
+    // false, and nothing changed, for a row that cannot be booked here (no time, a rule's).
+    bool toggleBooking(const EntryPtr& entry);
 
-    // `channel` chosen in the tree, the tab of day `dayIndex`, and the row of `entry` selected.
-    void showProgramme(const Channel& channel, int dayIndex, const ProgramEntry& entry);
+    // Shows `entry` of `channel`, listed on `day`: the channel chosen in the tree, the day's tab,
+    // the row selected a few rows below the list's top. A row the list does not hold (the listings
+    // were reloaded meanwhile) leaves the day shown without a selection.
+    void showProgramme(const Channel& channel, int day, const ProgramEntry* entry);
 
     // The previous / next booked programme in catalog order, from the shown list's selection.
     void previousBooking();
@@ -80,6 +104,20 @@ public:
 
     // Today's tab with the programme on the air at the top, selected.
     void showCurrentProgramme();
+    // The row of `channel` (display name) that starts at `start`: its channel selected, its day's
+    // tab shown and the row selected. False when the loaded week has no such row.
+    bool showProgrammeAt(QStringView channel, std::int64_t start);
+
+    // The find bar under the lists (Ctrl+F), with the focus in its text; closing it (Escape)
+    // gives the focus back to the shown list.
+    void openFindBar();
+    void closeFindBar();
+    // The next / previous row whose title matches the find bar's text (TextSearch), in catalog
+    // order from the shown list's selection as "next booking" goes, and on from the other end of
+    // the catalog; its channel, day tab and row are selected. False, and the bar says so, when
+    // no row matches. F3 and Shift+F3 on the page.
+    bool findNext();
+    bool findPrevious();
 
     // Repaints the booking marks of the shown list (after the bookings were loaded again).
     void repaintBookingMarks();
@@ -90,6 +128,7 @@ public:
     void clearBookingsUnsaved() override { m_bookingsUnsaved = false; }
 
     TintedTreeView* channelTree() const { return m_tree; }
+    FindBar* findBar() const { return m_findBar; }
     DayTabControl* dayTabs() const { return m_tabs; }
     ProgramListBox* programList(int tab) const;
     int selectedTab() const;
@@ -102,6 +141,8 @@ public:
 Q_SIGNALS:
     // The user booked or cancelled a programme (both marks are set).
     void bookingChanged();
+    // A channel was marked or unmarked as a favourite: the settings keep the list.
+    void favouritesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -117,6 +158,10 @@ private:
     };
 
     void fillTree();
+    // Builds the 收藏 group again from the marks (removed when none is marked).
+    void fillFavourites();
+    void updateFavouriteAction();
+    void showTreeMenu(const QPoint& at);
     void layOut();
     void layOutLists();
 
@@ -132,10 +177,25 @@ private:
     void onTreeSelectionChanged();
     void onListRequest(int row);
     void changeBooking(ProgramListBox& list, int row, Booking change);
-    bool applyBooking(ProgramEntry& entry, Booking change);
-    void showRow(int channelIndex, int day, int row);
+    // Applies `change` to `entry`; true when its mark changed (both marks set, signal sent).
+    bool changeEntryBooking(ProgramEntry& entry, Booking change);
+    void selectRowOfChannel(const Channel& channel, int day, int row);
 
     void findBooking(bool forward);
+    bool find(bool forward);
+
+    // How a walk over the catalog's rows goes: "next booking" stops at a separator next to the
+    // selection and at the catalog's end; the find bar goes on from the other end.
+    struct RowWalk {
+        bool stopsAtSeparator;
+        bool wraps;
+    };
+    using RowTest = std::function<bool(const ProgramEntry&)>;
+    // Selects the first row `wanted` takes after (before) the shown list's selection; false when
+    // there is none.
+    bool findRow(bool forward, const RowTest& wanted, RowWalk walk);
+    // Shows row `row` of `day` of channel `channelIndex`: its tree item, day tab and the row.
+    void showRow(int channelIndex, int day, int row);
 
     QTreeWidgetItem* selectedItem() const;
     Channel* channelOf(const QTreeWidgetItem* item) const;
@@ -149,7 +209,13 @@ private:
     TintedTreeView* m_tree;
     DayTabControl* m_tabs;
     std::array<ProgramListBox*, tabCount> m_lists{};
+    FindBar* m_findBar;
+    SearchForms m_searchForms; // the titles' forms, built on the first search after a reload
     std::vector<ChannelItem> m_channels;
+    ChannelList* m_channelList = nullptr;
+    QTreeWidgetItem* m_favouritesGroup = nullptr;
+    QAction* m_favouriteAction;
+    bool m_weekLoaded = false; // a week's folder was read: a channel without rows is said so
 
     int m_currentChannel = -1; // index into m_channels
     int m_currentDay = -1;

@@ -4,6 +4,8 @@
 #include "gui/controls/Artwork.h"
 #include "gui/controls/FocusRect.h"
 
+#include "core/schedule/OnAir.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -143,6 +145,7 @@ void ProgramListBox::setRows(std::vector<EntryPtr> rows) {
 
 void ProgramListBox::resetContent() {
     m_model->replace({});
+    m_emptyNote.clear();
 }
 
 int ProgramListBox::count() const {
@@ -249,6 +252,13 @@ void ProgramListBox::rowChanged(int row) {
 
 void ProgramListBox::keyboardSearch(const QString&) {}
 
+void ProgramListBox::setOnAirChannel(const Channel* channel) {
+    if (channel == m_onAirChannel)
+        return;
+    m_onAirChannel = channel;
+    viewport()->update();
+}
+
 int ProgramListBox::channelColumnWidth(int labelWidth) const {
     for (const int width : m_channelWidths)
         if (width >= labelWidth)
@@ -266,6 +276,9 @@ void ProgramListBox::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        Q_EMIT rowEntered(currentSelection());
+        Q_EMIT toggleRequested(currentSelection());
+        break;
     case Qt::Key_Space:
         Q_EMIT toggleRequested(currentSelection());
         break;
@@ -283,9 +296,27 @@ void ProgramListBox::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
+void ProgramListBox::setEmptyNote(const QString& note) {
+    if (note == m_emptyNote)
+        return;
+    m_emptyNote = note;
+    viewport()->update();
+}
+
 void ProgramListBox::paintEvent(QPaintEvent* event) {
     m_paintNow = m_clock.nowSecs();
+    // A programme lasts until the channel's next row, on whichever day that is listed.
+    m_onAir = m_onAirChannel != nullptr ? ChannelAirtimes(*m_onAirChannel).at(m_paintNow).current.entry : nullptr;
     QListView::paintEvent(event);
+    if (!m_emptyNote.isEmpty()) {
+        const int rows = count();
+        const int top = rows > 0 ? visualRect(m_model->index(rows - 1, 0)).bottom() + 1 : 0;
+        const int left = m_scale.scaleX(1) + m_scale.scaleX(14) + m_scale.scaleX(2) - horizontalOffset();
+        QPainter painter(viewport());
+        painter.setPen(emptyNoteColour);
+        painter.drawText(QRect(left, top, viewport()->width() - left, fontMetrics().height() + m_scale.scaleY(4)),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_emptyNote);
+    }
     if (count() == 0 && hasFocus()) {
         // An empty list with the focus shows the focus frame where its first row would be.
         QPainter painter(viewport());
@@ -334,7 +365,17 @@ void ProgramListBox::paintRow(QPainter& painter, const QRect& itemRect, int row,
             x += width + m_scale.scaleX(5);
         }
         if (!entry->timeText.isEmpty()) {
-            drawAt(x, entry->timeText, overlapping && !selected ? overlapTime : columnColour);
+            const bool onAir = entry == m_onAir;
+            if (onAir) {
+                // The row on the air: its time on a tint, so it is found at a glance.
+                const int tint = metrics.horizontalAdvance(entry->timeText) + m_scale.scaleX(4);
+                painter.fillRect(QRect(x - m_scale.scaleX(2), r.top(), tint, r.height()),
+                                 selected ? onAirTime : onAirBackground);
+            }
+            drawAt(x, entry->timeText,
+                   overlapping && !selected ? overlapTime
+                   : onAir && !selected     ? onAirTime
+                                            : columnColour);
             x += timeColumnWidth(entry->timeText);
         }
         const bool plainTitle = !entry->timeText.isEmpty() || selected;

@@ -3,6 +3,7 @@
 #include "gui/controls/ScreenScale.h"
 
 #include "core/platform/Clock.h"
+#include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ProgramEntry.h"
 
 #include <QColor>
@@ -79,6 +80,12 @@ public:
 
     const ScreenScale& screenScale() const { return m_scale; }
 
+    // The channel whose rows the list shows, so that the row on the air (OnAir, at each paint)
+    // gets its time on a tint; null (the booked list, a list of several channels): no row does.
+    void setOnAirChannel(const Channel* channel);
+    // The row drawn as on the air at the last paint, or null.
+    const ProgramEntry* paintedOnAir() const { return m_onAir; }
+
     // Typing finds no row: the rows' texts are for reading, not a type-ahead index.
     void keyboardSearch(const QString& search) override;
 
@@ -87,13 +94,24 @@ public:
     static constexpr QColor untimedTitle{233, 0, 0};
     static constexpr QColor overlapBackground{255, 214, 190};
     static constexpr QColor overlapTime{190, 0, 0};
+    static constexpr QColor onAirBackground{255, 214, 140};
+    static constexpr QColor onAirTime{168, 72, 0};
     static constexpr int channelWidthCount = 11;
+
+    // A line drawn under the last row, or in place of rows (such as "暂无节目信息" for a channel
+    // whose file has no programme); not a row: no selection, key or screen reader reaches it.
+    // Empty: none; resetContent() removes it.
+    void setEmptyNote(const QString& note);
+    const QString& emptyNote() const { return m_emptyNote; }
+    static constexpr QColor emptyNoteColour{128, 128, 128};
 
 Q_SIGNALS:
     // Enter or Space: toggle the booking of `row`, the row selected when the key came (-1: none).
     void toggleRequested(int row);
     // A double tap on `row`.
     void rowActivated(int row);
+    // Enter on `row` (-1: none selected); sent before toggleRequested.
+    void rowEntered(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,6 +130,9 @@ private:
     std::array<int, channelWidthCount> m_channelWidths{};
     int m_horizontalExtent = 0;
     std::int64_t m_paintNow = 0;
+    QString m_emptyNote;
+    const Channel* m_onAirChannel = nullptr;
+    const ProgramEntry* m_onAir = nullptr;
 };
 
 } // namespace qarlin::gui

@@ -2,6 +2,8 @@
 
 #include "BookingFixture.h"
 
+#include "core/schedule/ChannelList.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,32 @@ TEST_F(BookedListTest, RuleRowsComeFirstInCatalogAndRuleOrderThenUserRows) {
     cctv1.days = {};
     EXPECT_EQ(rows[2].title, u"新闻联播"_s);
     EXPECT_EQ(list.snapshot()[2].title, u"新闻联播"_s);
+}
+
+TEST(BookedListChannels, FavouritesRuleBooksTheFavouritesAndUserChannelsComeAfterTheCatalog) {
+    ManualClock clock{"Asia/Shanghai", u"2011-04-13 12:00"_s};
+    ChannelCatalog catalog(std::vector<UserChannel>{{1, u"东方卫视"_s}});
+    BookedList list{catalog, clock};
+    Channel& dragon = *catalog.findChannel(u"东方卫视");
+    Channel& cctv1 = *catalog.findChannel(u"CCTV-1");
+    Channel& cctv2 = *catalog.findChannel(u"CCTV-2");
+    addRow(dragon, 2, u"19:00"_s, u"东方新闻"_s, clock);
+    addRow(cctv2, 2, u"19:00"_s, u"经济新闻"_s, clock);
+    addRow(cctv1, 2, u"19:00"_s, u"新闻联播"_s, clock);
+    ChannelList channels(catalog, {u"东方卫视"_s, u"CCTV-1"_s});
+
+    const RuleList rules{{u"收藏"_s, u"新闻"_s, {}, {}, u"[收藏频道]"_s, 1}};
+    list.rebuildBookedList(rules);
+    EXPECT_EQ(describe(list),
+              (QStringList{u"rule CCTV-1 周三 19:00 新闻联播"_s, u"rule 东方卫视 周三 19:00 东方新闻"_s}));
+
+    // The rule follows the marks; a rule of every channel walks the user's channel last.
+    channels.setFavourite(cctv1, false);
+    list.rebuildBookedList(rules);
+    EXPECT_EQ(describe(list), QStringList{u"rule 东方卫视 周三 19:00 东方新闻"_s});
+    list.rebuildBookedList({{u"全部"_s, u"新闻"_s, {}, {}, {}, 1}});
+    EXPECT_EQ(describe(list), (QStringList{u"rule CCTV-1 周三 19:00 新闻联播"_s, u"rule CCTV-2 周三 19:00 经济新闻"_s,
+                                           u"rule 东方卫视 周三 19:00 东方新闻"_s}));
 }
 
 TEST_F(BookedListTest, HandBookingTakenOverByARuleIsGoneWhenTheRuleIs) {

@@ -89,4 +89,36 @@ TEST(ReminderRecord, ReadsWhatItCanAndSavesAWholeFile) {
     }
 }
 
+// A snooze is read back whole (names with blanks), and one that came stays done when the other
+// program, which still held it as pending, saves after it: neither shows it again.
+TEST(ReminderRecord, ASnoozeThatCameStaysDoneAcrossPrograms) {
+    const TempDataFolder data;
+    const RemindedProgramme programme{u"CCTV-4（亚洲） HD"_s, u"周一 19:20"_s, u"新闻 联播"_s, monday19 + 1200,
+                                      monday19 + 2700};
+    const std::int64_t due = monday19 + 1500;
+    ReminderRecord remind(data.path());
+    remind.addSnooze(due, programme);
+    ASSERT_TRUE(remind.save());
+
+    ReminderRecord desktop(data.path());
+    desktop.load();
+    const std::vector<ReminderRecord::Snooze> pending = desktop.pendingSnoozes();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].due, due);
+    EXPECT_EQ(pending[0].programme, programme);
+    desktop.finishSnooze(due, programme);
+    ASSERT_TRUE(desktop.save());
+
+    ASSERT_TRUE(remind.save()); // still pending in its memory
+    ReminderRecord later(data.path());
+    later.load();
+    EXPECT_TRUE(later.pendingSnoozes().empty());
+    EXPECT_EQ(ReminderRecord::parse(readFile(later.filePath())).snoozes.size(), 1u);
+
+    // A day after its programme ended it is dropped.
+    later.advanceTo(programme.until + ReminderRecord::keptBeforeThrough + 1);
+    ASSERT_TRUE(later.save());
+    EXPECT_TRUE(ReminderRecord::parse(readFile(later.filePath())).snoozes.empty());
+}
+
 } // namespace

@@ -31,12 +31,17 @@ public:
         QString due; // local "yyyy-MM-dd HH:mm:ss"
         QString title;
         QString text;
+        std::vector<RemindedProgramme> programmes;
     };
 
     Handle arm(const QDateTime& due, const QString& title, const QString& text) override {
+        return armReminder(due, title, text, {});
+    }
+    Handle armReminder(const QDateTime& due, const QString& title, const QString& text,
+                       const std::vector<RemindedProgramme>& programmes) override {
         std::lock_guard<std::mutex> guard(m_mutex);
         const Handle handle = m_next++;
-        m_armed.push_back({handle, due.toString(u"yyyy-MM-dd HH:mm:ss"_s), title, text});
+        m_armed.push_back({handle, due.toString(u"yyyy-MM-dd HH:mm:ss"_s), title, text, programmes});
         m_zoneIds.push_back(due.timeZone().id());
         m_changed.notify_all();
         return handle;
@@ -497,7 +502,8 @@ TEST_F(ReminderWallClock, WaitEndsAtTheDueInstantByTheClock) {
 // 19:00 A, 19:20 B, 19:45 C, 20:30 D on Monday; CCTV-2 19:10 E, 21:00 F.
 class ReminderCatchUp : public ReminderServiceTest {
 protected:
-    ReminderCatchUp() {
+    explicit ReminderCatchUp(std::chrono::milliseconds recheck = ReminderService::defaultRecheck)
+        : ReminderServiceTest(recheck) {
         for (const auto& [channel, time, title] : {std::tuple{&cctv1, u"19:00", u"A"},
                                                    {&cctv1, u"19:20", u"B"},
                                                    {&cctv1, u"19:45", u"C"},
@@ -663,6 +669,143 @@ TEST_F(ReminderCatchUp, AClockJumpIsCaughtUpAndTheRemindersGoOn) {
     EXPECT_EQ(texts()[3], u"21:00 CCTV-2 周一 21:00 F"_s);
     EXPECT_EQ(catchUpRequests.load(), 1);
 }
+
+// "稍后提醒" on a reminder: again five minutes on while the programme is on the air, never once
+// it has ended by then (a channel's last row has no known end).
+struct SnoozeCase {
+    const char* name;
+    const char16_t* booked;   // title
+    const char16_t* remindAt; // when its reminder comes: its start, less the lead
+    const char16_t* snoozeAt; // when the user chooses 稍后提醒
+    const char16_t* expected; // "HH:mm text" armed again, or null: not put off
+    int leadMinutes = 0;
+};
+
+void PrintTo(const SnoozeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReminderSnooze : public ReminderCatchUp, public ::testing::WithParamInterface<SnoozeCase> {};
+
+TEST_P(ReminderSnooze, RemindsAgainInFiveMinutesWhileOnTheAir) {
+    const SnoozeCase& c = GetParam();
+    rows.at(QString::fromUtf16(c.booked))->booked = 1;
+    reminders.setLeadMinutes(c.leadMinutes);
+    ASSERT_EQ(startAt(u"18:00").size(), 1u);
+    fireAt(u"2011-04-11 "_s + QString::fromUtf16(c.remindAt));
+    const std::vector<RemindedProgramme> about = scheduler.armed().back().programmes;
+    ASSERT_EQ(about.size(), 1u);
+    EXPECT_EQ(about[0].title, QString::fromUtf16(c.booked));
+
+    clock.setLocal(u"2011-04-11 "_s + QString::fromUtf16(c.snoozeAt));
+    const std::size_t armedBefore = scheduler.armed().size();
+    const std::vector<RemindedProgramme> snoozed = reminders.snooze(about);
+    if (c.expected == nullptr) {
+        EXPECT_TRUE(snoozed.empty());
+        rebuildAndWake(); // the thread has chosen again, and found nothing
+        EXPECT_EQ(scheduler.armed().size(), armedBefore);
+        EXPECT_TRUE(ReminderRecord(data.path()).pendingSnoozes().empty());
+        return;
+    }
+    EXPECT_EQ(snoozed, about);
+    ASSERT_TRUE(scheduler.waitForArms(armedBefore + 1));
+    EXPECT_EQ(texts().back(), QString::fromUtf16(c.expected));
+    // The snoozed reminder offers its actions again.
+    EXPECT_EQ(scheduler.armed().back().programmes, about);
+}
+
+const SnoozeCase snoozeCases[] = {
+    {"OnTheAir", u"B", u"19:20", u"19:22", u"19:27 CCTV-1 周一 19:20 B（已开始7分钟）"},
+    {"EndsJustAfter", u"B", u"19:20", u"19:39:59", u"19:44 CCTV-1 周一 19:20 B（已开始24分钟）"},
+    {"EndsAtTheNewInstant", u"B", u"19:20", u"19:40", nullptr},
+    {"EndsBefore", u"B", u"19:20", u"19:43", nullptr},
+    {"LastRowOfTheChannel", u"F", u"21:00", u"23:00", u"23:05 CCTV-2 周一 21:00 F（已开始125分钟）"},
+    // A reminder that came a lead ahead and is put off to before the start says when it begins.
+    {"BeforeItsStart", u"B", u"19:10", u"19:11", u"19:16 CCTV-1 周一 19:20 B（19:20 开始）", 10},
+    {"ToItsStart", u"B", u"19:10", u"19:15", u"19:20 CCTV-1 周一 19:20 B（刚刚开始）", 10},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReminderSnooze, ::testing::ValuesIn(snoozeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A snooze is kept in the record: a program started before it is due reminds of it then, one
+// started after it is due (the programme still on) at once, and once it came no restart shows it
+// again; after the programme's end it is not shown at all. The catch-up's reminder can be
+// snoozed too.
+TEST_F(ReminderCatchUp, ASnoozeComesOnceWhicheverProgramRuns) {
+    rows.at(u"B"_s)->booked = 1;
+    ASSERT_EQ(startAt(u"19:21"), std::vector<QString>{u"19:21 CCTV-1 周一 19:20 B（已开始1分钟）"_s});
+    clock.setLocal(u"2011-04-11 19:22"_s);
+    ASSERT_EQ(reminders.snooze(scheduler.armed().back().programmes).size(), 1u);
+    reminders.stopReminders();
+    const QByteArray snoozed = test::readFile(record.filePath());
+
+    struct Restart {
+        const char16_t* at;
+        std::vector<QString> armed;
+        bool comes;         // the test lets its instant come in that run
+        bool putBackRecord; // the next run starts from the record as it was before this one
+    };
+    const Restart restarts[] = {
+        {u"19:46", {}, false, true},
+        {u"19:25", {u"19:27 CCTV-1 周一 19:20 B（已开始7分钟）"_s}, false, false},
+        {u"19:30", {u"19:30 CCTV-1 周一 19:20 B（已开始10分钟）"_s}, true, false},
+        {u"19:31", {}, false, false},
+    };
+    for (const Restart& restart : restarts) {
+        SCOPED_TRACE(QString::fromUtf16(restart.at).toStdString());
+        clock.setLocal(u"2011-04-11 "_s + QString::fromUtf16(restart.at));
+        ReminderRecord reread(data.path());
+        RecordingScheduler fresh;
+        BookedList freshList(catalog, clock);
+        // A wake event of its own: the last run's stop left the shared one set.
+        WakeEvent freshWake;
+        ReminderService again(freshList, clock, fresh, freshWake, {});
+        again.keepRecord(reread, {});
+        freshList.rebuildBookedList({});
+        startAndCatchUp(again, catalog, {});
+        std::vector<QString> armed;
+        for (const RecordingScheduler::Armed& a : fresh.armed())
+            armed.push_back(a.due.mid(11, 5) + u' ' + a.text);
+        EXPECT_EQ(armed, restart.armed);
+        if (restart.comes) {
+            const std::uint64_t before = again.cycleCount();
+            freshWake.set();
+            waitForCycles(again, before + 1);
+        }
+        again.stopReminders();
+        if (restart.putBackRecord)
+            data.write(ReminderRecord::fileName.toString(), snoozed);
+    }
+}
+
+// remind, standing down while the desktop program reminds, notes a snooze chosen on its own
+// notification: the running thread finds it at its next re-check, whether it waits for a row or
+// for nothing, and reminds of it at its instant.
+class ReminderOtherProgramsSnooze : public ReminderCatchUp, public ::testing::WithParamInterface<bool> {
+protected:
+    ReminderOtherProgramsSnooze() : ReminderCatchUp(5ms) {}
+};
+
+TEST_P(ReminderOtherProgramsSnooze, IsChosenAtTheNextRecheck) {
+    const bool rowArmed = GetParam();
+    rows.at(u"B"_s)->booked = 1;
+    rows.at(u"C"_s)->booked = rowArmed;
+    std::vector<QString> expected{u"19:21 CCTV-1 周一 19:20 B（已开始1分钟）"_s};
+    if (rowArmed)
+        expected.push_back(u"19:45 CCTV-1 周一 19:45 C"_s);
+    ASSERT_EQ(startAt(u"19:21"), expected);
+
+    ReminderRecord remind(data.path());
+    remind.load();
+    remind.addSnooze(clock.localSecs(u"2011-04-11 19:27"_s), scheduler.armed().front().programmes.at(0));
+    ASSERT_TRUE(remind.save());
+    ASSERT_TRUE(scheduler.waitForArms(expected.size() + 1));
+    EXPECT_EQ(texts().back(), u"19:27 CCTV-1 周一 19:20 B（已开始7分钟）"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waiting, ReminderOtherProgramsSnooze, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ForARow" : "ForNothing"); });
 
 TEST(WakeEvent, IsAnAutoResetEvent) {
     WakeEvent event;

@@ -233,3 +233,24 @@ TEST(ListingFileRead, GivesTheFileOrItsFirstBytesWhateverTheBufferHeldBefore) {
     EXPECT_FALSE(ListingLoader::readListingFile(dir.filePath(u"missing"_s), bytes));
     EXPECT_TRUE(bytes.isEmpty());
 }
+
+TEST_F(ListingLoaderTest, UserChannelsAfterTheCatalogAreEmptiedByAWeekWithoutTheirFile) {
+    ChannelCatalog withMore(std::vector<UserChannel>{{3, u"东方卫视"_s}});
+    Channel& dragon = *withMore.findChannel(u"东方卫视");
+    Channel& cctv2 = *withMore.findChannel(u"CCTV-2");
+    data.write(u"programs/2011-4-11/more-3.txt"_s, "星期三\n20:00 东方\n");
+    data.write(u"programs/2011-4-11/02.txt"_s, "星期三\n20:00 经济\n");
+    ListingLoader::LoadedWeek first = loader.readAllListings(withMore);
+    ASSERT_EQ(first.channels.size(), 94u);
+    ASSERT_TRUE(first.channels.back().has_value()) << "the user channel is read last";
+    ListingLoader::applyListings(withMore, std::move(first));
+    EXPECT_EQ(titles(dragon), (QStringList{u"星期三"_s, u"东方"_s}));
+
+    // The server's week: the catalog's files only, CCTV-2's among them missing.
+    QFile::remove(data.filePath(u"programs/2011-4-11/more-3.txt"_s));
+    QFile::remove(data.filePath(u"programs/2011-4-11/02.txt"_s));
+    data.write(u"programs/2011-4-11/01.txt"_s, "星期三\n20:00 本周\n");
+    ListingLoader::applyListings(withMore, loader.readAllListings(withMore));
+    EXPECT_TRUE(titles(dragon).isEmpty());
+    EXPECT_EQ(titles(cctv2), (QStringList{u"星期三"_s, u"经济"_s})) << "a catalog channel keeps its rows";
+}

@@ -13,6 +13,9 @@
 #include "gui/grid/ProgrammeGridWindow.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/help/HelpDialog.h"
+#include "gui/onnow/OnNowList.h"
+#include "gui/onnow/OnNowModel.h"
+#include "gui/onnow/OnNowWindow.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 #include "gui/probe/WidgetProbe.h"
@@ -427,6 +430,36 @@ TEST_F(FrameAccessibility, DayTabsReadTheirSelectionAndPressAsATap) {
 // A booking, the current programme and the next booking, as a screen reader hears of them: Qt
 // announces a list's new current row and every selection change; the list announces a row whose
 // booking changed, and a command choosing the row the cursor is on already.
+TEST_F(FrameAccessibility, OnNowRowsThatMoveOnOrAreBookedAreAnnounced) {
+    buildStarted();
+    EventRecorder events;
+    if (!events.active())
+        return withoutBridge();
+    frame().runCommand(Command::OnNow);
+    OnNowWindow& window = *frame().onNowWindow();
+    OnNowList& list = *window.list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.hasFocus(); }));
+    list.setCurrentIndex(window.model().index(0));
+
+    events.clear();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(events.count(QAccessible::Focus, &list, 1), 1) << "the focused list's new row";
+
+    // Row 0's programme ends: that row reads anew, the others only count down.
+    const EntryPtr next = window.model().rowAt(0)->next;
+    ASSERT_NE(next, nullptr);
+    events.clear();
+    clock.setNowMs(next->start * 1000);
+    window.followClock();
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 0), 1);
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 2), 0);
+
+    events.clear();
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 1), 1) << "booked: the row's text changed";
+    EXPECT_EQ(events.count(QAccessible::NameChanged, &list, 2), 0);
+}
+
 TEST_F(FrameAccessibility, BookingsAndTheProgramsOwnMovesAreAnnounced) {
     buildStarted();
     EventRecorder events;

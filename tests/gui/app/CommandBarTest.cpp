@@ -45,8 +45,8 @@ TEST_P(CommandBarTest, PopupMenuHoldsTheItemsInOrder) {
                                                          u"帮助"_s, u"关于..."_s, u"-"_s, u"退出"_s}));
     const QMenu* programmes = bar->popupMenu()->actions().at(2)->menu();
     ASSERT_NE(programmes, nullptr);
-    EXPECT_EQ(menuLines(*programmes),
-              (QStringList{u"预订"_s, u"取消预订"_s, u"上一个预订"_s, u"下一个预订"_s, u"当前节目"_s, u"节目表格"_s}));
+    EXPECT_EQ(menuLines(*programmes), (QStringList{u"预订"_s, u"取消预订"_s, u"上一个预订"_s, u"下一个预订"_s,
+                                                   u"当前节目"_s, u"正在播出"_s, u"节目表格"_s}));
 }
 
 TEST_P(CommandBarTest, SevenImageButtonsAfterTheMenuButton) {

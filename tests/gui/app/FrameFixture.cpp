@@ -106,7 +106,7 @@ MainFrame& FrameFixture::build() {
     options.dataFolder = data.path();
     options.clock = systemClock ? nullptr : &clock;
     options.boxes = &boxes;
-    options.scheduler = desktopScheduler ? nullptr : &scheduler;
+    options.scheduler = customScheduler ? customScheduler : desktopScheduler ? nullptr : &scheduler;
     options.settings = &settings;
     options.dialogs = &dialogs;
     options.scale = scale;

@@ -125,6 +125,8 @@ protected:
     ScreenScale scale{96, 96};     // the frame's, at build()
     bool desktopScheduler = false; // build() with the program's own D-Bus scheduler
     bool systemClock = false;      // build() with the program's own clock (in the settings' zone)
+    // Set: build() with this scheduler instead of either.
+    NotificationScheduler* customScheduler = nullptr;
     int finishedRuns = 0;
     std::vector<std::pair<int, int>> outcomes;
 

@@ -7,6 +7,7 @@
 #include "gui/controls/DayTabControl.h"
 #include "gui/controls/PageTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/preview/FindBar.h"
 #include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 #include "gui/probe/WidgetProbe.h"
@@ -432,6 +433,31 @@ TEST_F(MainFrameTest, AcceleratorsActFromAnyControlOfTheFrameAndDisabledOnesAreS
     QTest::keyClick(edit, Qt::Key_X);
     EXPECT_EQ(counter.presses, 2);
     EXPECT_EQ(edit->text(), u"x"_s);
+}
+
+TEST_F(MainFrameTest, FindKeysBelongToTheListingsPageOnly) {
+    buildStarted();
+    FindBar& bar = *frame().previewPage().findBar();
+    switchTo(1);
+    QLineEdit* edit = frame().bookingPage().programEdit();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_F3);
+    EXPECT_TRUE(bar.isHidden()) << "the booking page has no find bar";
+
+    switchTo(0);
+    ProgramListBox& list = shownList();
+    list.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.hasFocus(); }, 2000));
+    QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), bar.edit());
+    // The frame's key handling leaves the bar's keys to it: Escape closes it, and the focus is
+    // back in the list.
+    QTest::keyClick(bar.edit(), Qt::Key_Escape);
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), &shownList());
 }
 
 TEST_F(MainFrameTest, ExitConfirmationFromTheMenuAndFromTheWindowManager) {

@@ -58,14 +58,15 @@ TEST_F(ProgrammeGridFrameTest, F6AndTheProgrammeMenuOpenTheGridOnToday) {
     EXPECT_LE(view().currentCell()->start, clock.nowSecs()) << "the programme on the air";
     EXPECT_GT(view().currentCell()->end, clock.nowSecs());
 
-    // The item after 当前节目, with its key beside it.
+    // The item after 当前节目 and 正在播出, with its key beside it.
     auto* menu = frame().commandBar().findChild<QMenu*>(u"节目"_s);
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> items = menu->actions();
     const qsizetype current = items.indexOf(frame().commandAction(Command::CurrentProgramme));
     ASSERT_GE(current, 0);
-    ASSERT_LT(current + 1, items.size());
-    QAction* item = items[current + 1];
+    ASSERT_LT(current + 2, items.size());
+    EXPECT_EQ(items[current + 1], frame().commandAction(Command::OnNow));
+    QAction* item = items[current + 2];
     EXPECT_EQ(item, frame().commandAction(Command::ProgrammeGrid));
     EXPECT_EQ(item->text(), u"节目表格"_s);
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F6));

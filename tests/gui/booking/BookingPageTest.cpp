@@ -1,5 +1,7 @@
 #include "BookingPageFixture.h"
 
+#include "core/schedule/ChannelList.h"
+
 #include "gui/booking/TimeEdit.h"
 #include "gui/controls/CheckListBoxEx.h"
 #include "gui/controls/ContainerWindow.h"
@@ -119,11 +121,12 @@ TEST_F(BookingPageTest, StartsEmptyWithTheDefaultFieldsAndEveryChannelInCatalogO
     EXPECT_EQ(page.currentRule(), -1);
     EXPECT_EQ(fields(), (Fields{{}, u"00:00"_s, u"23:59"_s, u"[指定频道]"_s}));
     EXPECT_EQ(page.countLabel()->text(), u"(共0个节目)"_s);
-    ASSERT_EQ(page.channelCombo()->count(), 1 + 93);
+    ASSERT_EQ(page.channelCombo()->count(), 2 + 93);
+    EXPECT_EQ(page.channelCombo()->itemText(1), u"[收藏频道]"_s);
     QStringList names;
     world.catalog.forEachChannel([&](const Channel& c) { names << c.displayName; });
     for (int i = 0; i < 93; ++i)
-        EXPECT_EQ(page.channelCombo()->itemText(i + 1), names[i]);
+        EXPECT_EQ(page.channelCombo()->itemText(i + 2), names[i]);
     // Tab order: rules, fields, channel, the four buttons, the booked list.
     const std::vector<QWidget*> order{page.ruleList(),
                                       page.programEdit(),
@@ -518,6 +521,21 @@ TEST_F(BookingPageTest, RefreshUserRowsReplacesOnlyTheUserRowsAndWakes) {
               (QStringList{u"CCTV-5 周三 21:00 体育新闻"_s, u"CCTV-1 周三 19:38 焦点访谈"_s,
                            u"CCTV-1 周四 19:00 新闻联播"_s}));
     EXPECT_EQ(page.countLabel()->text(), u"(共3个节目)"_s) << "the count follows the rows shown";
+    EXPECT_TRUE(world.wake.isSet());
+}
+
+TEST_F(BookingPageTest, FavouritesRuleFollowsTheFavourites) {
+    ChannelList channels(world.catalog, {u"CCTV-2"_s});
+    page.setRules({rule(u"收藏"_s, u"新闻"_s, {}, {}, u"[收藏频道]"_s)});
+    page.applyRules();
+    EXPECT_EQ(bookedTitles(*page.bookedListBox()), QStringList{u"CCTV-2 周五 19:00 晚间新闻"_s});
+    EXPECT_EQ(fields().channel, u"[收藏频道]"_s) << "the combo shows the stored channel text";
+    world.wake.waitFor(std::chrono::milliseconds(0));
+
+    channels.setFavourite(*world.catalog.findChannel(u"CCTV-5"), true);
+    channels.setFavourite(*world.catalog.findChannel(u"CCTV-2"), false);
+    page.reapplyFavouriteRules();
+    EXPECT_EQ(bookedTitles(*page.bookedListBox()), QStringList{u"CCTV-5 周三 21:00 体育新闻"_s});
     EXPECT_TRUE(world.wake.isSet());
 }
 

@@ -24,8 +24,9 @@ void installFixtureWeek(const TempDataFolder& data, const QString& weekFolder) {
         data.write(QDir(data.path()).relativeFilePath(weekFolder + name), readFile(fixture.filePath(name)));
 }
 
-PreviewPageScene::PreviewPageScene(const gui::ScreenScale& pageScale, const QString& now)
-    : clock("Asia/Shanghai", now), scale(pageScale) {
+PreviewPageScene::PreviewPageScene(const gui::ScreenScale& pageScale, const QString& now,
+                                   const std::vector<UserChannel>& moreChannels)
+    : clock("Asia/Shanghai", now), catalog(moreChannels), scale(pageScale) {
     page = std::make_unique<gui::PreviewPage>(catalog, store, clock, scale);
     page->resize(scale.scaleX(240), scale.scaleY(200));
     if (!showActive(*page))

@@ -26,8 +26,10 @@ void installFixtureWeek(const TempDataFolder& data, const QString& weekFolder);
 // The page is shown but not initialised, and no listing is installed yet.
 class PreviewPageScene {
 public:
+    // `moreChannels`: the user's own channels after the catalog's.
     explicit PreviewPageScene(const gui::ScreenScale& scale = gui::ScreenScale(96, 96),
-                              const QString& now = QStringLiteral("2011-04-13 12:10"));
+                              const QString& now = QStringLiteral("2011-04-13 12:10"),
+                              const std::vector<UserChannel>& moreChannels = {});
     ~PreviewPageScene();
 
     void installCurrentWeek() const { installFixtureWeek(data, store.currentWeekFolder()); }

@@ -593,6 +593,47 @@ TEST_F(PreviewPageTest, CurrentProgrammeNearTheDaysEndSelectsTheRowOnTheAir) {
     }
 }
 
+TEST_F(PreviewPageTest, TheRowOnTheAirHasItsTimeOnATint) {
+    struct Case {
+        const char* now;
+        int tab;
+        int onAir; // the row drawn as on the air, -1 for none of this list
+    };
+    const Case cases[] = {
+        {"2011-04-13 12:10", 3, 5},
+        {"2011-04-13 05:00", 2, 2}, // Tuesday's last row lasts until Wednesday's first
+        {"2011-04-13 05:00", 3, -1},
+        {"2011-04-13 23:00", PreviewPage::weekTab, 23}, // Wednesday's 22:00 in the week list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " tab " + std::to_string(c.tab));
+        scene.clock.setLocal(QString::fromLatin1(c.now));
+        scene.clickTab(c.tab);
+        ProgramListBox& list = scene.list(c.tab);
+        list.setCurrentSelection(-1);
+        list.setTopIndex(std::max(0, c.onAir - 1));
+        const QImage shot = renderWidget(*list.viewport());
+        int tinted = -1;
+        for (int row = 0; row < list.count(); ++row) {
+            const QRect rect = list.itemRect(row);
+            const ProgramEntry* entry = list.entryAt(row);
+            if (entry == nullptr || entry->timeText.isEmpty() || !list.viewport()->rect().contains(rect.center()))
+                continue;
+            const int timeLeft = scene.scale.scaleX(1) + scene.scale.scaleX(14) + scene.scale.scaleX(2);
+            if (pixelAt(shot, timeLeft - 1, rect.top() + 1) == ProgramListBox::onAirBackground)
+                tinted = tinted == -1 ? row : -2;
+        }
+        EXPECT_EQ(tinted, c.onAir);
+        if (c.onAir >= 0) {
+            EXPECT_EQ(list.paintedOnAir(), list.entryAt(c.onAir));
+        }
+    }
+    // A list of several channels' rows (the booked list) marks none.
+    scene.list(3).setOnAirChannel(nullptr);
+    renderWidget(*scene.list(3).viewport());
+    EXPECT_EQ(scene.list(3).paintedOnAir(), nullptr);
+}
+
 // ---- reload -----------------------------------------------------------------------------------
 
 TEST_F(PreviewPageTest, ReloadRefillsTheShownListWithNewEntriesAndEmptiesTheOthers) {

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/controls/ScreenScale.h"
+
+#include "core/platform/Clock.h"
+#include "core/schedule/ChannelCatalog.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+namespace qarlin::gui {
+
+class OnNowList;
+class OnNowModel;
+class OnNowRowDelegate;
+
+// The window "正在播出": every channel of the chosen group (all channels first) in catalog order
+// with the programme on the air, a bar of how much of it has passed, the minutes left and the next
+// programme. It follows the clock: at each programme's end its row moves on, and the bars and
+// minutes change each minute, without reading the other rows again. Enter or a double click asks
+// for the row's programme (the one on the air, else the next) in the listings page; Space asks to
+// toggle the booking of the one on the air. Escape closes the window.
+//
+//   OnNowWindow window(catalog, clock, scale, frame);
+//   connect(&window, &OnNowWindow::showRequested, ...);   // channel, day, row
+//   window.open();                                       // read afresh, shown, raised
+class OnNowWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, const ScreenScale& scale, QWidget* parent = nullptr);
+    ~OnNowWindow() override;
+
+    // Reads every row at now, shows and raises the window with the focus in its list.
+    void open();
+    // The listings were reloaded: every row is read again, the chosen channel stays chosen.
+    void reload();
+    // A booking changed somewhere: the marks are drawn again.
+    void bookingsChanged();
+    // Catches up with the clock (rows whose programme ended move on) and arms the timer for the
+    // next change.
+    void followClock();
+    // The timer's interval for the next change in milliseconds; -1 when it is not armed.
+    int followInterval() const;
+
+    OnNowModel& model() const { return *m_model; }
+    OnNowList* list() const { return m_list; }
+    QComboBox* groupFilter() const { return m_groups; }
+    OnNowRowDelegate& rowDelegate() const { return *m_delegate; }
+
+    static QString title();
+
+Q_SIGNALS:
+    // Show `entry` of `channel`, listed on `day`, in the listings page.
+    void showRequested(const qarlin::Channel* channel, int day, const qarlin::EntryPtr& entry);
+    // Book or unbook `entry` as the lists' toggle does.
+    void toggleRequested(const qarlin::EntryPtr& entry);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void chooseGroup(int choice);
+    void onShownRequested(int row);
+    void onToggleRequested(int row);
+    void armFollowing();
+    std::vector<const Channel*> channelsOf(int choice) const;
+
+    const ChannelCatalog& m_catalog;
+    const Clock& m_clock;
+    ScreenScale m_scale;
+    OnNowModel* m_model;
+    OnNowRowDelegate* m_delegate;
+    QLabel* m_groupLabel;
+    QComboBox* m_groups;
+    OnNowList* m_list;
+    QTimer m_follow;
+};
+
+} // namespace qarlin::gui
