@@ -14,6 +14,11 @@ target_compile_definitions(qarlin_build_flags INTERFACE
 if(QARLIN_SANITIZE)
     add_compile_options(-fsanitize=${QARLIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${QARLIN_SANITIZE})
+    if(QARLIN_SANITIZE MATCHES "thread")
+        # Every program that links the flags gets the suppressions of Qt's event queue.
+        target_sources(qarlin_build_flags INTERFACE
+            $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/TsanQtSuppressions.cpp>)
+    endif()
 endif()
 if(QARLIN_FUZZ)
     # Every library of a fuzz build carries coverage instrumentation; only fuzz targets link the driver.

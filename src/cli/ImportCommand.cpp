@@ -12,6 +12,7 @@
 #include "core/xmltv/XmltvImport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,11 +21,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <optional>
 #include <unistd.h>
@@ -43,30 +42,28 @@ const QString channelOption = u"channel"_s;
 // A real guide is 50–200 MB uncompressed; more than this is no guide (with or without a length).
 constexpr std::uint64_t maxGuideBytes = 1024ULL * 1024 * 1024;
 
-// Waits for the one download of a guide.
+// Runs the main thread's events until the one download of a guide is over: its terminal
+// report, made on the downloader's worker, reaches this thread queued.
 class DownloadWait final {
 public:
-    // The downloader's terminal report ends the wait.
     void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed) {
         if (kind != ProgressEvent || (!failed && received != total))
             return;
-        {
-            const std::lock_guard guard(m_mutex);
-            m_done = true;
-            m_ok = !failed;
-        }
-        m_changed.notify_all();
+        QMetaObject::invokeMethod(
+            &m_loop,
+            [this, failed] {
+                m_ok = !failed;
+                m_loop.quit();
+            },
+            Qt::QueuedConnection);
     }
     bool wait() {
-        std::unique_lock guard(m_mutex);
-        m_changed.wait(guard, [this] { return m_done; });
+        m_loop.exec();
         return m_ok;
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
+    QEventLoop m_loop;
     bool m_ok = false;
 };
 

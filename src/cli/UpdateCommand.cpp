@@ -13,12 +13,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QUrl>
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -31,40 +30,6 @@ const QString urlOption = u"url"_s;
 const QString proxyOption = u"proxy"_s;
 const QString reloadOnlyOption = u"reload-only"_s;
 const QString quietOption = u"quiet"_s;
-
-// Hands the service's reports from its workers to the waiting main thread; status texts go to
-// the progress line unless there is none (--quiet).
-class WaitingObserver final : public UpdateObserver {
-public:
-    explicit WaitingObserver(UpdateProgress* progress) : m_progress(progress) {}
-
-    void statusText(const QString& text) override {
-        if (m_progress != nullptr)
-            m_progress->show(text);
-    }
-    void downloadDone(bool ok) override { settle(m_download, ok); }
-
-    bool waitForDownload() { return waitFor(m_download); }
-
-private:
-    void settle(std::optional<bool>& stage, bool ok) {
-        {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            stage = ok;
-        }
-        m_changed.notify_all();
-    }
-    bool waitFor(std::optional<bool>& stage) {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [&] { return stage.has_value(); });
-        return *stage;
-    }
-
-    UpdateProgress* m_progress;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<bool> m_download;
-};
 
 // What the command line asks of one update.
 struct UpdateRequest {
@@ -129,16 +94,16 @@ class UpdateRun final {
 public:
     UpdateRun(Session& session, UpdateRequest request)
         : m_session(session), m_console(session.console()), m_request(std::move(request)),
-          m_progress(m_console, !m_console.json() && m_console.errorIsTerminal()),
-          m_observer(m_request.quiet ? nullptr : &m_progress), m_service(makeService()) {
-        m_service.setObserver(&m_observer);
+          m_progress(m_console, !m_console.json() && m_console.errorIsTerminal()), m_service(makeService()) {
+        // The workers' status texts reach this thread queued, while downloadAndInstall waits.
+        QObject::connect(m_service.get(), &UpdateService::statusText, m_service.get(),
+                         [this](const QString& text) { showStatus(text); });
         // The user asked for this update: a week that installs completely replaces the installed
         // one. The writer lock is held only while the store is written, not during the transfer,
         // so booking meanwhile is not held up.
-        m_service.setReplaceInstalledWeek(true);
-        m_service.setInstallGuard([this] { return beginInstall(); }, [&session] { session.unlockWriting(); });
+        m_service->setReplaceInstalledWeek(true);
+        m_service->setInstallGuard([this] { return beginInstall(); }, [&session] { session.unlockWriting(); });
     }
-    ~UpdateRun() { m_service.setObserver(nullptr); }
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;
 
@@ -146,7 +111,7 @@ public:
         const QStringList before = installedWeeks(m_session.store());
         // The titles of the single bookings are on the rows of the week a download may replace.
         const BookingFollower held = m_request.download ? m_session.holdBookings() : BookingFollower();
-        m_observer.statusText(QString::fromUtf16(UpdateService::waitingText));
+        showStatus(QString::fromUtf16(UpdateService::waitingText));
         if (m_request.download && !downloadAndInstall())
             return m_heldBy ? heldByDesktop() : failed();
         reload();
@@ -167,17 +132,33 @@ private:
         return options;
     }
 
-    UpdateService makeService() const {
+    std::unique_ptr<UpdateService> makeService() const {
         if (m_request.guide.isEmpty())
-            return UpdateService(m_session.store(), m_request.url, options());
-        return UpdateService(m_session.store(),
-                             UpdateService::GuideSource{m_request.guide, std::make_shared<XmltvGuideInstaller>(
-                                                                             m_session.store(), m_request.mapFile)},
-                             options());
+            return std::make_unique<UpdateService>(m_session.store(), m_request.url, options());
+        return std::make_unique<UpdateService>(
+            m_session.store(),
+            UpdateService::GuideSource{m_request.guide,
+                                       std::make_shared<XmltvGuideInstaller>(m_session.store(), m_request.mapFile)},
+            options());
     }
 
+    // Status texts go to the progress line unless there is none (--quiet).
+    void showStatus(const QString& text) {
+        if (!m_request.quiet)
+            m_progress.show(text);
+    }
+
+    // Runs this thread's events until the download stage is over; its status texts, queued
+    // before its end, are shown first.
     bool downloadAndInstall() {
-        const bool ok = m_service.startUpdate() == 0 && m_observer.waitForDownload();
+        bool ok = false;
+        QEventLoop loop;
+        QObject::connect(m_service.get(), &UpdateService::downloadDone, &loop, [&](bool done) {
+            ok = done;
+            loop.quit();
+        });
+        if (m_service->startUpdate() == 0)
+            loop.exec();
         m_progress.finish();
         return ok;
     }
@@ -201,7 +182,7 @@ private:
     // Nothing waits on a response here, so the week loads on this thread rather than on the
     // service's reload worker: no thread to start, and the rows land in this thread's heap.
     void reload() {
-        m_observer.statusText(QString::fromUtf16(UpdateService::reloadingText));
+        showStatus(QString::fromUtf16(UpdateService::reloadingText));
         m_session.loadListings();
         m_progress.finish();
     }
@@ -231,18 +212,18 @@ private:
     void explainDownload() const {
         if (!m_request.download)
             return;
-        for (const QString& line : DownloadFailureText::detail(m_service))
+        for (const QString& line : DownloadFailureText::detail(*m_service))
             m_console.note(line);
     }
 
     QStringList addedWeeks(const QStringList& before) const {
         // A guide's weeks in their order, also those that replaced installed ones of the same name.
-        QStringList added = m_service.installedWeeks();
+        QStringList added = m_service->installedWeeks();
         for (const QString& week : installedWeeks(m_session.store()))
             if (!before.contains(week) && !added.contains(week))
                 added.append(week);
         // A week that replaced an installed one of the same name is installed too.
-        const QString replaced = m_service.installedWeek();
+        const QString replaced = m_service->installedWeek();
         if (!replaced.isEmpty() && !added.contains(replaced))
             added.append(replaced);
         return added;
@@ -280,10 +261,9 @@ private:
     const Console& m_console;
     const UpdateRequest m_request;
     UpdateProgress m_progress;
-    WaitingObserver m_observer;
     // Set by the install guard on the download worker, read after the download stage is over.
     std::optional<InstanceLock::Holder> m_heldBy;
-    UpdateService m_service;
+    std::unique_ptr<UpdateService> m_service;
 };
 
 int runUpdate(Session& session, const CommandLine& commandLine) {

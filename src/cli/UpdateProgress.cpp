@@ -22,7 +22,6 @@ QString UpdateProgress::barLine(const QString& text, int percent) {
 }
 
 void UpdateProgress::show(const QString& text) {
-    const std::lock_guard<std::mutex> guard(m_mutex);
     if (text == m_last)
         return;
     m_last = text;
@@ -36,7 +35,6 @@ void UpdateProgress::show(const QString& text) {
 }
 
 void UpdateProgress::finish() {
-    const std::lock_guard<std::mutex> guard(m_mutex);
     if (m_lineOpen)
         m_console.rawError(u"\n"_s);
     m_lineOpen = false;

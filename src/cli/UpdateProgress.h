@@ -4,13 +4,11 @@
 
 #include <QString>
 
-#include <mutex>
-
 namespace qarlin::cli {
 
 // Shows the update's status texts on stderr: on a terminal one line redrawn in place, with a
 // bar for the percentage of "正在获取节目信息(42%)..."; elsewhere one plain line per new text.
-// Texts come from the update's worker threads.
+// Called on the main thread only: the workers' texts reach it queued.
 class UpdateProgress final {
 public:
     UpdateProgress(const Console& console, bool terminal) : m_console(console), m_terminal(terminal) {}
@@ -27,7 +25,6 @@ public:
 private:
     const Console& m_console;
     const bool m_terminal;
-    std::mutex m_mutex;
     QString m_last;
     bool m_lineOpen = false;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -68,33 +69,23 @@ DesktopNotificationScheduler::armReminder(const QDateTime& due, const QString& t
 }
 
 void DesktopNotificationScheduler::withdraw(Handle handle) {
-    bool dueNow = false;
+    std::optional<Pending> dueNow;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         const auto found = m_pending.find(handle);
         if (found == m_pending.end())
             return;
         // Its instant has come but the timer has not run yet: the reminder is shown, not dropped.
-        if (found->second.dueMs <= m_clock.nowMs()) {
-            m_withdrawnDue.push_back(std::move(found->second));
-            dueNow = true;
-        }
+        if (found->second.dueMs <= m_clock.nowMs())
+            dueNow = std::move(found->second);
         m_pending.erase(found);
     }
+    // The reminder thread withdrew it itself, so it is awake: delivering leaves the wake event as
+    // it is. The queued call carries its own copy.
     if (dueNow)
-        QMetaObject::invokeMethod(this, &DesktopNotificationScheduler::deliverWithdrawn, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reminder = std::move(*dueNow)] { deliver(reminder); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DesktopNotificationScheduler::reschedule, Qt::QueuedConnection);
-}
-
-void DesktopNotificationScheduler::deliverWithdrawn() {
-    std::vector<Pending> due;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        due.swap(m_withdrawnDue);
-    }
-    // The reminder thread withdrew these itself, so it is awake: the wake event stays as it is.
-    for (const Pending& reminder : due)
-        deliver(reminder);
 }
 
 int DesktopNotificationScheduler::pendingCount() const {

@@ -43,7 +43,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace qarlin {
 
@@ -108,11 +107,11 @@ private:
     DesktopNotificationScheduler(const Clock& clock, WakeEvent& wake, std::optional<QDBusConnection> bus,
                                  Presenter presenter, std::chrono::milliseconds recheck, QObject* parent);
 
-    // These run in the scheduler's thread. Other threads reach them through queued calls that
-    // carry nothing: what they act on is in the members below, under m_mutex.
+    // These run in the scheduler's thread; other threads reach them through queued calls (a
+    // withdrawn due reminder travels as the call's own copy). reschedule and fireDue read the
+    // members below under m_mutex.
     void reschedule();
     void fireDue();
-    void deliverWithdrawn();
     void deliver(const Pending& reminder);
     void sendNotify(const Pending& reminder, Capabilities capabilities);
 
@@ -125,7 +124,6 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<Handle, Pending> m_pending; // under m_mutex
-    std::vector<Pending> m_withdrawnDue; // under m_mutex: withdrawn at their instant, to be shown
     Handle m_nextHandle = 1;             // under m_mutex
     // Scheduler thread only: what the service said it can do, the actions offered, and the
     // programmes of the shown notifications that offer actions, by the service's id.

@@ -65,7 +65,10 @@ bool UpdateService::isWebAddress(const QString& location) {
 }
 
 UpdateService::~UpdateService() {
-    setObserver(nullptr);
+    {
+        const std::lock_guard lock(m_reportMutex);
+        m_reporting = false;
+    }
     if (m_guideWorker.joinable())
         m_guideWorker.join();
     if (m_reloadWorker.joinable())
@@ -73,15 +76,10 @@ UpdateService::~UpdateService() {
     // m_downloader goes next: it cancels its transfer and joins its worker.
 }
 
-void UpdateService::setObserver(UpdateObserver* observer) {
-    const std::lock_guard lock(m_observerMutex);
-    m_observer = observer;
-}
-
-template <typename Call> void UpdateService::notify(Call call) {
-    const std::lock_guard lock(m_observerMutex);
-    if (m_observer != nullptr)
-        call(*m_observer);
+template <typename Signal, typename... Args> void UpdateService::report(Signal signal, const Args&... args) {
+    const std::lock_guard lock(m_reportMutex);
+    if (m_reporting)
+        Q_EMIT(this->*signal)(args...);
 }
 
 QString UpdateService::temporaryFolder() const {
@@ -186,7 +184,7 @@ void UpdateService::installGuide(const QString& file) {
     m_installedWeek.clear();
     m_installedWeeks.clear();
     const QString reloading = QString::fromUtf16(reloadingText);
-    notify([&](UpdateObserver& observer) { observer.statusText(reloading); });
+    report(&UpdateService::statusText, reloading);
     bool ok = false;
     if (!m_beginInstall || m_beginInstall()) {
         const GuideInstaller::Result result = m_guide.installer->install(file, m_guide.location);
@@ -205,7 +203,7 @@ void UpdateService::installGuide(const QString& file) {
         QFile::remove(m_guideDownload);
     // The archive file served only as this run's lock (see startUpdate).
     QFile::remove(archivePath());
-    notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
+    report(&UpdateService::downloadDone, ok);
 }
 
 bool UpdateService::startReload(std::function<void()> reload) {
@@ -215,10 +213,10 @@ bool UpdateService::startReload(std::function<void()> reload) {
         m_reloadWorker = std::thread([this, reload = std::move(reload)] {
             if (reload)
                 reload();
-            notify([](UpdateObserver& observer) { observer.reloadDone(true); });
+            report(&UpdateService::reloadDone, true);
         });
     } catch (const std::system_error&) {
-        notify([](UpdateObserver& observer) { observer.reloadDone(false); });
+        report(&UpdateService::reloadDone, false);
         return false;
     }
     return true;
@@ -227,20 +225,19 @@ bool UpdateService::startReload(std::function<void()> reload) {
 void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                      QStringView text) {
     if (kind == StatusEvent) {
-        const QString copy = text.toString();
-        notify([&](UpdateObserver& observer) { observer.statusText(copy); });
+        report(&UpdateService::statusText, text.toString());
         return;
     }
     if (failed) {
         if (!m_guideDownload.isEmpty())
             QFile::remove(m_guideDownload);
-        notify([](UpdateObserver& observer) { observer.downloadDone(false); });
+        report(&UpdateService::downloadDone, false);
         return;
     }
     if (received <= total && total != 0) {
         const std::uint64_t percent = received * 100 / total;
         const QString status = QString::fromUtf16(progressFormat).arg(percent);
-        notify([&](UpdateObserver& observer) { observer.statusText(status); });
+        report(&UpdateService::statusText, status);
     }
     if (received == total && fetchesGuide()) {
         installGuide(m_guideDownload);
@@ -251,8 +248,8 @@ void UpdateService::onDownloadReport(DownloadEventKind kind, std::uint64_t recei
         // archive, or one over its budget, fails the stage.
         QString replacedWeek;
         const bool ok = installArchive(m_downloader.localPath(), &replacedWeek) != InstallOutcome::Failed;
-        notify([ok](UpdateObserver& observer) { observer.downloadDone(ok); });
-        // The week the new one replaced goes only now, on this worker, while the observer
+        report(&UpdateService::downloadDone, ok);
+        // The week the new one replaced goes only now, on this worker, while the receiver
         // reloads the listings; the next installation removes it if this run is cut off first.
         if (!replacedWeek.isEmpty())
             TreeRemover::remove(replacedWeek);

@@ -5,25 +5,25 @@
 //
 // Usage (a dialog or the command line):
 //
-//     class MyObserver final : public UpdateObserver { ... };   // forwards to the GUI, or waits
 //     UpdateService service(store, settings.scheduleArchiveUrl(), {settings.carrierProxy()});
-//     service.setObserver(&observer);
-//     if (service.startUpdate() != 0)  → could not start: no reload, no message
-//     observer.downloadDone(ok)        → ok: service.startReload([&] { reload the listings; });
+//     connect(&service, &UpdateService::statusText, receiver, ...);     // and the two below
+//     if (service.startUpdate() != 0)  → could not start: no reload, no signal
+//     downloadDone(ok)                 → ok: service.startReload([&] { reload the listings; });
 //                                        not ok: the failure message (failureMessage)
-//     observer.reloadDone(ok)          → the run is over; result = ok
+//     reloadDone(ok)                   → the run is over; result = ok
 //
-// Observer calls arrive on the service's worker threads (download or reload worker), never on
-// the thread that made the service. An observer must not block waiting for that thread (for
-// example a blocking queued call into a GUI thread that may be destroying the service): copy
-// the values and post them. Destroying the service cancels a running download, waits for the
-// workers (about a second at most for the download; a reload runs to its end) and makes no
-// further observer call.
+// The signals are emitted on the service's worker threads (download or reload worker), so a
+// receiver living on the thread that made the service gets them queued, in the order they were
+// emitted, with copies of their arguments; a direct connection runs on the worker and must not
+// block waiting for the receiver's thread. Destroying the service cancels a running download,
+// waits for the workers (about a second at most for the download; a reload runs to its end) and
+// emits nothing more once it has begun; what was queued before still arrives.
 
 #include "core/schedule/GuideInstaller.h"
 #include "core/schedule/WeekInstaller.h"
 #include "core/update/HttpDownloader.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -59,22 +59,9 @@ struct LocalFailure {
     QString reason; // TemporaryFolder: what the folder's check found, a sentence
 };
 
-class UpdateObserver {
-public:
-    virtual ~UpdateObserver() = default;
-    // A new status line ("正在连接服务器...", "正在获取节目信息(42%)..."). Download worker.
-    virtual void statusText(const QString& text) { (void)text; }
-    // The download stage is over: true after a complete download whose archive was installed or
-    // had nothing to install (no archive, no week date, an installed week kept); false after a
-    // failed download, a damaged archive or one over its budget, or a refused install guard.
-    // The last call of the download worker.
-    virtual void downloadDone(bool ok) { (void)ok; }
-    // The reload stage is over: true when the reload ran, false when its worker could not be
-    // started (then this call is made on the thread that called startReload).
-    virtual void reloadDone(bool ok) { (void)ok; }
-};
+class UpdateService final : public QObject {
+    Q_OBJECT
 
-class UpdateService final {
 public:
     static inline constexpr char16_t waitingText[] = u"请稍候...";
     static inline constexpr char16_t progressFormat[] = u"正在获取节目信息(%1%)...";
@@ -106,9 +93,6 @@ public:
     UpdateService(const UpdateService&) = delete;
     UpdateService& operator=(const UpdateService&) = delete;
 
-    // Receiver of status texts and stage ends; null until set. Set it before startUpdate; setting
-    // null detaches it (waiting for an observer call in progress to return).
-    void setObserver(UpdateObserver* observer);
     // Whether an installed folder of the archive's week is replaced (atomically, and only by an
     // archive that installed completely) or left untouched. Off by default; updates the user asks
     // for turn it on. Set it before startUpdate.
@@ -129,10 +113,10 @@ public:
     // service, in this process or another, is downloading into the same data folder, 3 when the
     // temporary folder cannot be made a private folder (see PrivateFolder), 1 otherwise.
     int startUpdate();
-    // Runs `reload` on the reload worker, then reports reloadDone(true). False after
-    // reloadDone(false) when the worker cannot be started; false without a call when a reload
+    // Runs `reload` on the reload worker, then emits reloadDone(true). False after
+    // reloadDone(false) when the worker cannot be started; false without a signal when a reload
     // was already started.
-    // Call it from the thread that made the service (not from inside an observer call).
+    // Call it from the thread that made the service (not from a slot connected directly).
     bool startReload(std::function<void()> reload);
 
     // <data folder>/tmp/ (ends with "/") and <tmp>showtime.zip.
@@ -174,8 +158,22 @@ public:
     // A date that no calendar has (month 13, day 40, a negative or overflowing number) fails.
     static bool readWeekDate(const QString& path, QString& key);
 
+Q_SIGNALS:
+    // A new status line ("正在连接服务器...", "正在获取节目信息(42%)..."). Download worker.
+    void statusText(const QString& text);
+    // The download stage is over: true after a complete download whose archive was installed or
+    // had nothing to install (no archive, no week date, an installed week kept); false after a
+    // failed download, a damaged archive or one over its budget, or a refused install guard.
+    // The download worker's last signal.
+    void downloadDone(bool ok);
+    // The reload stage is over: true when the reload ran (reload worker), false when its worker
+    // could not be started (then emitted on the thread that called startReload).
+    void reloadDone(bool ok);
+
 private:
-    template <typename Call> void notify(Call call);
+    // Emits `signal` unless the service is being destroyed; the destructor waits for an emission
+    // in progress, so no signal leaves a worker once destruction has begun.
+    template <typename Signal, typename... Args> void report(Signal signal, const Args&... args);
     InstallOutcome extractAndInstall(ArchiveReader& archive, const QString& archivePath, QString* replacedWeek);
     void removeLeftovers() const;
     int failLocally(LocalFailure::Step step, const QString& path, int error, int code);
@@ -185,8 +183,8 @@ private:
 
     const ScheduleStore& m_store;
     QString m_archiveUrl;
-    std::recursive_mutex m_observerMutex; // held during every observer call
-    UpdateObserver* m_observer = nullptr;
+    std::recursive_mutex m_reportMutex; // held during every emission from a worker
+    bool m_reporting = true;
     bool m_replaceInstalledWeek = false;
     std::function<bool()> m_beginInstall;
     std::function<void()> m_endInstall;

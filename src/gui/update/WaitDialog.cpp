@@ -36,22 +36,6 @@ constexpr int lastPhase = 12;
 
 } // namespace
 
-// Observer calls arrive on the service's workers: each report is copied into the dialog's queue
-// under its lock, and a queued call (made by name, so no functor of ours crosses threads) has the
-// GUI thread take them out; no worker ever waits for the GUI thread. The service is destroyed (its
-// workers joined) before this forwarder and the dialog, so no report can outlive its receiver.
-class WaitDialog::Forwarder final : public UpdateObserver {
-public:
-    explicit Forwarder(WaitDialog& dialog) : m_dialog(dialog) {}
-
-    void statusText(const QString& text) override { m_dialog.enqueue({Report::Status, text, false}); }
-    void downloadDone(bool ok) override { m_dialog.enqueue({Report::DownloadDone, QString(), ok}); }
-    void reloadDone(bool ok) override { m_dialog.enqueue({Report::ReloadDone, QString(), ok}); }
-
-private:
-    WaitDialog& m_dialog;
-};
-
 WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
                        std::function<void()> reloadOnWorker, std::function<void()> finishOnGui, QWidget* owner,
                        const ScreenScale& scale)
@@ -62,7 +46,7 @@ WaitDialog::WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::fu
                        std::function<void()> finishOnGui, QWidget* owner, const ScreenScale& scale)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_scale(scale), m_mode(mode),
       m_reloadOnWorker(std::move(reloadOnWorker)), m_finishOnGui(std::move(finishOnGui)),
-      m_forwarder(std::make_unique<Forwarder>(*this)), m_service(std::move(service)) {
+      m_service(std::move(service)) {
     setObjectName(u"WaitDialog"_s);
     // Without a frame there is no caption to name the dialog: screen readers hear the program's
     // name, then the status line.
@@ -85,7 +69,12 @@ WaitDialog::WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::fu
     setFixedSize(std::max(units.x(132), bar.right() + 1 + m_scale.scaleX(barLeft)),
                  std::max(units.y(36), bar.bottom() + 1 + m_scale.scaleY(barLeft)));
 
-    m_service->setObserver(m_forwarder.get());
+    // The service's workers report queued: the GUI thread takes each report in order, with its
+    // own copy, and no worker waits for it. Queued also when a report comes from this thread (a
+    // reload that cannot start), so a stage never ends inside the call that began it.
+    connect(m_service.get(), &UpdateService::statusText, this, &WaitDialog::showStatus, Qt::QueuedConnection);
+    connect(m_service.get(), &UpdateService::downloadDone, this, &WaitDialog::downloadDone, Qt::QueuedConnection);
+    connect(m_service.get(), &UpdateService::reloadDone, this, &WaitDialog::reloadDone, Qt::QueuedConnection);
     // An update that downloads is one the user (or the week's start) asked for: a fresh archive
     // replaces a week already installed.
     m_service->setReplaceInstalledWeek(m_mode != 0);
@@ -129,38 +118,6 @@ void WaitDialog::start() {
         return;
     }
     m_stage = Stage::Downloading;
-}
-
-void WaitDialog::enqueue(Report report) {
-    bool wake = false;
-    {
-        const std::lock_guard lock(m_reportsMutex);
-        wake = m_reports.empty();
-        m_reports.push_back(std::move(report));
-    }
-    if (wake)
-        QMetaObject::invokeMethod(this, "takeReports", Qt::QueuedConnection);
-}
-
-void WaitDialog::takeReports() {
-    std::vector<Report> reports;
-    {
-        const std::lock_guard lock(m_reportsMutex);
-        reports.swap(m_reports);
-    }
-    for (const Report& report : reports) {
-        switch (report.kind) {
-        case Report::Status:
-            showStatus(report.text);
-            break;
-        case Report::DownloadDone:
-            downloadDone(report.ok);
-            break;
-        case Report::ReloadDone:
-            reloadDone(report.ok);
-            break;
-        }
-    }
 }
 
 void WaitDialog::showStatus(const QString& text) {

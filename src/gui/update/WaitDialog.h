@@ -12,8 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 class QLabel;
 class QTimer;
@@ -32,7 +30,7 @@ namespace qarlin::gui {
 //
 // exec() returns Accepted when the run ended by itself (updateResult() 1 success, 0 failure) and
 // Rejected when the user cancelled the download (Escape or the window's close). Cancelling
-// destroys the service at once, which stops the download; no report of it arrives afterwards.
+// destroys the service at once, which stops the download; a report still queued is ignored.
 // While the reload runs, Escape and close are ignored: the reload cannot be stopped half-way.
 // One run per dialog: the frame makes a new one for every update.
 class WaitDialog final : public QDialog {
@@ -82,17 +80,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class Forwarder;
-    // One observer call, copied for the GUI thread.
-    struct Report {
-        enum Kind { Status, DownloadDone, ReloadDone } kind;
-        QString text;
-        bool ok;
-    };
-
-    void enqueue(Report report); // any thread
-    Q_INVOKABLE void takeReports();
-
     void start();
     void showStatus(const QString& text);
     void downloadDone(bool ok);
@@ -113,10 +100,6 @@ private:
     QString m_failureDetail;
     Stage m_stage = Stage::Starting;
     bool m_started = false;
-    std::mutex m_reportsMutex;
-    std::vector<Report> m_reports; // filled by the workers, emptied by takeReports
-    std::unique_ptr<Forwarder> m_forwarder;
-    // Declared last, destroyed first: its workers report through m_forwarder.
     std::unique_ptr<UpdateService> m_service;
 };
 

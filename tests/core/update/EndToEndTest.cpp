@@ -11,15 +11,13 @@
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
+#include "support/UpdateReports.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <condition_variable>
-#include <mutex>
 
 using namespace qarlin;
 using namespace qarlin::test;
@@ -48,33 +46,6 @@ private:
     QString m_url;
 };
 
-class WaitingObserver final : public UpdateObserver {
-public:
-    void downloadDone(bool ok) override { set(m_download, ok ? 1 : 0); }
-    void reloadDone(bool ok) override { set(m_reload, ok ? 1 : 0); }
-
-    // The stage's outcome: 1, 0, or -1 when it did not end in time.
-    int download() { return wait(m_download); }
-    int reload() { return wait(m_reload); }
-
-private:
-    void set(int& field, int value) {
-        const std::lock_guard lock(m_mutex);
-        field = value;
-        m_changed.notify_all();
-    }
-    int wait(const int& field) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, 60s, [&] { return field >= 0; });
-        return field;
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_download = -1;
-    int m_reload = -1;
-};
-
 struct Pipeline {
     const char* label;
     bool generateInTest; // true: the test writes the week and serves it with --folder
@@ -101,11 +72,10 @@ TEST_P(EndToEnd, SampleWeekServedDownloadedInstalledAndLoaded) {
 
     const TempDataFolder data;
     const ScheduleStore store(data.path(), clock);
-    WaitingObserver observer;
     UpdateService service(store, server.url());
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     ASSERT_EQ(service.startUpdate(), 0);
-    ASSERT_EQ(observer.download(), 1);
+    ASSERT_EQ(reports.waitForEnd(u"download"_s, 60s), 1);
 
     const QString installed = store.currentWeekFolder();
     EXPECT_EQ(installed, data.path() + u"/programs/2011-4-11/"_s);
@@ -121,7 +91,7 @@ TEST_P(EndToEnd, SampleWeekServedDownloadedInstalledAndLoaded) {
     const ListingLoader loader(store, clock.timeZone());
     std::optional<WeekUsed> used;
     ASSERT_TRUE(service.startReload([&] { used = loader.loadAllListings(catalog); }));
-    ASSERT_EQ(observer.reload(), 1);
+    ASSERT_EQ(reports.waitForEnd(u"reload"_s, 60s), 1);
     EXPECT_EQ(used, WeekUsed::Current);
     int channelsWithRows = 0;
     catalog.forEachChannel([&](Channel& channel) {
@@ -161,15 +131,14 @@ TEST_P(ServerFaults, FailTheDownloadOrInstallNothing) {
     ASSERT_FALSE(server.url().isEmpty());
     const TempDataFolder data;
     const ScheduleStore store(data.path(), clock);
-    WaitingObserver observer;
     DownloadOptions options;
     // A stalling server trips the stall time-out (60 s) once it has stopped sending, and not before.
     if (GetParam().arguments.contains(u"--stall-after"_s))
         options.steadyClock = clockJumpingAt(data.filePath(u"tmp/showtime.zip"_s), GetParam().archiveBytes);
     UpdateService service(store, server.url(), options);
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     ASSERT_EQ(service.startUpdate(), 0);
-    EXPECT_EQ(observer.download(), GetParam().download);
+    EXPECT_EQ(reports.waitForEnd(u"download"_s, 60s), GetParam().download);
     EXPECT_FALSE(QFileInfo::exists(store.programsFolder()));
     const QString archive = data.filePath(u"tmp/showtime.zip"_s);
     if (GetParam().archiveBytes >= 0) {

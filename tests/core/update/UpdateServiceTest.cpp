@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 #include "support/TempDataFolder.h"
 #include "support/TextEncodings.h"
+#include "support/UpdateReports.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 
 #include <dlfcn.h>
@@ -60,34 +59,6 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 }
 
 namespace {
-
-// Records observer calls as "status:<text>", "download:<ok>", "reload:<ok>".
-class RecordingObserver final : public UpdateObserver {
-public:
-    void statusText(const QString& text) override { add(u"status:"_s + text); }
-    void downloadDone(bool ok) override { add(ok ? u"download:1"_s : u"download:0"_s); }
-    void reloadDone(bool ok) override { add(ok ? u"reload:1"_s : u"reload:0"_s); }
-
-    QStringList events() const {
-        const std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-    bool waitFor(const QString& event, std::chrono::milliseconds limit = 30s) const {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return m_events.contains(event); });
-    }
-
-private:
-    void add(const QString& event) {
-        const std::lock_guard lock(m_mutex);
-        m_events << event;
-        m_changed.notify_all();
-    }
-
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    QStringList m_events;
-};
 
 QByteArray weekListing(const char* firstLine) {
     return QByteArray(firstLine) + "\n星期一\n08:00 新闻联播\n09:30 今日说法\n";
@@ -386,11 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
-// Reports from the downloader, turned into observer calls.
+// Reports from the downloader, turned into signals.
 
 TEST_F(UpdateServiceTest, DownloadReportsBecomeStatusTextsAndStageEnds) {
-    RecordingObserver observer;
-    m_service.setObserver(&observer);
+    UpdateReports reports(m_service);
     struct Step {
         DownloadEventKind kind;
         std::uint64_t received;
@@ -412,12 +382,9 @@ TEST_F(UpdateServiceTest, DownloadReportsBecomeStatusTextsAndStageEnds) {
     for (const Step& step : steps) {
         m_service.onDownloadReport(step.kind, step.received, step.total, step.failed,
                                    step.kind == StatusEvent ? QStringView(u"正在连接服务器...") : QStringView());
-        EXPECT_EQ(observer.events().mid(seen), step.events) << step.received << "/" << step.total;
-        seen = observer.events().size();
+        EXPECT_EQ(reports.events().mid(seen), step.events) << step.received << "/" << step.total;
+        seen = reports.events().size();
     }
-    m_service.setObserver(nullptr);
-    m_service.onDownloadReport(ProgressEvent, 0, 0, true, QStringView());
-    EXPECT_EQ(observer.events().size(), seen) << "a detached observer hears nothing";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -435,14 +402,13 @@ TEST_F(UpdateServiceTest, DownloadsAndInstallsAWeekThenReloads) {
     HttpReply reply;
     reply.body = weekArchive("2011/4/11");
     const LoopbackHttpServer server(reply);
-    RecordingObserver observer;
     UpdateService service(m_store, server.url());
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     EXPECT_TRUE(service.isIdle());
     ASSERT_EQ(service.startUpdate(), 0);
-    ASSERT_TRUE(observer.waitFor(u"download:1"_s));
+    ASSERT_TRUE(reports.waitFor(u"download:1"_s));
 
-    const QStringList events = observer.events();
+    const QStringList events = reports.events();
     ASSERT_GE(events.size(), 5);
     EXPECT_EQ(events.mid(0, 3), (QStringList{u"status:正在打开网络功能..."_s, u"status:正在连接服务器..."_s,
                                              u"status:正在获取节目信息(0%)..."_s}));
@@ -454,12 +420,12 @@ TEST_F(UpdateServiceTest, DownloadsAndInstallsAWeekThenReloads) {
 
     std::atomic<bool> reloaded{false};
     EXPECT_TRUE(service.startReload([&] { reloaded = true; }));
-    ASSERT_TRUE(observer.waitFor(u"reload:1"_s));
+    ASSERT_TRUE(reports.waitFor(u"reload:1"_s));
     EXPECT_TRUE(reloaded.load());
     EXPECT_FALSE(service.startReload([] {})) << "one reload per service";
 }
 
-// A downloaded week that replaces an installed one: when the observer hears of it, the new week
+// A downloaded week that replaces an installed one: when the download's end is signalled, the new week
 // is in place and the old one is still there, hidden, so that removing it does not hold up the
 // reload; once the service is done it is gone.
 TEST_F(UpdateServiceTest, AReplacedWeekGoesAfterTheDownloadIsReported) {
@@ -469,37 +435,28 @@ TEST_F(UpdateServiceTest, AReplacedWeekGoesAfterTheDownloadIsReported) {
     reply.body = weekArchive("2011/4/11");
     const LoopbackHttpServer server(reply);
 
-    class Observer final : public UpdateObserver {
-    public:
-        Observer(QString programs, QString week) : m_programs(std::move(programs)), m_week(std::move(week)) {}
-        void statusText(const QString&) override {}
-        void downloadDone(bool ok) override {
-            seen = everythingIn(m_programs);
-            weekFiles = ok ? filesIn(m_week).size() : -1;
-            done.release();
-        }
-        void reloadDone(bool) override {}
-
-        QStringList seen;
-        qsizetype weekFiles = 0;
-        std::binary_semaphore done{0};
-
-    private:
-        const QString m_programs;
-        const QString m_week;
-    } observer(programs(), week(u"2011-4-11"_s));
+    // Looked at on the download worker, as the signal leaves it: the worker removes the old week
+    // right after.
+    QStringList seen;
+    qsizetype weekFiles = 0;
     {
         UpdateService service(m_store, server.url());
-        service.setObserver(&observer);
+        QObject::connect(
+            &service, &UpdateService::downloadDone, &service,
+            [&](bool ok) {
+                seen = everythingIn(programs());
+                weekFiles = ok ? filesIn(week(u"2011-4-11"_s)).size() : -1;
+            },
+            Qt::DirectConnection);
+        UpdateReports reports(service);
         service.setReplaceInstalledWeek(true);
         ASSERT_EQ(service.startUpdate(), 0);
-        ASSERT_TRUE(observer.done.try_acquire_for(30s));
-        service.setObserver(nullptr);
+        ASSERT_EQ(reports.waitForEnd(u"download"_s), 1);
     }
-    EXPECT_EQ(observer.weekFiles, 40);
-    ASSERT_EQ(observer.seen.size(), 2) << observer.seen.join(u' ').toStdString();
-    EXPECT_EQ(observer.seen[1], u"2011-4-11"_s);
-    EXPECT_TRUE(observer.seen[0].startsWith(QString::fromUtf16(UpdateService::extractionPrefix)));
+    EXPECT_EQ(weekFiles, 40);
+    ASSERT_EQ(seen.size(), 2) << seen.join(u' ').toStdString();
+    EXPECT_EQ(seen[1], u"2011-4-11"_s);
+    EXPECT_TRUE(seen[0].startsWith(QString::fromUtf16(UpdateService::extractionPrefix)));
     EXPECT_EQ(everythingIn(programs()), QStringList{u"2011-4-11"_s});
 }
 
@@ -512,11 +469,10 @@ TEST_F(UpdateServiceTest, ATemporaryFolderLinkIsReplacedAndItsTargetLeftAlone) {
     HttpReply reply;
     reply.body = weekArchive("2011/4/11");
     const LoopbackHttpServer server(reply);
-    RecordingObserver observer;
     UpdateService service(m_store, server.url());
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     ASSERT_EQ(service.startUpdate(), 0);
-    ASSERT_TRUE(observer.waitFor(u"download:1"_s));
+    ASSERT_TRUE(reports.waitFor(u"download:1"_s));
 
     EXPECT_EQ(filesIn(week(u"2011-4-11"_s)).size(), 40);
     EXPECT_EQ(readFile(elsewhere.filePath(u"showtime.zip"_s)), QByteArray("the user's own archive"));
@@ -529,13 +485,12 @@ TEST_F(UpdateServiceTest, ATemporaryFolderLinkIsReplacedAndItsTargetLeftAlone) {
 // A file in tmp/'s place is not removed: the update does not start.
 TEST_F(UpdateServiceTest, ATemporaryFolderThatIsAFileKeepsTheUpdateFromStarting) {
     m_data.write(u"tmp"_s, "a file");
-    RecordingObserver observer;
     UpdateService service(m_store, u"http://127.0.0.1:1/download/showtime.zip"_s);
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     EXPECT_EQ(service.startUpdate(), 3);
     EXPECT_TRUE(service.isIdle());
     EXPECT_EQ(readFile(temporary().chopped(1)), QByteArray("a file"));
-    EXPECT_EQ(observer.events(), QStringList());
+    EXPECT_EQ(reports.events(), QStringList());
 }
 
 TEST_F(UpdateServiceTest, FailedDownloadKeepsThePartialArchiveAndInstallsNothing) {
@@ -543,23 +498,21 @@ TEST_F(UpdateServiceTest, FailedDownloadKeepsThePartialArchiveAndInstallsNothing
     reply.body = weekArchive("2011/4/11");
     reply.closeAfter = reply.body.size() / 2;
     const LoopbackHttpServer server(reply);
-    RecordingObserver observer;
     UpdateService service(m_store, server.url());
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     ASSERT_EQ(service.startUpdate(), 0);
-    ASSERT_TRUE(observer.waitFor(u"download:0"_s));
-    EXPECT_EQ(observer.events().last(), u"download:0"_s);
+    ASSERT_TRUE(reports.waitFor(u"download:0"_s));
+    EXPECT_EQ(reports.events().last(), u"download:0"_s);
     EXPECT_FALSE(QFileInfo::exists(programs()));
     EXPECT_EQ(QFileInfo(temporary(u"showtime.zip"_s)).size(), reply.closeAfter);
 }
 
 TEST_F(UpdateServiceTest, AnEmptyUrlCannotStart) {
-    RecordingObserver observer;
     UpdateService service(m_store, QString());
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     EXPECT_NE(service.startUpdate(), 0);
     EXPECT_TRUE(service.isIdle());
-    EXPECT_EQ(observer.events(), QStringList());
+    EXPECT_EQ(reports.events(), QStringList());
 }
 
 // Since the writer lock is not held during the transfer, two downloads into the same archive
@@ -569,11 +522,10 @@ TEST_F(UpdateServiceTest, OneDownloadAtATimeIntoADataFolder) {
     reply.patternSize = 200000;
     reply.stallAfter = 50000;
     const LoopbackHttpServer server(reply);
-    RecordingObserver observer;
     auto first = std::make_unique<UpdateService>(m_store, server.url());
-    first->setObserver(&observer);
+    UpdateReports reports(*first);
     ASSERT_EQ(first->startUpdate(), 0);
-    ASSERT_TRUE(observer.waitFor(u"status:正在获取节目信息(0%)..."_s));
+    ASSERT_TRUE(reports.waitFor(u"status:正在获取节目信息(0%)..."_s));
 
     UpdateService second(m_store, server.url());
     EXPECT_NE(second.startUpdate(), 0);
@@ -588,18 +540,18 @@ TEST_F(UpdateServiceTest, DestroyingTheServiceMidDownloadEndsItSilently) {
     reply.patternSize = 200000;
     reply.stallAfter = 50000;
     const LoopbackHttpServer server(reply, 8, std::chrono::hours(1)); // holds the stalled connection
-    RecordingObserver observer;
     // Limits far beyond the test's time-out: waiting the stall out instead of cancelling it would
     // make the test time out.
     DownloadOptions options;
     options.stallTimeout = std::chrono::hours(24);
     options.lowSpeedTime = std::chrono::hours(24);
     auto service = std::make_unique<UpdateService>(m_store, server.url(), options);
-    service->setObserver(&observer);
+    UpdateReports reports(*service);
     ASSERT_EQ(service->startUpdate(), 0);
-    ASSERT_TRUE(observer.waitFor(u"status:正在获取节目信息(24%)..."_s));
+    ASSERT_TRUE(reports.waitFor(u"status:正在获取节目信息(24%)..."_s));
     service.reset();
-    for (const QString& event : observer.events())
+    // events() takes in whatever was queued before the service went.
+    for (const QString& event : reports.events())
         EXPECT_FALSE(event.startsWith(u"download:")) << event.toStdString();
 }
 
@@ -654,16 +606,15 @@ TEST_P(GuideSources, HandTheGuideToItsInstaller) {
     answer.weeks = GetParam().installs ? QStringList{u"2011-4-11"_s, u"2011-4-18"_s} : QStringList{};
     answer.error = u"the guide is no XMLTV (line 3)"_s;
     const auto installer = std::make_shared<RecordingGuideInstaller>(answer);
-    RecordingObserver observer;
     UpdateService service(m_store, UpdateService::GuideSource{location, installer});
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     ASSERT_EQ(service.startUpdate(), 0);
     const QString done = GetParam().installs ? u"download:1"_s : u"download:0"_s;
-    ASSERT_TRUE(observer.waitFor(done));
+    ASSERT_TRUE(reports.waitFor(done));
 
     EXPECT_EQ(installer->bytes(), guide);
     EXPECT_EQ(installer->source(), location);
-    const QStringList events = observer.events();
+    const QStringList events = reports.events();
     EXPECT_EQ(events.mid(events.size() - 2), (QStringList{u"status:正在载入节目信息，请稍候..."_s, done}));
     EXPECT_EQ(service.installedWeeks(), answer.weeks);
     EXPECT_EQ(everythingIn(temporary()), QStringList()) << "the run's download and lock file are gone";
@@ -691,11 +642,10 @@ TEST_F(UpdateServiceTest, AGuideThatIsNotFoundFailsTheDownload) {
     reply.body = "<html>no</html>";
     const LoopbackHttpServer server(reply);
     const auto installer = std::make_shared<RecordingGuideInstaller>(GuideInstaller::Result{true, {}, {}});
-    RecordingObserver observer;
     UpdateService service(m_store, UpdateService::GuideSource{server.url(u"/guide.xml"_s), installer});
-    service.setObserver(&observer);
+    UpdateReports reports(service);
     ASSERT_EQ(service.startUpdate(), 0);
-    ASSERT_TRUE(observer.waitFor(u"download:0"_s));
+    ASSERT_TRUE(reports.waitFor(u"download:0"_s));
     EXPECT_EQ(installer->bytes(), QByteArray());
     ASSERT_FALSE(service.downloadAttempts().empty());
     EXPECT_EQ(service.downloadAttempts().back().httpStatus, 404);

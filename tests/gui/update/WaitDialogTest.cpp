@@ -33,15 +33,6 @@ using namespace qarlin::gui;
 using namespace qarlin::test;
 using namespace qarlin::tools;
 
-#if defined(__SANITIZE_THREAD__)
-// Qt's own locks are futexes inside an uninstrumented library, invisible to ThreadSanitizer, so
-// what Qt does inside its event queue is left to Qt. The dialog's own hand-over from the workers
-// goes through a std::mutex, which ThreadSanitizer sees.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libQt6Core.so.6\n";
-}
-#endif
-
 namespace {
 
 const QString waiting = QString::fromUtf16(UpdateService::waitingText);
