@@ -2,8 +2,8 @@
 #include "core/schedule/ChannelCatalog.h"
 #include "core/schedule/ListingLoader.h"
 #include "core/schedule/ScheduleStore.h"
-#include "core/schedule/WeekOrigin.h"
 #include "core/schedule/WeekDetails.h"
+#include "core/schedule/WeekOrigin.h"
 #include "core/xmltv/ChannelMapper.h"
 
 #include "support/FileSizeLimit.h"
