@@ -10,6 +10,7 @@
 #include "core/booking/BookedProgram.h"
 #include "core/platform/SearchForms.h"
 #include "core/platform/TextSearch.h"
+#include "core/schedule/ProgrammeSearch.h"
 
 #include <QJsonArray>
 
@@ -26,6 +27,7 @@ namespace {
 const QString channelOption = u"channel"_s;
 const QString dayOption = u"day"_s;
 const QString favouritesOption = u"favourites"_s;
+const QString descriptionsOption = u"desc"_s;
 
 struct Hit {
     const Channel* channel;
@@ -33,19 +35,14 @@ struct Hit {
     int dayIndex;
 };
 
-// The texts of a row that a search looks at: the title. (Descriptions join here, behind an
-// option, once rows have them.)
-bool rowMatches(const TextSearch& search, const ProgramEntry& entry) {
-    return search.matches(entry.title);
-}
-
-// The timed rows of `channel` (of one day, or all when `day` is negative) that `search` matches.
-void collectHits(const Channel& channel, const TextSearch& search, int day, std::vector<Hit>& hits) {
+// The timed rows of `channel` (of one day, or all when `day` is negative) that `search` matches,
+// with `inDetails` also by their sub-titles and descriptions.
+void collectHits(const Channel& channel, const TextSearch& search, bool inDetails, int day, std::vector<Hit>& hits) {
     for (int index = 0; index < daysPerWeek; ++index) {
         if (day >= 0 && index != day)
             continue;
         for (const DayRow& entry : channel.days[static_cast<std::size_t>(index)])
-            if (entry->start != 0 && rowMatches(search, *entry))
+            if (entry->start != 0 && programmeMatches(search, channel, index, *entry, inDetails))
                 hits.push_back(Hit{&channel, entry.get(), index});
     }
 }
@@ -107,11 +104,12 @@ int runSearch(Session& session, const CommandLine& commandLine) {
 
     std::vector<Hit> hits;
     const int dayIndex = day ? day->dayIndex : -1;
+    const bool inDetails = commandLine.isSet(descriptionsOption);
     if (only != nullptr)
-        collectHits(*only, search, dayIndex, hits);
+        collectHits(*only, search, inDetails, dayIndex, hits);
     else
         for (const Channel* channel : session.channels().channels(favourites))
-            collectHits(*channel, search, dayIndex, hits);
+            collectHits(*channel, search, inDetails, dayIndex, hits);
     // Catalog order among equal starts.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const Hit& a, const Hit& b) { return a.entry->start < b.entry->start; });
@@ -128,13 +126,16 @@ int runSearch(Session& session, const CommandLine& commandLine) {
 Command searchCommand() {
     return Command{
         .name = u"search"_s,
-        .synopsis = u"search TEXT [--channel CHANNEL | --favourites] [--day DAY]"_s,
+        .synopsis = u"search TEXT [--channel CHANNEL | --favourites] [--day DAY] [--desc]"_s,
         .summary = CliText::tr("Every timed row of the week shown whose title contains TEXT (letter case, "
                                "full-width forms and traditional characters aside) or whose pinyin TEXT spells "
                                "(syllables or their initials: xwlb finds 新闻联播), in start order; \"*\" marks a "
                                "booking, \"R\" a rule booking."),
         .options = {QCommandLineOption(channelOption, CliText::tr("Only this channel."), u"CHANNEL"_s),
                     QCommandLineOption(favouritesOption, CliText::tr("Only the favourite channels.")),
+                    QCommandLineOption(
+                        descriptionsOption,
+                        CliText::tr("Also the sub-titles and descriptions of weeks imported with them.")),
                     QCommandLineOption(dayOption,
                                        CliText::tr("Only this day: 1-7, 一-日, 周一-周日, mon-sun, today, tomorrow, or "
                                                    "a date YYYY-MM-DD (which picks its week)."),

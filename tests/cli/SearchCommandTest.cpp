@@ -31,6 +31,10 @@ protected:
                                                    "21:00\t新闻调查\n"
                                                    "星期二\n"
                                                    "07:00\tnba 回放\n");
+        // Details of two rows, as an import writes them beside the listings.
+        data.write(u"programs/2011-4-11/details.tsv"_s, "qarlin-details\t1\n"
+                                                        "CCTV-1\t1\t20:00\t\t湖人对凯尔特人\t\t\t\t\t\n"
+                                                        "CCTV-2\t1\t21:00\t\t\t世界杯预选赛的幕后\t\t\t\t\n");
     }
 
     CliRun cli(const QStringList& command) const {
@@ -85,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"pinyin_syllables",
                    {u"xin wen"_s},
                    {u"CCTV-1 1 19:00 新闻联播"_s, u"CCTV-2 1 21:00 新闻调查"_s, u"CCTV-1 3 08:00 早间新闻"_s}},
-        SearchCase{"latin_and_pinyin", {u"nbazb"_s}, {u"CCTV-1 1 20:00 NBA 直播"_s}}),
+        SearchCase{"latin_and_pinyin", {u"nbazb"_s}, {u"CCTV-1 1 20:00 NBA 直播"_s}},
+        // Sub-titles and descriptions only when asked for (see nothing_matches_in_titles).
+        SearchCase{"description", {u"世界杯"_s, u"--desc"_s}, {u"CCTV-2 1 21:00 新闻调查"_s}},
+        SearchCase{"sub_title_by_pinyin", {u"huren"_s, u"--desc"_s}, {u"CCTV-1 1 20:00 NBA 直播"_s}},
+        SearchCase{"title_still_found", {u"xwdc"_s, u"--desc"_s}, {u"CCTV-2 1 21:00 新闻调查"_s}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliSearch, RowsCarryTheirMarksInTextAndJson) {
@@ -166,6 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {u"nba"_s, u"--day"_s, u"周三"_s},
                         1,
                         u"no programme matches \"nba\"",
+                        u"week 2011-4-11, the current week."},
+        SearchErrorCase{"nothing_matches_in_titles",
+                        {u"世界杯"_s},
+                        1,
+                        u"no programme matches \"世界杯\"",
                         u"week 2011-4-11, the current week."}),
     [](const ::testing::TestParamInfo<SearchErrorCase>& info) { return std::string(info.param.name); });
 

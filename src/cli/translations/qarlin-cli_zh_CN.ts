@@ -847,6 +847,10 @@ as the desktop program.</source>
         <source>Add only this channel of the guide (its display name or id); repeatable.</source>
         <translation>只添加节目指南中的此频道（显示名称或 id）；可重复。</translation>
     </message>
+    <message>
+        <source>Also the sub-titles and descriptions of weeks imported with them.</source>
+        <translation>也查找随节目表导入的副标题和节目介绍。</translation>
+    </message>
 </context>
 <context>
     <name>DownloadFailureText</name>

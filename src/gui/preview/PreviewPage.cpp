@@ -8,6 +8,7 @@
 
 #include "core/platform/TextSearch.h"
 #include "core/schedule/ChannelList.h"
+#include "core/schedule/ProgrammeSearch.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/schedule/WeekDetails.h"
 #include "core/schedule/WeekModel.h"
@@ -521,7 +522,7 @@ void PreviewPage::nextBooking() {
 
 void PreviewPage::findBooking(bool forward) {
     findRow(
-        forward, [](const ProgramEntry& entry) { return entry.isBooked(); }, RowWalk{true, false});
+        forward, [](const Channel&, int, const ProgramEntry& entry) { return entry.isBooked(); }, RowWalk{true, false});
 }
 
 bool PreviewPage::findRow(bool forward, const RowTest& wanted, RowWalk walk) {
@@ -555,7 +556,7 @@ bool PreviewPage::findRow(bool forward, const RowTest& wanted, RowWalk walk) {
             const int size = static_cast<int>(rows.size());
             for (int m = 0; m < size; ++m) {
                 const int i = forward ? m : size - 1 - m;
-                if (!wanted(*rows[static_cast<std::size_t>(i)]) || !counts(day, i))
+                if (!wanted(channel, day, *rows[static_cast<std::size_t>(i)]) || !counts(day, i))
                     continue;
                 showRow(k, day, i);
                 return true;
@@ -637,8 +638,10 @@ bool PreviewPage::find(bool forward) {
             return false;
     }
     const TextSearch search(m_findBar->text(), m_searchForms);
-    // Titles for now; a row's description joins here once rows carry one.
-    const auto matches = [&search](const ProgramEntry& entry) { return search.matches(entry.title); };
+    // Titles, and sub-titles and descriptions where the week has them.
+    const auto matches = [&search](const Channel& channel, int day, const ProgramEntry& entry) {
+        return programmeMatches(search, channel, day, entry, true);
+    };
     const bool found = !search.isEmpty() && findRow(forward, matches, RowWalk{false, true});
     m_findBar->showFound(found);
     return found;

@@ -195,7 +195,7 @@ private:
         bool stopsAtSeparator;
         bool wraps;
     };
-    using RowTest = std::function<bool(const ProgramEntry&)>;
+    using RowTest = std::function<bool(const Channel& channel, int day, const ProgramEntry& row)>;
     // Selects the first row `wanted` takes after (before) the shown list's selection; false when
     // there is none.
     bool findRow(bool forward, const RowTest& wanted, RowWalk walk);

@@ -175,6 +175,21 @@ TEST_F(PreviewPageFind, ABarWithNothingToLookForFindsNothingAndMovesNothing) {
     }
 }
 
+// A week imported with details is searched in its sub-titles and descriptions too.
+TEST_F(PreviewPageFind, DescriptionsAreSearchedWhereTheWeekHasThem) {
+    start(cctv1, 3, 5);
+    page().openFindBar();
+    bar().edit()->setText(u"世界杯"_s);
+    ASSERT_FALSE(page().findNext()) << "no title holds it";
+    scene.data.write(QDir(scene.data.path()).relativeFilePath(scene.store.currentWeekFolder() + u"details.tsv"_s),
+                     QByteArray("qarlin-details\t1\nCCTV-2\t3\t20:30\t\t\t世界杯的经济账\t\t\t\t\n"));
+    page().reloadListings();
+    start(cctv1, 3, 5);
+    ASSERT_TRUE(page().findNext());
+    EXPECT_EQ(where(), (Where{cctv2, 3, 2}));
+    EXPECT_EQ(scene.shownList().entryAt(2)->title, u"经济半小时"_s);
+}
+
 TEST_F(PreviewPageFind, AReloadIsSearchedInItsNewTitles) {
     start(cctv1, 3, 5);
     page().openFindBar();
