@@ -359,6 +359,8 @@ void MainFrame::openOnNow() {
                         showProgrammeInListings(*channel, day, entry.get());
                 });
         connect(m_onNow, &OnNowWindow::toggleRequested, this, &MainFrame::toggleBooking);
+        m_onNow->setChannelList(m_preview->channelList());
+        connect(m_preview, &PreviewPage::favouritesChanged, m_onNow, &OnNowWindow::favouritesChanged);
     }
     m_onNow->open();
 }

@@ -4,12 +4,16 @@
 #include "gui/onnow/OnNowList.h"
 #include "gui/onnow/OnNowModel.h"
 #include "gui/onnow/OnNowRowDelegate.h"
+#include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
+
+#include "core/schedule/ChannelList.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +26,10 @@ namespace qarlin::gui {
 namespace {
 
 const QString allChannels = u"全部频道"_s;
+
+// What a filter item holds: a group's index in the catalog, or one of these.
+constexpr int allChoice = -1;
+constexpr int favouritesChoice = -2;
 
 // A change further away than this is met by a timer that fires on the way and arms again.
 constexpr std::int64_t longestWaitMs = 60 * 60 * 1000;
@@ -42,9 +50,7 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
     setFont(m_scale.dialogFont());
 
     m_groups->setObjectName(u"onNowGroups"_s);
-    m_groups->addItem(allChannels);
-    for (const ChannelGroup& group : m_catalog.groups())
-        m_groups->addItem(group.name);
+    fillGroups();
     m_groupLabel->setBuddy(m_groups);
     m_groups->setAccessibleName(m_groupLabel->text());
 
@@ -96,11 +102,39 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
 
 OnNowWindow::~OnNowWindow() = default;
 
+void OnNowWindow::setChannelList(const ChannelList* channels) {
+    m_channels = channels;
+    favouritesChanged();
+}
+
+void OnNowWindow::fillGroups() {
+    const QVariant chosen = m_groups->currentData();
+    const QSignalBlocker quiet(m_groups);
+    m_groups->clear();
+    m_groups->addItem(allChannels, allChoice);
+    if (m_channels != nullptr && m_channels->hasFavourites())
+        m_groups->addItem(PreviewPage::favouritesGroupName, favouritesChoice);
+    int index = 0;
+    for (const ChannelGroup& group : m_catalog.groups())
+        m_groups->addItem(group.name, index++);
+    m_groups->setCurrentIndex(std::max(0, m_groups->findData(chosen)));
+}
+
+void OnNowWindow::favouritesChanged() {
+    const bool showingFavourites = m_groups->currentData().toInt() == favouritesChoice;
+    fillGroups();
+    if (showingFavourites)
+        chooseGroup(m_groups->currentIndex());
+}
+
 std::vector<const Channel*> OnNowWindow::channelsOf(int choice) const {
     std::vector<const Channel*> channels;
     const auto& groups = m_catalog.groups();
-    if (choice > 0 && choice <= static_cast<int>(groups.size())) {
-        for (const Channel& channel : groups[static_cast<std::size_t>(choice - 1)].channels)
+    const int group = m_groups->itemData(choice).toInt();
+    if (group == favouritesChoice && m_channels != nullptr) {
+        channels = m_channels->favourites();
+    } else if (group >= 0 && group < static_cast<int>(groups.size())) {
+        for (const Channel& channel : groups[static_cast<std::size_t>(group)].channels)
             channels.push_back(&channel);
     } else {
         m_catalog.forEachChannel([&channels](const Channel& channel) { channels.push_back(&channel); });

@@ -11,6 +11,10 @@
 class QComboBox;
 class QLabel;
 
+namespace qarlin {
+class ChannelList;
+}
+
 namespace qarlin::gui {
 
 class OnNowList;
@@ -22,10 +26,13 @@ class OnNowRowDelegate;
 // programme. It follows the clock: at each programme's end its row moves on, and the bars and
 // minutes change each minute, without reading the other rows again. Enter or a double click asks
 // for the row's programme (the one on the air, else the next) in the listings page; Space asks to
-// toggle the booking of the one on the air. Escape closes the window.
+// toggle the booking of the one on the air. Escape closes the window. The group filter offers
+// every channel, 收藏 while the channel list has favourites, then the catalog's groups (更多频道
+// among them when the user has channels of their own).
 //
 //   OnNowWindow window(catalog, clock, scale, frame);
 //   connect(&window, &OnNowWindow::showRequested, ...);   // channel, day, row
+//   window.setChannelList(&channels);                    // offers 收藏
 //   window.open();                                       // read afresh, shown, raised
 class OnNowWindow final : public QWidget {
     Q_OBJECT
@@ -33,6 +40,12 @@ class OnNowWindow final : public QWidget {
 public:
     OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, const ScreenScale& scale, QWidget* parent = nullptr);
     ~OnNowWindow() override;
+
+    // The favourites come from `channels` (null: none are offered); the filter is filled again.
+    void setChannelList(const ChannelList* channels);
+    // The favourites changed: 收藏 comes or goes in the filter, and rows shown for it are read
+    // again (every channel once no favourite is left).
+    void favouritesChanged();
 
     // Reads every row at now, shows and raises the window with the focus in its list.
     void open();
@@ -64,6 +77,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void fillGroups();
     void chooseGroup(int choice);
     void onShownRequested(int row);
     void onToggleRequested(int row);
@@ -71,6 +85,7 @@ private:
     std::vector<const Channel*> channelsOf(int choice) const;
 
     const ChannelCatalog& m_catalog;
+    const ChannelList* m_channels = nullptr;
     const Clock& m_clock;
     ScreenScale m_scale;
     OnNowModel* m_model;

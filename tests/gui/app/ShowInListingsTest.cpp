@@ -12,6 +12,7 @@
 #include "core/schedule/OnAir.h"
 #include "core/schedule/WeekModel.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -103,6 +104,20 @@ TEST_F(ShowInListingsTest, AnUpdateReadsTheOnNowRowsAgain) {
     ASSERT_TRUE(waitForUpdates(2));
     EXPECT_EQ(window.model().rowAt(row)->current.get(), OnAir::at(channel, clock.nowSecs()).current.entry)
         << "the row of the reloaded listings, not the one it replaced";
+}
+
+TEST_F(ShowInListingsTest, TheOnNowFilterOffersTheFavouritesMarkedInTheTree) {
+    OnNowWindow& window = openOnNow();
+    QComboBox& groups = *window.groupFilter();
+    EXPECT_EQ(groups.findText(PreviewPage::favouritesGroupName), -1);
+    const Channel& channel = channelNamed(u"湖南卫视");
+    preview().toggleFavourite();
+    settle();
+    const int favourites = groups.findText(PreviewPage::favouritesGroupName);
+    ASSERT_EQ(favourites, 1);
+    groups.setCurrentIndex(favourites);
+    ASSERT_EQ(window.model().rowCount(), 1);
+    EXPECT_EQ(window.model().rowAt(0)->channel, &channel);
 }
 
 TEST_F(ShowInListingsTest, EnterOrADoubleClickOnABookedRowShowsItSpaceDoesNothing) {
