@@ -1,19 +1,15 @@
 #include "gui/onnow/OnNowWindow.h"
 
 #include "gui/controls/AccessibleEvents.h"
+#include "gui/controls/ChannelGroupBox.h"
 #include "gui/onnow/OnNowList.h"
 #include "gui/onnow/OnNowModel.h"
 #include "gui/onnow/OnNowRowDelegate.h"
-#include "gui/preview/PreviewPage.h"
 #include "gui/preview/ProgramListBox.h"
 
-#include "core/schedule/ChannelList.h"
-
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,12 +20,6 @@ using namespace Qt::StringLiterals;
 namespace qarlin::gui {
 
 namespace {
-
-const QString allChannels = u"全部频道"_s;
-
-// What a filter item holds: a group's index in the catalog, or one of these.
-constexpr int allChoice = -1;
-constexpr int favouritesChoice = -2;
 
 // A change further away than this is met by a timer that fires on the way and arms again.
 constexpr std::int64_t longestWaitMs = 60 * 60 * 1000;
@@ -43,14 +33,14 @@ QString OnNowWindow::title() {
 OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, const ScreenScale& scale, QWidget* parent)
     : QWidget(parent, Qt::Window), m_catalog(catalog), m_clock(clock), m_scale(scale),
       m_model(new OnNowModel(clock, this)), m_delegate(new OnNowRowDelegate(*m_model, scale, this)),
-      m_groupLabel(new QLabel(u"频道组:"_s, this)), m_groups(new QComboBox(this)), m_list(new OnNowList(this)) {
+      m_groupLabel(new QLabel(u"频道组:"_s, this)), m_groups(new ChannelGroupBox(catalog, this)),
+      m_list(new OnNowList(this)) {
     setObjectName(u"OnNowWindow"_s);
     setWindowTitle(title());
     setAccessibleName(title());
     setFont(m_scale.dialogFont());
 
     m_groups->setObjectName(u"onNowGroups"_s);
-    fillGroups();
     m_groupLabel->setBuddy(m_groups);
     m_groups->setAccessibleName(m_groupLabel->text());
 
@@ -84,7 +74,7 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
 
     m_follow.setSingleShot(true);
     connect(&m_follow, &QTimer::timeout, this, &OnNowWindow::followClock);
-    connect(m_groups, &QComboBox::currentIndexChanged, this, &OnNowWindow::chooseGroup);
+    connect(m_groups, &ChannelGroupBox::channelsChosen, this, &OnNowWindow::chooseGroup);
     connect(m_list, &OnNowList::shownRequested, this, &OnNowWindow::onShownRequested);
     connect(m_list, &OnNowList::toggleRequested, this, &OnNowWindow::onToggleRequested);
     // A row that moved on to the next programme reads anew; the minutes counting down are left
@@ -96,56 +86,24 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
                         announceChange(m_list, QAccessible::NameChanged, row);
             });
 
-    m_model->setChannels(channelsOf(0));
+    m_model->setChannels(m_groups->channels());
     resize(m_scale.scaleX(420), m_scale.scaleY(520));
 }
 
 OnNowWindow::~OnNowWindow() = default;
 
 void OnNowWindow::setChannelList(const ChannelList* channels) {
-    m_channels = channels;
-    favouritesChanged();
-}
-
-void OnNowWindow::fillGroups() {
-    const QVariant chosen = m_groups->currentData();
-    const QSignalBlocker quiet(m_groups);
-    m_groups->clear();
-    m_groups->addItem(allChannels, allChoice);
-    if (m_channels != nullptr && m_channels->hasFavourites())
-        m_groups->addItem(PreviewPage::favouritesGroupName, favouritesChoice);
-    int index = 0;
-    for (const ChannelGroup& group : m_catalog.groups())
-        m_groups->addItem(group.name, index++);
-    m_groups->setCurrentIndex(std::max(0, m_groups->findData(chosen)));
+    m_groups->setChannelList(channels);
 }
 
 void OnNowWindow::favouritesChanged() {
-    const bool showingFavourites = m_groups->currentData().toInt() == favouritesChoice;
-    fillGroups();
-    if (showingFavourites)
-        chooseGroup(m_groups->currentIndex());
+    m_groups->favouritesChanged();
 }
 
-std::vector<const Channel*> OnNowWindow::channelsOf(int choice) const {
-    std::vector<const Channel*> channels;
-    const auto& groups = m_catalog.groups();
-    const int group = m_groups->itemData(choice).toInt();
-    if (group == favouritesChoice && m_channels != nullptr) {
-        channels = m_channels->favourites();
-    } else if (group >= 0 && group < static_cast<int>(groups.size())) {
-        for (const Channel& channel : groups[static_cast<std::size_t>(group)].channels)
-            channels.push_back(&channel);
-    } else {
-        m_catalog.forEachChannel([&channels](const Channel& channel) { channels.push_back(&channel); });
-    }
-    return channels;
-}
-
-void OnNowWindow::chooseGroup(int choice) {
+void OnNowWindow::chooseGroup() {
     const OnNowModel::Row* chosen = m_model->rowAt(m_list->currentRow());
     const Channel* keep = chosen != nullptr ? chosen->channel : nullptr;
-    m_model->setChannels(channelsOf(choice));
+    m_model->setChannels(m_groups->channels());
     const int row = std::max(0, m_model->rowOf(keep));
     if (m_model->rowCount() > 0)
         m_list->setCurrentIndex(m_model->index(row));

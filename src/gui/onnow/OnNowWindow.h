@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
 
 namespace qarlin {
@@ -17,6 +16,7 @@ class ChannelList;
 
 namespace qarlin::gui {
 
+class ChannelGroupBox;
 class OnNowList;
 class OnNowModel;
 class OnNowRowDelegate;
@@ -26,9 +26,8 @@ class OnNowRowDelegate;
 // programme. It follows the clock: at each programme's end its row moves on, and the bars and
 // minutes change each minute, without reading the other rows again. Enter or a double click asks
 // for the row's programme (the one on the air, else the next) in the listings page; Space asks to
-// toggle the booking of the one on the air. Escape closes the window. The group filter offers
-// every channel, 收藏 while the channel list has favourites, then the catalog's groups (更多频道
-// among them when the user has channels of their own).
+// toggle the booking of the one on the air. Escape closes the window. The group filter
+// (ChannelGroupBox) offers every channel, 收藏 and the catalog's groups.
 //
 //   OnNowWindow window(catalog, clock, scale, frame);
 //   connect(&window, &OnNowWindow::showRequested, ...);   // channel, day, row
@@ -61,7 +60,7 @@ public:
 
     OnNowModel& model() const { return *m_model; }
     OnNowList* list() const { return m_list; }
-    QComboBox* groupFilter() const { return m_groups; }
+    ChannelGroupBox* groupFilter() const { return m_groups; }
     OnNowRowDelegate& rowDelegate() const { return *m_delegate; }
 
     static QString title();
@@ -77,21 +76,18 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void fillGroups();
-    void chooseGroup(int choice);
+    void chooseGroup();
     void onShownRequested(int row);
     void onToggleRequested(int row);
     void armFollowing();
-    std::vector<const Channel*> channelsOf(int choice) const;
 
     const ChannelCatalog& m_catalog;
-    const ChannelList* m_channels = nullptr;
     const Clock& m_clock;
     ScreenScale m_scale;
     OnNowModel* m_model;
     OnNowRowDelegate* m_delegate;
     QLabel* m_groupLabel;
-    QComboBox* m_groups;
+    ChannelGroupBox* m_groups;
     OnNowList* m_list;
     QTimer m_follow;
 };

@@ -1,4 +1,5 @@
 #include "gui/onnow/OnNowWindow.h"
+#include "gui/controls/ChannelGroupBox.h"
 
 #include "gui/onnow/OnNowList.h"
 #include "gui/onnow/OnNowModel.h"
