@@ -7,7 +7,8 @@
 # with Ctrl+S (tv.qdx holds it), books one more and runs 选单 → 更新节目表 at once, saves, leaves
 # through the exit question with keys, and expects exit status 0 and both bookings in tv.qdx;
 # then, beside a lock holder that never answers, a start shows a message box and ends with 1;
-# last, a run ended by SIGTERM saves on its way out (0, the booking it made in tv.qdx). Each step
+# last, a run books again, opens 正在播出 (F5) and 节目表格 (F6) and reads their rows and cells,
+# and, ended by SIGTERM, saves on its way out (0, the booking it made in tv.qdx). Each step
 # waits for what shows it has happened: a window, a file, a row or a focus read over AT-SPI
 # (read-accessible.py). Every process here ends by itself; a failed run prints the logs of the
 # program, the server, Xvfb, the buses and openbox. Ends with 77 (skipped) where python3-pyatspi
@@ -252,6 +253,17 @@ xdotool keyup ctrl shift alt
 xdotool key Tab Down End space
 read_accessible booked "$pid" || fail "the last row of the day does not read as booked (read-accessible.log)"
 import -window root "$shots/terminated.png"
+# 正在播出 (F5) and 节目表格 (F6) read over AT-SPI: each opens with the keyboard focus in it.
+# Escape closes 正在播出 and the frame takes the focus back before F6, a key of the frame's.
+xdotool key F5
+read_accessible onnow "$pid" || fail "正在播出 does not read its rows (read-accessible.log)"
+import -window root "$shots/on-now.png"
+xdotool key Escape
+read_accessible list-focused "$pid" || fail "the frame did not take the focus back from 正在播出 (read-accessible.log)"
+xdotool key F6
+read_accessible grid "$pid" || fail "节目表格 does not read its focused cell (read-accessible.log)"
+import -window root "$shots/grid.png"
+log "正在播出 and 节目表格 read over AT-SPI"
 kill -TERM "$pid"
 status=0
 wait "$first" || status=$?

@@ -6,6 +6,12 @@
     read-accessible.py listed PID   waits until the day list on show has its rows
     read-accessible.py booked PID   waits until the last row of the day list on show reads as booked
     read-accessible.py focused PID  waits until the channel tree itself has the keyboard focus
+    read-accessible.py list-focused PID
+                                    waits until the day list on show has the keyboard focus
+    read-accessible.py onnow PID    waits until the window "正在播出" has the keyboard focus in its list
+                                    "正在播出" and checks its rows (CCTV-1's reads like the lists')
+    read-accessible.py grid PID     waits until the window "节目表格" has the keyboard focus on a cell
+                                    of its grid "节目表格" and checks the cell (CCTV-1's, at first)
     read-accessible.py centre PID NAME...
                                     waits until a control of each name is on show in a window of the
                                     program (a page tab, a button) and prints its centre on the
@@ -27,6 +33,11 @@ except ImportError:
 DAY_TABS = ["周", "一", "二", "三", "四", "五", "六", "日"]
 TIMED_ROW = re.compile(r"^\d\d:\d\d\S* \S")
 BOOKED_SUFFIX = " 已预订"
+# An on-now row: the channel, the time and title on the air with the minutes left, then what follows.
+ON_NOW_ROW = re.compile(r"^CCTV-1 \d\d:\d\d \S.* 还剩\d+分钟 接下来 \d\d:\d\d \S")
+GRID_CELL = re.compile(r"^CCTV-1 \d\d:\d\d\S* \S")
+# A grid line has a few dozen cells: the focused one of the first line is among these.
+GRID_CELLS_READ = 200
 WAIT_SECONDS = 60
 
 
@@ -179,13 +190,86 @@ def focused(frame):
     print("read-accessible: focus on the channel tree")
 
 
-MODES = {"check": check, "listed": listed, "booked": booked, "focused": focused}
+def has_focus(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def list_focused(frame):
+    """Waits until the day list on show has the keyboard focus (the frame is active again)."""
+
+    def read():
+        shown = shown_day_rows(frame)
+        return shown if shown is not None and has_focus(shown[0]) else None
+
+    day_list, _ = wait_for(read, "keyboard focus on the day list on show")
+    print(f'read-accessible: focus on the day list "{day_list.name}"')
+
+
+def window_of(pid, title):
+    """The program's window `title` on show, or None."""
+    app = application(pid)
+    for window in children(app) if app is not None else []:
+        if window.name == title and showing(window):
+            return window
+    return None
+
+
+def focused_view(pid, title):
+    """The list named `title` in the window `title`, once it is on show and has the keyboard focus."""
+
+    def read():
+        window = window_of(pid, title)
+        for view in find_all(window, lambda n: n.name == title and n.getRole() == pyatspi.ROLE_LIST,
+                             not_a_view) if window is not None else []:
+            view.clearCache()
+            if showing(view) and has_focus(view) and view.childCount > 0:
+                return view
+        return None
+
+    return wait_for(read, f'window "{title}" with the keyboard focus in its list "{title}"')
+
+
+def onnow(pid):
+    view = focused_view(pid, "正在播出")
+    rows = list(children(view))
+    names = [row.name for row in rows]
+    print(f"read-accessible: 正在播出, {len(rows)} rows; the first:", names[:3])
+    roles = {row.getRole() for row in rows}
+    if roles != {pyatspi.ROLE_LIST_ITEM}:
+        fail(f"the rows of 正在播出 are not list items: {sorted(str(role) for role in roles)}")
+    if not any(ON_NOW_ROW.match(name) for name in names):
+        fail("no row of 正在播出 reads as CCTV-1's programme on the air, its minutes left and the next")
+
+
+def grid(pid):
+    view = focused_view(pid, "节目表格")
+
+    def read():
+        for i in range(min(view.childCount, GRID_CELLS_READ)):
+            cell = view.getChildAtIndex(i)
+            if cell is not None and has_focus(cell):
+                return cell
+        return None
+
+    cell = wait_for(read, "focused cell of 节目表格")
+    print(f"read-accessible: 节目表格, {view.childCount} cells; the focused one:", cell.name)
+    if cell.getRole() != pyatspi.ROLE_LIST_ITEM:
+        fail(f"the focused cell of 节目表格 is not a list item: {cell.getRole()}")
+    if not GRID_CELL.match(cell.name):
+        fail(f'the focused cell of 节目表格 does not read as a row of CCTV-1: "{cell.name}"')
+
+
+MODES = {"check": check, "listed": listed, "booked": booked, "focused": focused, "list-focused": list_focused}
+WINDOW_MODES = {"onnow": onnow, "grid": grid}
 
 
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "centre" and sys.argv[2].isdigit():
         for name in sys.argv[3:]:
             centre(int(sys.argv[2]), name)
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] in WINDOW_MODES and sys.argv[2].isdigit():
+        WINDOW_MODES[sys.argv[1]](int(sys.argv[2]))
         return 0
     if len(sys.argv) != 3 or sys.argv[1] not in MODES or not sys.argv[2].isdigit():
         print(__doc__, file=sys.stderr)

@@ -22,5 +22,7 @@ void renderSettingsDialogs(Gallery& gallery, const ScreenScale& scale);
 void renderMainFrame(Gallery& gallery, const ScreenScale& scale);
 // The window "节目表格" on today and on a later day (GridScenes.cpp).
 void renderProgrammeGrid(Gallery& gallery, const ScreenScale& scale);
+// The group filters of 正在播出 and 节目表格 with 收藏 and 更多频道 (GroupFilterScenes.cpp).
+void renderGroupFilters(Gallery& gallery, const ScreenScale& scale);
 
 } // namespace qarlin::gui::gallery

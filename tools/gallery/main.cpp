@@ -269,6 +269,7 @@ int main(int argc, char** argv) {
         renderDialogs(gallery, scale);
         renderMainFrame(gallery, scale);
         renderProgrammeGrid(gallery, scale);
+        renderGroupFilters(gallery, scale);
     }
     return gallery.failures() == 0 ? 0 : 1;
 }

@@ -333,6 +333,8 @@ void MainFrame::showProgrammeGrid() {
         connect(m_grid, &ProgrammeGridWindow::toggleBookingRequested, this, &MainFrame::toggleBooking);
         connect(m_preview, &PreviewPage::bookingChanged, m_grid, &ProgrammeGridWindow::refreshMarks);
         connect(m_booking, &BookingPage::rulesApplied, m_grid, &ProgrammeGridWindow::refreshMarks);
+        m_grid->setChannelList(m_preview->channelList());
+        connect(m_preview, &PreviewPage::favouritesChanged, m_grid, &ProgrammeGridWindow::favouritesChanged);
     }
     m_grid->showToday();
     m_grid->setWindowState(m_grid->windowState() & ~Qt::WindowMinimized);
@@ -359,6 +361,8 @@ void MainFrame::openOnNow() {
                         showProgrammeInListings(*channel, day, entry.get());
                 });
         connect(m_onNow, &OnNowWindow::toggleRequested, this, &MainFrame::toggleBooking);
+        m_onNow->setChannelList(m_preview->channelList());
+        connect(m_preview, &PreviewPage::favouritesChanged, m_onNow, &OnNowWindow::favouritesChanged);
     }
     m_onNow->open();
 }

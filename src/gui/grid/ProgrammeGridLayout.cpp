@@ -37,6 +37,14 @@ ProgrammeGridLayout::ProgrammeGridLayout(const ChannelCatalog& catalog, std::int
     catalog.forEachChannel([this](const Channel& channel) { addLine(channel); });
 }
 
+ProgrammeGridLayout::ProgrammeGridLayout(const std::vector<const Channel*>& channels, std::int64_t dayStart,
+                                         std::int64_t dayEnd, const GridMetrics& metrics)
+    : m_dayStart(dayStart), m_dayEnd(dayEnd), m_metrics(metrics) {
+    m_lines.reserve(channels.size());
+    for (const Channel* channel : channels)
+        addLine(*channel);
+}
+
 void ProgrammeGridLayout::addLine(const Channel& channel) {
     GridLine& line = m_lines.emplace_back();
     line.channel = &channel;

@@ -38,7 +38,7 @@ struct GridMetrics {
     static GridMetrics at(const ScreenScale& scale);
 };
 
-// The cells of one local day for every channel in catalog order, and where each lies: time runs
+// The cells of one local day for every channel in catalog order (or the channels given), and where each lies: time runs
 // across from the day's 00:00 at x 0 (half an hour per column), channels down from y 0, one line
 // each. A programme lasts until its channel's next row starts (OnAir's rule), also when that row
 // is listed on another day, so a programme that runs past midnight shows on both days, clipped to
@@ -51,6 +51,9 @@ class ProgrammeGridLayout final {
 public:
     ProgrammeGridLayout() = default;
     ProgrammeGridLayout(const ChannelCatalog& catalog, std::int64_t dayStart, std::int64_t dayEnd,
+                        const GridMetrics& metrics);
+    // The lines of `channels` only, in the order given.
+    ProgrammeGridLayout(const std::vector<const Channel*>& channels, std::int64_t dayStart, std::int64_t dayEnd,
                         const GridMetrics& metrics);
 
     // Local midnight at the start of the week's day `dayIndex` (0 = Monday) in `zone`.

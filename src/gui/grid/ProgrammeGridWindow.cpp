@@ -1,10 +1,13 @@
 #include "gui/grid/ProgrammeGridWindow.h"
 
+#include "gui/controls/ChannelGroupBox.h"
 #include "gui/grid/ProgrammeGridView.h"
 
 #include "core/schedule/ScheduleStore.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
@@ -28,7 +31,8 @@ constexpr int repaintMs = 60 * 1000;
 ProgrammeGridWindow::ProgrammeGridWindow(const ChannelCatalog& catalog, const ScheduleStore& store, const Clock& clock,
                                          const ScreenScale& scale, QWidget* parent)
     : QWidget(parent, Qt::Window), m_catalog(catalog), m_store(store), m_clock(clock), m_scale(scale),
-      m_tabs(new QTabBar(this)), m_view(new ProgrammeGridView(clock, scale, this)), m_minute(new QTimer(this)) {
+      m_groups(new ChannelGroupBox(catalog, this)), m_tabs(new QTabBar(this)),
+      m_view(new ProgrammeGridView(clock, scale, this)), m_minute(new QTimer(this)) {
     setObjectName(u"ProgrammeGridWindow"_s);
     setWindowTitle(u"节目表格"_s);
     setFont(m_scale.dialogFont());
@@ -41,13 +45,26 @@ ProgrammeGridWindow::ProgrammeGridWindow(const ChannelCatalog& catalog, const Sc
     for (const QString& name : dayNames)
         m_tabs->addTab(name);
 
+    auto* groupLabel = new QLabel(u"频道组:"_s, this);
+    m_groups->setObjectName(u"gridGroups"_s);
+    m_groups->setAccessibleName(groupLabel->text());
+    groupLabel->setBuddy(m_groups);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(m_scale.scaleX(4), m_scale.scaleY(2), m_scale.scaleX(4), m_scale.scaleY(2));
+    top->setSpacing(m_scale.scaleX(4));
+    top->addWidget(groupLabel);
+    top->addWidget(m_groups);
+    top->addStretch(1);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, m_scale.scaleY(2), 0, 0);
     layout->setSpacing(0);
+    layout->addLayout(top);
     layout->addWidget(m_tabs);
     layout->addWidget(m_view, 1);
     setFocusProxy(m_view);
 
+    connect(m_groups, &ChannelGroupBox::channelsChosen, this, &ProgrammeGridWindow::chooseGroup);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (!m_choosingDay && tab >= 0)
             showDay(tab);
@@ -93,7 +110,7 @@ void ProgrammeGridWindow::rebuild(int line, std::int64_t instant) {
     const QTimeZone zone = m_clock.timeZone();
     const std::int64_t start = ProgrammeGridLayout::dayStart(m_monday, m_day, zone);
     const std::int64_t end = ProgrammeGridLayout::dayStart(m_monday, m_day + 1, zone);
-    ProgrammeGridLayout grid(m_catalog, start, end, GridMetrics::at(m_scale));
+    ProgrammeGridLayout grid(m_groups->channels(), start, end, GridMetrics::at(m_scale));
     const GridCursor position = GridCursor::at(grid, line, instant);
     m_view->setGrid(std::move(grid), position);
     m_view->scrollToInstant(position.anchor);
@@ -141,6 +158,27 @@ void ProgrammeGridWindow::reload() {
 
 void ProgrammeGridWindow::refreshMarks() {
     m_view->viewport()->update();
+}
+
+void ProgrammeGridWindow::setChannelList(const ChannelList* channels) {
+    m_groups->setChannelList(channels);
+}
+
+void ProgrammeGridWindow::favouritesChanged() {
+    m_groups->favouritesChanged();
+}
+
+void ProgrammeGridWindow::chooseGroup() {
+    if (m_monday.isNull())
+        return; // not shown yet: showToday() makes the lines
+    const std::vector<GridLine>& lines = m_view->grid().lines();
+    const int line = m_view->position().line;
+    const Channel* keep =
+        line >= 0 && line < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(line)].channel : nullptr;
+    const std::vector<const Channel*> channels = m_groups->channels();
+    const auto found = std::find(channels.begin(), channels.end(), keep);
+    const int kept = found != channels.end() ? static_cast<int>(found - channels.begin()) : 0;
+    rebuild(kept, m_view->position().anchor);
 }
 
 } // namespace qarlin::gui

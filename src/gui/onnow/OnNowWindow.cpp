@@ -1,12 +1,12 @@
 #include "gui/onnow/OnNowWindow.h"
 
 #include "gui/controls/AccessibleEvents.h"
+#include "gui/controls/ChannelGroupBox.h"
 #include "gui/onnow/OnNowList.h"
 #include "gui/onnow/OnNowModel.h"
 #include "gui/onnow/OnNowRowDelegate.h"
 #include "gui/preview/ProgramListBox.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,8 +21,6 @@ namespace qarlin::gui {
 
 namespace {
 
-const QString allChannels = u"全部频道"_s;
-
 // A change further away than this is met by a timer that fires on the way and arms again.
 constexpr std::int64_t longestWaitMs = 60 * 60 * 1000;
 
@@ -35,16 +33,14 @@ QString OnNowWindow::title() {
 OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, const ScreenScale& scale, QWidget* parent)
     : QWidget(parent, Qt::Window), m_catalog(catalog), m_clock(clock), m_scale(scale),
       m_model(new OnNowModel(clock, this)), m_delegate(new OnNowRowDelegate(*m_model, scale, this)),
-      m_groupLabel(new QLabel(u"频道组:"_s, this)), m_groups(new QComboBox(this)), m_list(new OnNowList(this)) {
+      m_groupLabel(new QLabel(u"频道组:"_s, this)), m_groups(new ChannelGroupBox(catalog, this)),
+      m_list(new OnNowList(this)) {
     setObjectName(u"OnNowWindow"_s);
     setWindowTitle(title());
     setAccessibleName(title());
     setFont(m_scale.dialogFont());
 
     m_groups->setObjectName(u"onNowGroups"_s);
-    m_groups->addItem(allChannels);
-    for (const ChannelGroup& group : m_catalog.groups())
-        m_groups->addItem(group.name);
     m_groupLabel->setBuddy(m_groups);
     m_groups->setAccessibleName(m_groupLabel->text());
 
@@ -78,7 +74,7 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
 
     m_follow.setSingleShot(true);
     connect(&m_follow, &QTimer::timeout, this, &OnNowWindow::followClock);
-    connect(m_groups, &QComboBox::currentIndexChanged, this, &OnNowWindow::chooseGroup);
+    connect(m_groups, &ChannelGroupBox::channelsChosen, this, &OnNowWindow::chooseGroup);
     connect(m_list, &OnNowList::shownRequested, this, &OnNowWindow::onShownRequested);
     connect(m_list, &OnNowList::toggleRequested, this, &OnNowWindow::onToggleRequested);
     // A row that moved on to the next programme reads anew; the minutes counting down are left
@@ -90,28 +86,24 @@ OnNowWindow::OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, cons
                         announceChange(m_list, QAccessible::NameChanged, row);
             });
 
-    m_model->setChannels(channelsOf(0));
+    m_model->setChannels(m_groups->channels());
     resize(m_scale.scaleX(420), m_scale.scaleY(520));
 }
 
 OnNowWindow::~OnNowWindow() = default;
 
-std::vector<const Channel*> OnNowWindow::channelsOf(int choice) const {
-    std::vector<const Channel*> channels;
-    const auto& groups = m_catalog.groups();
-    if (choice > 0 && choice <= static_cast<int>(groups.size())) {
-        for (const Channel& channel : groups[static_cast<std::size_t>(choice - 1)].channels)
-            channels.push_back(&channel);
-    } else {
-        m_catalog.forEachChannel([&channels](const Channel& channel) { channels.push_back(&channel); });
-    }
-    return channels;
+void OnNowWindow::setChannelList(const ChannelList* channels) {
+    m_groups->setChannelList(channels);
 }
 
-void OnNowWindow::chooseGroup(int choice) {
+void OnNowWindow::favouritesChanged() {
+    m_groups->favouritesChanged();
+}
+
+void OnNowWindow::chooseGroup() {
     const OnNowModel::Row* chosen = m_model->rowAt(m_list->currentRow());
     const Channel* keep = chosen != nullptr ? chosen->channel : nullptr;
-    m_model->setChannels(channelsOf(choice));
+    m_model->setChannels(m_groups->channels());
     const int row = std::max(0, m_model->rowOf(keep));
     if (m_model->rowCount() > 0)
         m_list->setCurrentIndex(m_model->index(row));

@@ -8,11 +8,15 @@
 #include <QTimer>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
+
+namespace qarlin {
+class ChannelList;
+}
 
 namespace qarlin::gui {
 
+class ChannelGroupBox;
 class OnNowList;
 class OnNowModel;
 class OnNowRowDelegate;
@@ -22,10 +26,12 @@ class OnNowRowDelegate;
 // programme. It follows the clock: at each programme's end its row moves on, and the bars and
 // minutes change each minute, without reading the other rows again. Enter or a double click asks
 // for the row's programme (the one on the air, else the next) in the listings page; Space asks to
-// toggle the booking of the one on the air. Escape closes the window.
+// toggle the booking of the one on the air. Escape closes the window. The group filter
+// (ChannelGroupBox) offers every channel, 收藏 and the catalog's groups.
 //
 //   OnNowWindow window(catalog, clock, scale, frame);
 //   connect(&window, &OnNowWindow::showRequested, ...);   // channel, day, row
+//   window.setChannelList(&channels);                    // offers 收藏
 //   window.open();                                       // read afresh, shown, raised
 class OnNowWindow final : public QWidget {
     Q_OBJECT
@@ -33,6 +39,12 @@ class OnNowWindow final : public QWidget {
 public:
     OnNowWindow(const ChannelCatalog& catalog, const Clock& clock, const ScreenScale& scale, QWidget* parent = nullptr);
     ~OnNowWindow() override;
+
+    // The favourites come from `channels` (null: none are offered); the filter is filled again.
+    void setChannelList(const ChannelList* channels);
+    // The favourites changed: 收藏 comes or goes in the filter, and rows shown for it are read
+    // again (every channel once no favourite is left).
+    void favouritesChanged();
 
     // Reads every row at now, shows and raises the window with the focus in its list.
     void open();
@@ -48,7 +60,7 @@ public:
 
     OnNowModel& model() const { return *m_model; }
     OnNowList* list() const { return m_list; }
-    QComboBox* groupFilter() const { return m_groups; }
+    ChannelGroupBox* groupFilter() const { return m_groups; }
     OnNowRowDelegate& rowDelegate() const { return *m_delegate; }
 
     static QString title();
@@ -64,11 +76,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void chooseGroup(int choice);
+    void chooseGroup();
     void onShownRequested(int row);
     void onToggleRequested(int row);
     void armFollowing();
-    std::vector<const Channel*> channelsOf(int choice) const;
 
     const ChannelCatalog& m_catalog;
     const Clock& m_clock;
@@ -76,7 +87,7 @@ private:
     OnNowModel* m_model;
     OnNowRowDelegate* m_delegate;
     QLabel* m_groupLabel;
-    QComboBox* m_groups;
+    ChannelGroupBox* m_groups;
     OnNowList* m_list;
     QTimer m_follow;
 };

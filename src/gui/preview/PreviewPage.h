@@ -66,6 +66,7 @@ public:
     // also in its own group; the tree's context menu and favouriteAction() (Ctrl+D) mark and
     // unmark the selected channel. Without a list (null) there is no such group or action.
     void setChannelList(ChannelList* channels);
+    ChannelList* channelList() const { return m_channelList; }
     // Marks the selected channel a favourite, or unmarks it; nothing on a group item.
     void toggleFavourite();
     QAction* favouriteAction() const { return m_favouriteAction; }

@@ -1,7 +1,11 @@
 #include "FrameFixture.h"
 #include "gui/booking/BookingPage.h"
+#include "gui/controls/ChannelGroupBox.h"
 #include "gui/controls/PageTabControl.h"
 #include "gui/controls/TintedTreeView.h"
+#include "gui/grid/ProgrammeGridLayout.h"
+#include "gui/grid/ProgrammeGridView.h"
+#include "gui/grid/ProgrammeGridWindow.h"
 #include "gui/onnow/OnNowList.h"
 #include "gui/onnow/OnNowModel.h"
 #include "gui/onnow/OnNowWindow.h"
@@ -103,6 +107,29 @@ TEST_F(ShowInListingsTest, AnUpdateReadsTheOnNowRowsAgain) {
     ASSERT_TRUE(waitForUpdates(2));
     EXPECT_EQ(window.model().rowAt(row)->current.get(), OnAir::at(channel, clock.nowSecs()).current.entry)
         << "the row of the reloaded listings, not the one it replaced";
+}
+
+TEST_F(ShowInListingsTest, TheOnNowAndGridFiltersOfferTheFavouritesMarkedInTheTree) {
+    OnNowWindow& onNow = openOnNow();
+    frame().runCommand(Command::ProgrammeGrid);
+    settle();
+    ProgrammeGridWindow& grid = *frame().programmeGrid();
+    ChannelGroupBox* filters[] = {onNow.groupFilter(), &grid.groupFilter()};
+    for (ChannelGroupBox* filter : filters)
+        EXPECT_EQ(filter->findText(PreviewPage::favouritesGroupName), -1) << filter->objectName().toStdString();
+
+    const Channel& channel = channelNamed(u"湖南卫视");
+    preview().toggleFavourite();
+    settle();
+    for (ChannelGroupBox* filter : filters) {
+        const int favourites = filter->findText(PreviewPage::favouritesGroupName);
+        ASSERT_EQ(favourites, 1) << filter->objectName().toStdString();
+        filter->setCurrentIndex(favourites);
+    }
+    ASSERT_EQ(onNow.model().rowCount(), 1);
+    EXPECT_EQ(onNow.model().rowAt(0)->channel, &channel);
+    ASSERT_EQ(grid.view().grid().lineCount(), 1);
+    EXPECT_EQ(grid.view().grid().lines()[0].channel, &channel);
 }
 
 TEST_F(ShowInListingsTest, EnterOrADoubleClickOnABookedRowShowsItSpaceDoesNothing) {

@@ -12,6 +12,10 @@ namespace qarlin::test {
 // 2011-04-13 12:10 in Shanghai. Rows are added as a listing file lists them: under a day, with a
 // time of that day or, `nextDay`, of the morning after (a row past midnight).
 struct GridWeek {
+    GridWeek() = default;
+    // The user's own channels `more` after the catalog's.
+    explicit GridWeek(const std::vector<UserChannel>& more) : catalog(more) {}
+
     ManualClock clock{"Asia/Shanghai", QStringLiteral("2011-04-13 12:10")};
     ChannelCatalog catalog;
 

@@ -1,9 +1,11 @@
 #include "gui/grid/ProgrammeGridWindow.h"
 
 #include "GridWeek.h"
+#include "gui/controls/ChannelGroupBox.h"
 #include "gui/grid/ProgrammeGridView.h"
 #include "gui/probe/WidgetProbe.h"
 
+#include "core/schedule/ChannelList.h"
 #include "core/schedule/ScheduleStore.h"
 #include "support/TempDataFolder.h"
 
@@ -107,6 +109,82 @@ TEST_F(GridWindowScene, EnterAndSpaceNameTheCellsChannelDayAndRow) {
     EXPECT_EQ(shown.at(0).at(2).value<EntryPtr>(), news);
     ASSERT_EQ(toggled.count(), 1);
     EXPECT_EQ(toggled.at(0).at(0).value<EntryPtr>(), news);
+}
+
+// 东方卫视 of the user's own after the catalog's channels; it and CCTV-2 are favourites.
+class GridWindowGroups : public testing::Test {
+protected:
+    GridWindowGroups() {
+        week.add(1, wednesday, u"11:00"_s, u"生活"_s);
+        week.add(ChannelCatalog::builtInChannelCount, wednesday, u"12:00"_s, u"东方新闻"_s);
+        window.setChannelList(&channels);
+        window.showToday();
+    }
+
+    QStringList lines() const {
+        QStringList names;
+        for (const GridLine& line : window.view().grid().lines())
+            names << line.channel->displayName;
+        return names;
+    }
+    QString chosenChannel() const {
+        const int line = window.view().position().line;
+        return line >= 0 ? lines().value(line) : QString();
+    }
+    void choose(const QString& group) {
+        const int index = window.groupFilter().findText(group);
+        ASSERT_GE(index, 0) << group.toStdString();
+        window.groupFilter().setCurrentIndex(index);
+    }
+
+    GridWeek week{{{1, u"东方卫视"_s}}};
+    ChannelList channels{week.catalog, {u"东方卫视"_s, u"CCTV-2"_s}};
+    TempDataFolder data;
+    ScheduleStore store{data.path(), week.clock};
+    ProgrammeGridWindow window{week.catalog, store, week.clock, ScreenScale(96, 96)};
+};
+
+TEST_F(GridWindowGroups, TheUsersChannelsComeLastAndTheFilterKeepsTheChannelAndTime) {
+    ASSERT_EQ(lines().size(), ChannelCatalog::builtInChannelCount + 1);
+    EXPECT_EQ(lines().back(), u"东方卫视"_s);
+    EXPECT_EQ(window.view().grid().lines().back().cells.size(), 1u);
+
+    const std::int64_t noonTen = week.at(wednesday, u"12:10"_s);
+    window.view().setPosition(GridCursor::at(window.view().grid(), 1, noonTen)); // CCTV-2
+    const struct {
+        QString group;
+        QStringList lines; // empty: every channel
+        QString chosen;
+        QString cell;
+    } steps[] = {
+        {u"收藏"_s, {u"CCTV-2"_s, u"东方卫视"_s}, u"CCTV-2"_s, u"生活"_s},
+        {u"更多频道"_s, {u"东方卫视"_s}, u"东方卫视"_s, u"东方新闻"_s},
+        {week.catalog.groups().front().name, {}, u"CCTV-1"_s, QString()},
+        {u"全部频道"_s, {}, u"CCTV-1"_s, QString()},
+    };
+    for (const auto& step : steps) {
+        choose(step.group);
+        const std::string what = step.group.toStdString();
+        if (!step.lines.isEmpty()) {
+            EXPECT_EQ(lines(), step.lines) << what;
+        }
+        EXPECT_EQ(chosenChannel(), step.chosen) << what;
+        EXPECT_EQ(window.view().position().anchor, noonTen) << what;
+        const GridCell* cell = window.view().currentCell();
+        EXPECT_EQ(cell != nullptr ? QString(cell->entry->title) : QString(), step.cell) << what;
+    }
+    EXPECT_EQ(lines().size(), ChannelCatalog::builtInChannelCount + 1);
+}
+
+TEST_F(GridWindowGroups, FollowsTheFavouritesWhileOpen) {
+    choose(u"收藏"_s);
+    channels.setFavourite(*week.catalog.findChannel(u"CCTV-1"), true);
+    window.favouritesChanged();
+    EXPECT_EQ(lines(), (QStringList{u"CCTV-1"_s, u"CCTV-2"_s, u"东方卫视"_s}));
+    channels.setFavouriteNames({});
+    window.favouritesChanged();
+    EXPECT_EQ(window.groupFilter().currentText(), u"全部频道"_s);
+    EXPECT_EQ(lines().size(), ChannelCatalog::builtInChannelCount + 1);
 }
 
 } // namespace
