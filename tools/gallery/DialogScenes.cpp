@@ -54,7 +54,7 @@ void renderWaitDialog(Gallery& gallery, const ScreenScale& scale) {
     const ScheduleStore store(data.path(), clock);
     Hold hold;
     WaitDialog dialog(
-        store, QString(), DownloadOptions{}, 0, [&hold] { hold.wait(); }, {}, nullptr, scale);
+        store, QString(), DownloadOptions{}, UpdateMode::ReloadOnly, [&hold] { hold.wait(); }, {}, nullptr, scale);
     // As it opens: "请稍候..." and the stripes at phase 0.
     gallery.saveImage(dialog.grab().toImage(), u"wait-dialog-start"_s, scale);
 

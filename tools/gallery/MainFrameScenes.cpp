@@ -46,7 +46,7 @@ public:
 // The update reloads the installed week on the spot, without a dialog.
 class ReloadOnlyDialogs final : public FrameDialogs {
 public:
-    UpdateOutcome runUpdate(QWidget*, int, std::function<void()> reloadOnWorker,
+    UpdateOutcome runUpdate(QWidget*, UpdateMode, std::function<void()> reloadOnWorker,
                             std::function<void()> finishOnGui) override {
         reloadOnWorker();
         finishOnGui();

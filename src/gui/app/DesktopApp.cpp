@@ -170,7 +170,7 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_parts(std::make_unique<Parts>
     // A rolling guide is imported again once a day while the program runs.
     parts.guideRefresh = std::make_unique<GuideRefreshTimer>(parts.clock, [&parts] { return parts.guideRefreshDue(); });
     QObject::connect(parts.guideRefresh.get(), &GuideRefreshTimer::refreshDue, parts.frame.get(),
-                     [&parts] { parts.frame->postUpdate(1); });
+                     [&parts] { parts.frame->postUpdate(UpdateMode::Download); });
     // What the settings dialog changed takes effect at once; the source and the proxy are read at
     // every update anyway.
     QObject::connect(parts.frame.get(), &MainFrame::settingsChanged, parts.frame.get(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/update/UpdateMode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,9 +26,9 @@ public:
 
     virtual ~FrameDialogs() = default;
 
-    // The wait dialog over `owner`: mode 1 downloads and installs first, 0 only reloads.
+    // The wait dialog over `owner`: Download installs a week first, ReloadOnly only reloads.
     // `reloadOnWorker` runs on the reload worker, `finishOnGui` on the GUI thread after it.
-    virtual UpdateOutcome runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
+    virtual UpdateOutcome runUpdate(QWidget* owner, UpdateMode mode, std::function<void()> reloadOnWorker,
                                     std::function<void()> finishOnGui) = 0;
     // The exit confirmation: QDialog::Accepted, QDialog::Rejected or ExitDialog::MinimiseRunning.
     virtual int runExit(QWidget* owner) = 0;

@@ -199,12 +199,13 @@ void MainFrame::focusPage(QWidget* page) {
 }
 
 void MainFrame::startUpdates(bool download) {
-    const int mode = !download && ScheduleStore::pathExists(m_store.currentWeekFolder()) ? 0 : 1;
+    const UpdateMode mode = !download && ScheduleStore::pathExists(m_store.currentWeekFolder()) ? UpdateMode::ReloadOnly
+                                                                                                : UpdateMode::Download;
     if (!m_painted) {
         // The wait dialog and the reload come after the window has shown itself; a window that
         // is never painted (started minimised) gets its update after a short wait all the same.
         m_firstUpdate = mode;
-        if (mode == 0) {
+        if (mode == UpdateMode::ReloadOnly) {
             // The same files the update's reload reads; the worker takes them from here.
             m_readAhead = std::make_shared<ListingsReadAhead>();
             try {
@@ -221,14 +222,13 @@ void MainFrame::startUpdates(bool download) {
 }
 
 void MainFrame::postFirstUpdate() {
-    if (m_firstUpdate < 0)
-        return;
-    postUpdate(std::exchange(m_firstUpdate, -1));
+    if (const std::optional<UpdateMode> first = std::exchange(m_firstUpdate, std::nullopt))
+        postUpdate(*first);
 }
 
 void MainFrame::onWeekBegan() {
     if (!ScheduleStore::pathExists(m_store.currentWeekFolder()))
-        postUpdate(1);
+        postUpdate(UpdateMode::Download);
 }
 
 QAction* MainFrame::commandAction(Command command) const {
@@ -283,7 +283,7 @@ void MainFrame::runCommand(Command command) {
         m_preview->showCurrentProgramme();
         break;
     case Command::UpdateListings:
-        postUpdate(1);
+        postUpdate(UpdateMode::Download);
         break;
     case Command::Settings:
         editSettings();
@@ -319,7 +319,7 @@ void MainFrame::editSettings() {
         std::any_of(changed.begin(), changed.end(), [](const QString& key) { return listingKeys.contains(key); });
     if (listings && m_boxes.show(this, u"节目表来源或时区已更改，是否现在更新节目表？"_s, texts::productName.toString(),
                                  MessageBoxes::Icon::Information, MessageBoxes::Buttons::OkCancel))
-        postUpdate(1);
+        postUpdate(UpdateMode::Download);
 }
 
 void MainFrame::showProgrammeGrid() {
@@ -402,19 +402,19 @@ QWidget* MainFrame::dialogOwner() {
     return active != nullptr ? active : this;
 }
 
-void MainFrame::postUpdate(int mode) {
+void MainFrame::postUpdate(UpdateMode mode) {
     QMetaObject::invokeMethod(
         this, [this, mode] { runUpdate(mode); }, Qt::QueuedConnection);
 }
 
-void MainFrame::runUpdate(int mode) {
+void MainFrame::runUpdate(UpdateMode mode) {
     // A request still queued when the user confirmed the exit starts no dialog on the way out.
     if (m_closeConfirmed)
         return;
     if (m_updateRunning) {
         // The timer may fire while the wait dialog's loop runs: one more run afterwards, with a
         // download when any of the waiting requests asked for one.
-        m_pendingUpdate = std::max(m_pendingUpdate, mode);
+        m_pendingUpdate = std::max(m_pendingUpdate.value_or(UpdateMode::ReloadOnly), mode);
         return;
     }
     m_updateRunning = true;
@@ -432,7 +432,7 @@ void MainFrame::runUpdate(int mode) {
     PreviewPage* page = m_preview;
     BookingsSaver* saver = m_saver.get();
     // Only the first run may use the week read ahead, and only when it reloads without a download.
-    std::shared_ptr<ListingsReadAhead> readAhead = mode == 0 ? m_readAhead : nullptr;
+    std::shared_ptr<ListingsReadAhead> readAhead = mode == UpdateMode::ReloadOnly ? m_readAhead : nullptr;
     const FrameDialogs::UpdateOutcome outcome = m_dialogs.runUpdate(
         this, mode,
         [page, loaded, readAhead] {
@@ -467,11 +467,8 @@ void MainFrame::runUpdate(int mode) {
     if (m_saver->hasUnsavedApplied())
         m_saveDelay->arm();
     Q_EMIT updateFinished(outcome.code, outcome.result);
-    if (m_pendingUpdate >= 0) {
-        const int next = m_pendingUpdate;
-        m_pendingUpdate = -1;
-        postUpdate(next);
-    }
+    if (const std::optional<UpdateMode> next = std::exchange(m_pendingUpdate, std::nullopt))
+        postUpdate(*next);
 }
 
 void MainFrame::refreshAfterUpdate(const std::optional<QByteArray>& carried, const BookingFollower& held) {

@@ -2,6 +2,7 @@
 
 #include "gui/app/Commands.h"
 #include "gui/controls/ScreenScale.h"
+#include "gui/update/UpdateMode.h"
 
 #include "core/schedule/ProgramEntry.h"
 
@@ -103,9 +104,9 @@ public:
     // The window "正在播出", null until it was first opened.
     OnNowWindow* onNowWindow() const { return m_onNow; }
 
-    // Requests an update run (mode 1 downloads first, 0 reloads only) as a queued call. A request
+    // Requests an update run (Download first, or ReloadOnly) as a queued call. A request
     // made while a run is in progress is carried out once after it, never alongside it.
-    void postUpdate(int mode);
+    void postUpdate(UpdateMode mode);
     bool isUpdateRunning() const { return m_updateRunning; }
 
     // Shows the frame (also when minimised), raises and activates it.
@@ -146,7 +147,7 @@ private:
     void switchPage(int index);
     void focusPage(QWidget* page);
     void postFirstUpdate();
-    void runUpdate(int mode);
+    void runUpdate(UpdateMode mode);
     void refreshAfterUpdate(const std::optional<QByteArray>& carried, const BookingFollower& held);
     void save(bool refresh, QWidget* owner);
     void saveWithoutBeingAsked();
@@ -188,10 +189,10 @@ private:
     struct ListingsReadAhead;
     std::shared_ptr<ListingsReadAhead> m_readAhead;
 
-    bool m_painted = false; // the page tabs have been painted at least once
-    int m_firstUpdate = -1; // the first update's mode while it waits for the first paint, else -1
+    bool m_painted = false;                  // the page tabs have been painted at least once
+    std::optional<UpdateMode> m_firstUpdate; // the first update's mode while it waits for the first paint
     bool m_updateRunning = false;
-    int m_pendingUpdate = -1; // the mode of a request made during a run, -1 for none
+    std::optional<UpdateMode> m_pendingUpdate; // the mode of a request made during a run
     bool m_closeConfirmed = false;
 };
 

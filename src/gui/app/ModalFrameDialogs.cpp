@@ -16,7 +16,8 @@ namespace qarlin::gui {
 ModalFrameDialogs::ModalFrameDialogs(const ScheduleStore& store, Settings& settings, const ScreenScale& scale)
     : m_store(store), m_settings(settings), m_scale(scale) {}
 
-FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
+FrameDialogs::UpdateOutcome ModalFrameDialogs::runUpdate(QWidget* owner, UpdateMode mode,
+                                                         std::function<void()> reloadOnWorker,
                                                          std::function<void()> finishOnGui) {
     DownloadOptions options;
     options.carrierProxy = m_settings.carrierProxy();

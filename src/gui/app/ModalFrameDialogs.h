@@ -16,7 +16,7 @@ class ModalFrameDialogs final : public FrameDialogs {
 public:
     ModalFrameDialogs(const ScheduleStore& store, Settings& settings, const ScreenScale& scale);
 
-    UpdateOutcome runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
+    UpdateOutcome runUpdate(QWidget* owner, UpdateMode mode, std::function<void()> reloadOnWorker,
                             std::function<void()> finishOnGui) override;
     int runExit(QWidget* owner) override;
     QStringList runSettings(QWidget* owner) override;

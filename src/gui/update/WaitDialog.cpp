@@ -36,13 +36,13 @@ constexpr int lastPhase = 12;
 
 } // namespace
 
-WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
+WaitDialog::WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, UpdateMode mode,
                        std::function<void()> reloadOnWorker, std::function<void()> finishOnGui, QWidget* owner,
                        const ScreenScale& scale)
     : WaitDialog(std::make_unique<UpdateService>(store, std::move(archiveUrl), std::move(options)), mode,
                  std::move(reloadOnWorker), std::move(finishOnGui), owner, scale) {}
 
-WaitDialog::WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::function<void()> reloadOnWorker,
+WaitDialog::WaitDialog(std::unique_ptr<UpdateService> service, UpdateMode mode, std::function<void()> reloadOnWorker,
                        std::function<void()> finishOnGui, QWidget* owner, const ScreenScale& scale)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_scale(scale), m_mode(mode),
       m_reloadOnWorker(std::move(reloadOnWorker)), m_finishOnGui(std::move(finishOnGui)),
@@ -77,7 +77,7 @@ WaitDialog::WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::fu
     connect(m_service.get(), &UpdateService::reloadDone, this, &WaitDialog::reloadDone, Qt::QueuedConnection);
     // An update that downloads is one the user (or the week's start) asked for: a fresh archive
     // replaces a week already installed.
-    m_service->setReplaceInstalledWeek(m_mode != 0);
+    m_service->setReplaceInstalledWeek(m_mode == UpdateMode::Download);
 }
 
 WaitDialog::~WaitDialog() {
@@ -106,7 +106,7 @@ void WaitDialog::start() {
     if (m_stage != Stage::Starting)
         return; // cancelled before it was shown
     m_animation->start();
-    if (m_mode == 0) {
+    if (m_mode == UpdateMode::ReloadOnly) {
         beginReload();
         return;
     }

@@ -3,6 +3,7 @@
 #include "gui/controls/ScreenScale.h"
 
 #include "core/update/HttpDownloader.h"
+#include "gui/update/UpdateMode.h"
 
 #include <QColor>
 #include <QDialog>
@@ -24,7 +25,7 @@ class UpdateService;
 namespace qarlin::gui {
 
 // The modal "please wait" box of an update run: a status line and a striped bar that moves every
-// 200 ms. It owns the run's UpdateService: in mode 1 the service downloads and installs a week
+// 200 ms. It owns the run's UpdateService: with Download the service downloads and installs a week
 // first; then (in both modes) `reloadOnWorker` runs on the service's reload worker and
 // `finishOnGui` on the GUI thread after it, before the dialog closes.
 //
@@ -44,12 +45,12 @@ public:
     static constexpr QColor barFrameColour{123, 145, 100};
     static constexpr QColor stripeColour{255, 126, 41};
 
-    // mode 1: download and install first, 0: reload only.
-    WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, int mode,
+    // Download: download and install first; ReloadOnly: reload only.
+    WaitDialog(const ScheduleStore& store, QString archiveUrl, DownloadOptions options, UpdateMode mode,
                std::function<void()> reloadOnWorker, std::function<void()> finishOnGui, QWidget* owner,
                const ScreenScale& scale = ScreenScale::screen());
     // The same with the service made by the caller (a listings source other than the archive).
-    WaitDialog(std::unique_ptr<UpdateService> service, int mode, std::function<void()> reloadOnWorker,
+    WaitDialog(std::unique_ptr<UpdateService> service, UpdateMode mode, std::function<void()> reloadOnWorker,
                std::function<void()> finishOnGui, QWidget* owner, const ScreenScale& scale = ScreenScale::screen());
     ~WaitDialog() override;
 
@@ -89,7 +90,7 @@ private:
     const QImage& stripes();
 
     ScreenScale m_scale;
-    int m_mode = 0;
+    UpdateMode m_mode = UpdateMode::ReloadOnly;
     std::function<void()> m_reloadOnWorker;
     std::function<void()> m_finishOnGui;
     QLabel* m_status = nullptr;

@@ -570,7 +570,8 @@ TEST_F(FrameAccessibility, DialogsAreNamedByTheirCaptions) {
         {"wait dialog",
          [this](QWidget* owner) {
              return std::make_unique<WaitDialog>(
-                 store, u"http://127.0.0.1:9/none.zip"_s, DownloadOptions{}, 0, [] {}, [] {}, owner);
+                 store, u"http://127.0.0.1:9/none.zip"_s, DownloadOptions{}, UpdateMode::ReloadOnly, [] {}, [] {},
+                 owner);
          },
          u"卡林"_s},
     };

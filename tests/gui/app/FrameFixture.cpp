@@ -48,9 +48,10 @@ bool ManualSaveDelay::fire() {
 TestDialogs::TestDialogs(const ScheduleStore& store, Settings& settings)
     : m_real(store, settings, ScreenScale(96, 96)) {}
 
-FrameDialogs::UpdateOutcome TestDialogs::runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
+FrameDialogs::UpdateOutcome TestDialogs::runUpdate(QWidget* owner, UpdateMode mode,
+                                                   std::function<void()> reloadOnWorker,
                                                    std::function<void()> finishOnGui) {
-    updateModes.push_back(mode);
+    updateModes.push_back(static_cast<int>(mode)); // 1 downloads, 0 reloads
     maxDepth = std::max(maxDepth, ++m_depth);
     UpdateOutcome outcome = scripted;
     if (realUpdates) {

@@ -65,7 +65,7 @@ class TestDialogs final : public FrameDialogs {
 public:
     TestDialogs(const ScheduleStore& store, Settings& settings);
 
-    UpdateOutcome runUpdate(QWidget* owner, int mode, std::function<void()> reloadOnWorker,
+    UpdateOutcome runUpdate(QWidget* owner, UpdateMode mode, std::function<void()> reloadOnWorker,
                             std::function<void()> finishOnGui) override;
     int runExit(QWidget* owner) override;
     // The settings dialog's run, scripted: the keys it wrote (none by default).
@@ -79,7 +79,7 @@ public:
     UpdateOutcome scripted{QDialog::Accepted, 1};
     // Runs inside a scripted run, as the wait dialog's own loop would dispatch other events.
     std::function<void()> duringUpdate;
-    std::vector<int> updateModes;
+    std::vector<int> updateModes; // each run's UpdateMode as its number: 1 downloads, 0 reloads
     std::function<QStringList(QWidget*)> settingsRun;
     int firstRunRuns = 0;
     int maxDepth = 0;

@@ -251,8 +251,8 @@ TEST_F(MainFrameTest, AnUpdateRequestedDuringARunIsCarriedOutOnceAfterIt) {
         if (requestsDuringRun++ > 0)
             return;
         // As the weekly timer or the menu would while the wait dialog's loop runs.
-        frame().postUpdate(0);
-        frame().postUpdate(1);
+        frame().postUpdate(UpdateMode::ReloadOnly);
+        frame().postUpdate(UpdateMode::Download);
         settle();
         EXPECT_TRUE(frame().isUpdateRunning());
         EXPECT_EQ(dialogs.updateModes.size(), 1u) << "nothing starts alongside the run";
@@ -491,7 +491,7 @@ TEST_F(MainFrameTest, ExitConfirmationFromTheMenuAndFromTheWindowManager) {
 
 TEST_F(MainFrameTest, NoUpdateStartsOnceTheExitWasConfirmed) {
     buildStarted();
-    frame().postUpdate(1); // queued before the answer, as a weekly check could be
+    frame().postUpdate(UpdateMode::Download); // queued before the answer, as a weekly check could be
     dialogs.exitAnswers = {QDialog::Accepted};
     frame().runCommand(Command::Exit);
     settle();

@@ -142,7 +142,7 @@ TEST_F(ProgrammeGridFrameTest, AnUpdateRemakesTheCellsFromTheReloadedRows) {
     frame().runCommand(Command::ProgrammeGrid);
     QTest::keyClick(&view(), Qt::Key_Down);
     const EntryPtr before = view().currentCell()->entry;
-    frame().postUpdate(0);
+    frame().postUpdate(UpdateMode::ReloadOnly);
     ASSERT_TRUE(waitForUpdates(2));
     ASSERT_NE(view().currentCell(), nullptr);
     EXPECT_EQ(view().position().line, 1);

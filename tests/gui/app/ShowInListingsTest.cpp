@@ -103,7 +103,7 @@ TEST_F(ShowInListingsTest, AnUpdateReadsTheOnNowRowsAgain) {
     OnNowWindow& window = openOnNow();
     const Channel& channel = channelNamed(u"湖南卫视");
     const int row = window.model().rowOf(&channel);
-    frame().postUpdate(0);
+    frame().postUpdate(UpdateMode::ReloadOnly);
     ASSERT_TRUE(waitForUpdates(2));
     EXPECT_EQ(window.model().rowAt(row)->current.get(), OnAir::at(channel, clock.nowSecs()).current.entry)
         << "the row of the reloaded listings, not the one it replaced";

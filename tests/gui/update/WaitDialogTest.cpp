@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(m_server->listen(0)) << m_server->errorString().toStdString();
     }
 
-    std::unique_ptr<WaitDialog> makeDialog(int mode, const QString& url, Gate* gate = nullptr,
+    std::unique_ptr<WaitDialog> makeDialog(UpdateMode mode, const QString& url, Gate* gate = nullptr,
                                            DownloadOptions options = {}) {
         QThread* gui = QThread::currentThread();
         auto reload = [this, gui, gate] {
@@ -138,7 +138,7 @@ TEST_F(WaitDialogTest, DownloadInstallsTheWeekReloadsOnAWorkerAndFinishesOnTheGu
     ServeOptions options;
     options.archive = weekArchive();
     serve(options);
-    auto dialog = makeDialog(1, m_server->url());
+    auto dialog = makeDialog(UpdateMode::Download, m_server->url());
     EXPECT_EQ(dialog->statusText(), waiting);
     EXPECT_EQ(dialog->findChild<QLabel*>(u"status1017"_s)->text(), waiting);
 
@@ -168,7 +168,7 @@ TEST_F(WaitDialogTest, ADownloadReplacesTheWeekAlreadyInstalled) {
     ServeOptions options;
     options.archive = weekArchive();
     serve(options);
-    auto dialog = makeDialog(1, m_server->url());
+    auto dialog = makeDialog(UpdateMode::Download, m_server->url());
     EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
     EXPECT_EQ(dialog->updateResult(), 1);
     EXPECT_TRUE(readFile(installedWeek() + u"/01.txt"_s).contains("新闻联播"));
@@ -176,7 +176,7 @@ TEST_F(WaitDialogTest, ADownloadReplacesTheWeekAlreadyInstalled) {
 }
 
 TEST_F(WaitDialogTest, ReloadOnlyRunTouchesNoNetwork) {
-    auto dialog = makeDialog(0, u"http://127.0.0.1:1/download/showtime.zip"_s);
+    auto dialog = makeDialog(UpdateMode::ReloadOnly, u"http://127.0.0.1:1/download/showtime.zip"_s);
     EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted);
     EXPECT_EQ(dialog->updateResult(), 1);
     EXPECT_EQ(m_texts, QStringList{reloading});
@@ -222,7 +222,7 @@ TEST_P(FailedRuns, EndNormallyWithResultZeroAndNoReload) {
     } else if (GetParam().fault == Fault::NobodyListens) {
         url = closedUrl();
     }
-    auto dialog = makeDialog(1, url);
+    auto dialog = makeDialog(UpdateMode::Download, url);
     EXPECT_EQ(runToEnd(*dialog), QDialog::Accepted) << "a failure is no cancel: the frame reports it";
     EXPECT_EQ(dialog->updateResult(), 0);
     EXPECT_EQ(m_calls.reloads.load(), 0);
@@ -270,7 +270,7 @@ TEST_P(CancelledDownloads, EndAsRejectedAtOnceAndReportNothingLater) {
             return now + std::chrono::hours(2);
         return now;
     };
-    auto dialog = makeDialog(1, m_server->url(), nullptr, limits);
+    auto dialog = makeDialog(UpdateMode::Download, m_server->url(), nullptr, limits);
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     dialog->open();
     // Held half-way by the server: some bytes came, the rest never comes.
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelledDownloads, ::testing::Values(Cancel::Es
 
 TEST_F(WaitDialogTest, EscapeAndCloseAreIgnoredWhileTheReloadRuns) {
     Gate gate;
-    auto dialog = makeDialog(0, QString(), &gate);
+    auto dialog = makeDialog(UpdateMode::ReloadOnly, QString(), &gate);
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     dialog->open();
     ASSERT_EQ(dialog->stage(), WaitDialog::Stage::Reloading);
@@ -344,7 +344,7 @@ TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
 
     for (const bool ownerShown : {true, false}) {
         m_owner.setVisible(ownerShown);
-        auto dialog = makeDialog(0, QString());
+        auto dialog = makeDialog(UpdateMode::ReloadOnly, QString());
         EXPECT_EQ(dialog->size(), QSize(units.x(132), units.y(36)));
         EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         ASSERT_EQ(runToEnd(*dialog), QDialog::Accepted);
@@ -356,7 +356,7 @@ TEST_F(WaitDialogTest, SizedInDialogUnitsAndCentredOverTheOwnerOrTheWorkArea) {
 
 TEST_F(WaitDialogTest, TheTimerStepsThePhaseThroughZeroToTwelveEvery200Ms) {
     Gate gate;
-    auto dialog = makeDialog(0, QString(), &gate);
+    auto dialog = makeDialog(UpdateMode::ReloadOnly, QString(), &gate);
     auto* timer = dialog->findChild<QTimer*>(u"animationTimer"_s);
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive()) << "still before the dialog shows";
@@ -380,7 +380,7 @@ TEST_F(WaitDialogTest, TheTimerStepsThePhaseThroughZeroToTwelveEvery200Ms) {
 }
 
 TEST_F(WaitDialogTest, BarIsFramedStripedAndMovesTwoPixelsRightPerStep) {
-    auto dialog = makeDialog(0, QString());
+    auto dialog = makeDialog(UpdateMode::ReloadOnly, QString());
     const QRect bar = dialog->barRect();
     const QRect inner = bar.adjusted(1, 1, -1, -1);
     EXPECT_EQ(bar, QRect(11, 30, 177, 11)) << "96 dpi";
@@ -418,7 +418,7 @@ TEST_F(WaitDialogTest, BarIsFramedStripedAndMovesTwoPixelsRightPerStep) {
 }
 
 TEST_F(WaitDialogTest, StatusLineShowsInTheDialogFontAboveTheBar) {
-    auto dialog = makeDialog(0, QString());
+    auto dialog = makeDialog(UpdateMode::ReloadOnly, QString());
     auto* status = dialog->findChild<QLabel*>(u"status1017"_s);
     ASSERT_NE(status, nullptr);
     const DialogUnits units(dialog->font());
