@@ -133,9 +133,13 @@ int UpdateService::startUpdate() {
     }
     if (fetchesGuide())
         return startGuide();
+    return startDownload(m_archiveUrl, archivePath());
+}
+
+int UpdateService::startDownload(const QString& url, const QString& path) {
     m_downloader.setCallback([this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
                                     QStringView text) { onDownloadReport(kind, received, total, failed, text); });
-    if (m_downloader.startDownload(m_archiveUrl, archivePath()))
+    if (m_downloader.startDownload(url, path))
         return 0;
     switch (m_downloader.startProblem()) {
     case HttpDownloader::StartProblem::Library:
@@ -164,20 +168,10 @@ int UpdateService::startGuide() {
         return failLocally(LocalFailure::Step::ArchiveFile, temporaryFolder(), errno, 1);
     ::close(fd);
     m_guideDownload = QFile::decodeName(pattern);
-    m_downloader.setCallback([this](DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
-                                    QStringView text) { onDownloadReport(kind, received, total, failed, text); });
-    if (m_downloader.startDownload(m_guide.location, m_guideDownload))
-        return 0;
-    QFile::remove(m_guideDownload);
-    switch (m_downloader.startProblem()) {
-    case HttpDownloader::StartProblem::Library:
-        return failLocally(LocalFailure::Step::Library, {}, 0, 1);
-    case HttpDownloader::StartProblem::Thread:
-        return failLocally(LocalFailure::Step::Thread, {}, 0, 1);
-    case HttpDownloader::StartProblem::None:
-        break;
-    }
-    return 1;
+    const int started = startDownload(m_guide.location, m_guideDownload);
+    if (started != 0)
+        QFile::remove(m_guideDownload);
+    return started;
 }
 
 void UpdateService::installGuide(const QString& file) {

@@ -178,6 +178,8 @@ private:
     void removeLeftovers() const;
     int failLocally(LocalFailure::Step step, const QString& path, int error, int code);
     int startGuide();
+    // Starts the downloader on `url` into `path`: 0, or the failure code of a start that failed.
+    int startDownload(const QString& url, const QString& path);
     // Hands the fetched or local guide to the installer; reports downloadDone.
     void installGuide(const QString& file);
 

@@ -1,5 +1,7 @@
 #include "gui/settings/FirstRunDialog.h"
 
+#include "gui/settings/ProblemLabel.h"
+
 #include "core/platform/Settings.h"
 #include "core/platform/SharedTexts.h"
 
@@ -65,12 +67,7 @@ FirstRunDialog::FirstRunDialog(Settings& settings, QWidget* owner, const ScreenS
     connect(m_archiveUrl, &QLineEdit::textEdited, this, [this] { choose(Choice::Archive); });
     connect(m_guideSource, &QLineEdit::textEdited, this, [this] { choose(Choice::Guide); });
 
-    m_problem = new QLabel(this);
-    m_problem->setObjectName(u"problem"_s);
-    m_problem->setWordWrap(true);
-    QPalette red = m_problem->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    m_problem->setPalette(red);
+    m_problem = makeProblemLabel(this);
     layout->addWidget(m_problem);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -1,5 +1,7 @@
 #include "gui/settings/SettingsDialog.h"
 
+#include "gui/settings/ProblemLabel.h"
+
 #include "core/platform/Settings.h"
 #include "core/platform/SharedTexts.h"
 
@@ -93,12 +95,7 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner, const ScreenS
                   addField(Settings::reminderLeadMinutesKey, QString::number(settings.reminderLeadMinutes())));
     layout->addLayout(other);
 
-    m_problem = new QLabel(this);
-    m_problem->setObjectName(u"problem"_s);
-    m_problem->setWordWrap(true);
-    QPalette red = m_problem->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    m_problem->setPalette(red);
+    m_problem = makeProblemLabel(this);
     layout->addWidget(m_problem);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
