@@ -136,7 +136,8 @@ QByteArray ListingWeeks::channelFile(const Channel& channel, QDate monday, const
     return text.toUtf8();
 }
 
-QByteArray ListingWeeks::detailsFile(const ChannelCatalog& catalog, QDate monday) const {
+QByteArray ListingWeeks::detailsFile(const ChannelCatalog& catalog, QDate monday, const QString& keptFolder,
+                                     const std::array<bool, 7>& covered) const {
     std::vector<WeekDetails::Entry> entries;
     catalog.forEachChannel([&](const Channel& channel) {
         forEachWritten(channel.displayName, monday, [&](int day, const QString& time, const QString&, const Kept& row) {
@@ -144,6 +145,12 @@ QByteArray ListingWeeks::detailsFile(const ChannelCatalog& catalog, QDate monday
                 entries.push_back({channel.displayName, day, time, *row.details});
         });
     });
+    // The kept days keep their details too.
+    if (!keptFolder.isEmpty())
+        WeekDetails::inFolder(keptFolder)->forEach([&](const WeekDetails::Entry& entry) {
+            if (entry.dayIndex >= 0 && entry.dayIndex < 7 && !covered[static_cast<std::size_t>(entry.dayIndex)])
+                entries.push_back(entry);
+        });
     return entries.empty() ? QByteArray() : WeekDetails::encode(entries);
 }
 
@@ -171,7 +178,7 @@ bool ListingWeeks::writeWeek(const ChannelCatalog& catalog, QDate monday, const 
         }
     });
     // A week without details gets no side file, and reads as a week always did.
-    const QByteArray details = ok ? detailsFile(catalog, monday) : QByteArray();
+    const QByteArray details = ok ? detailsFile(catalog, monday, keptFolder, covered) : QByteArray();
     if (!details.isEmpty()) {
         QFile file(folder + u'/' + WeekDetails::fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(details) != details.size() ||

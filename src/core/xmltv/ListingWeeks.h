@@ -52,8 +52,10 @@ public:
     // rows instead of the guide's.
     using DayTexts = std::array<QString, 7>;
     QByteArray channelFile(const Channel& channel, QDate monday, const DayTexts& kept = {}) const;
-    // The details side file of the week of `monday`: empty when no row written has details.
-    QByteArray detailsFile(const ChannelCatalog& catalog, QDate monday) const;
+    // The details side file of the week of `monday`: empty when no row written has details. With
+    // `keptFolder`, the details of its rows on the days not `covered` by the guide are kept too.
+    QByteArray detailsFile(const ChannelCatalog& catalog, QDate monday, const QString& keptFolder = {},
+                           const std::array<bool, 7>& covered = {}) const;
     // Writes the files of every catalog channel (those without programmes hold the headers
     // only, so no stale rows survive a reload) into `folder`; false with a sentence on failure.
     // With `keptFolder`, an installed folder of the same week, the days the guide has no

@@ -406,6 +406,9 @@ TEST_P(XmltvImportEdition, KeepsTheInstalledDaysTheGuideLacksOnlyInTheSameZone) 
                "2026/7/13\n星期一\n07:00\t旧早间\n星期二\n09:00\t旧节目\n星期三\n星期四\n星期五\n星期六\n星期日\n");
     data.write(u"programs/2026-7-13/02.txt"_s,
                "星期一\n08:00\t旧体育\n星期二\n星期三\n星期四\n星期五\n星期六\n星期日\n");
+    data.write(u"programs/2026-7-13/details.tsv"_s, "qarlin-details\t1\n"
+                                                    "CCTV-1\t1\t07:00\t\t\t旧早间的介绍\t\t\t\t\n"
+                                                    "CCTV-1\t2\t09:00\t\t\t旧节目的介绍\t\t\t\t\n");
     if (GetParam().installedZone != nullptr) {
         const WeekOrigin installed{QString::fromLatin1(GetParam().installedZone), u"old"_s, 1};
         ASSERT_TRUE(installed.write(store.programsFolder() + u"/2026-7-13"_s));
@@ -413,7 +416,8 @@ TEST_P(XmltvImportEdition, KeepsTheInstalledDaysTheGuideLacksOnlyInTheSameZone) 
 
     XmltvImport import(catalog, mapper, clock.timeZone());
     QByteArray guide = "<tv><channel id=\"a\"><display-name>CCTV-1</display-name></channel>"
-                       "<programme start=\"20260714200000 +0800\" channel=\"a\"><title>新节目</title></programme></tv>";
+                       "<programme start=\"20260714200000 +0800\" channel=\"a\"><title>新节目</title>"
+                       "<desc>新节目的介绍</desc></programme></tv>";
     QBuffer buffer(&guide);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     ASSERT_TRUE(import.read(buffer)) << import.errorText().toStdString();
@@ -426,6 +430,16 @@ TEST_P(XmltvImportEdition, KeepsTheInstalledDaysTheGuideLacksOnlyInTheSameZone) 
     EXPECT_EQ(readFile(week + u"01.txt"_s),
               "2026/7/13\n星期一\n" + monday1 + "星期二\n20:00\t新节目\n星期三\n星期四\n星期五\n星期六\n星期日\n");
     EXPECT_EQ(readFile(week + u"02.txt"_s), "星期一\n" + monday2 + "星期二\n星期三\n星期四\n星期五\n星期六\n星期日\n");
+    // A kept day keeps its rows' details; a covered day has the guide's.
+    QStringList described;
+    WeekDetails::inFolder(week)->forEach([&](const WeekDetails::Entry& entry) {
+        described.append(QString::number(entry.dayIndex) + u' ' + entry.timeText + u' ' + entry.details.description);
+    });
+    described.sort();
+    QStringList expected{u"1 20:00 新节目的介绍"_s};
+    if (GetParam().pastDaysKept)
+        expected.prepend(u"0 07:00 旧早间的介绍"_s);
+    EXPECT_EQ(described, expected);
     // The new edition records the zone it was written in, where from and when.
     const std::optional<WeekOrigin> origin = WeekOrigin::read(week);
     ASSERT_TRUE(origin.has_value());
