@@ -43,24 +43,32 @@ const QString channelOption = u"channel"_s;
 constexpr std::uint64_t maxGuideBytes = 1024ULL * 1024 * 1024;
 
 // Runs the main thread's events until the one download of a guide is over: its terminal
-// report, made on the downloader's worker, reaches this thread queued.
-class DownloadWait final {
+// report, made on the downloader's worker, reaches this thread as a queued signal.
+class DownloadWait final : public QObject {
+    Q_OBJECT
+
 public:
-    void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed) {
-        if (kind != ProgressEvent || (!failed && received != total))
-            return;
-        QMetaObject::invokeMethod(
-            &m_loop,
-            [this, failed] {
-                m_ok = !failed;
+    DownloadWait() {
+        connect(
+            this, &DownloadWait::ended, &m_loop,
+            [this](bool ok) {
+                m_ok = ok;
                 m_loop.quit();
             },
             Qt::QueuedConnection);
+    }
+    // On the downloader's worker.
+    void report(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed) {
+        if (kind == ProgressEvent && (failed || received == total))
+            Q_EMIT ended(!failed);
     }
     bool wait() {
         m_loop.exec();
         return m_ok;
     }
+
+Q_SIGNALS:
+    void ended(bool ok);
 
 private:
     QEventLoop m_loop;
@@ -412,3 +420,5 @@ Command importCommand() {
 }
 
 } // namespace qarlin::cli
+
+#include "ImportCommand.moc"
