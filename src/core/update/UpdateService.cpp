@@ -82,6 +82,21 @@ template <typename Signal, typename... Args> void UpdateService::report(Signal s
         Q_EMIT(this->*signal)(args...);
 }
 
+LocalFailure UpdateService::localFailure() const {
+    const std::lock_guard lock(m_reportMutex);
+    return m_localFailure;
+}
+
+QString UpdateService::installedWeek() const {
+    const std::lock_guard lock(m_reportMutex);
+    return m_installedWeek;
+}
+
+QStringList UpdateService::installedWeeks() const {
+    const std::lock_guard lock(m_reportMutex);
+    return m_installedWeeks;
+}
+
 QString UpdateService::temporaryFolder() const {
     return m_store.dataFolder() + u"/tmp/"_s;
 }

@@ -129,7 +129,9 @@ public:
     // Why startUpdate could not start, or the installation failed, on this machine; Step::None
     // otherwise (also for the download's own local file: see the attempts). Read it after a
     // startUpdate that failed or once the download stage has been reported over.
-    const LocalFailure& localFailure() const { return m_localFailure; }
+    // The results below are written on the worker before its report, and read here under the
+    // report lock, so the order the report gives is one ThreadSanitizer sees too.
+    LocalFailure localFailure() const;
 
     // The receiver of the downloader's reports (its ProgressCallback).
     void onDownloadReport(DownloadEventKind kind, std::uint64_t received, std::uint64_t total, bool failed,
@@ -148,9 +150,9 @@ public:
     InstallOutcome installArchive(const QString& archivePath, QString* replacedWeek = nullptr);
     // The key of the week the last installArchive put into the store (new or replaced); empty
     // when it installed none. Read it once the download stage has been reported over.
-    const QString& installedWeek() const { return m_installedWeek; }
+    QString installedWeek() const;
     // Every week the run installed (a guide may hold several), in order.
-    const QStringList& installedWeeks() const { return m_installedWeeks; }
+    QStringList installedWeeks() const;
     // Prefix of the extraction folders inside programs/ (hidden, so no week listing sees them).
     static inline constexpr const char16_t* extractionPrefix = WeekInstaller::stagingPrefix;
     // Reads the week key ("2011-4-11") from the first line of a listing file ("2011/4/11" or
@@ -185,7 +187,7 @@ private:
 
     const ScheduleStore& m_store;
     QString m_archiveUrl;
-    std::recursive_mutex m_reportMutex; // held during every emission from a worker
+    mutable std::recursive_mutex m_reportMutex; // held during every emission from a worker
     bool m_reporting = true;
     bool m_replaceInstalledWeek = false;
     std::function<bool()> m_beginInstall;

@@ -565,16 +565,27 @@ public:
     explicit RecordingGuideInstaller(Result answer) : m_answer(std::move(answer)) {}
     Result install(const QString& guideFile, const QString& source) override {
         QFile file(guideFile);
-        m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        const std::lock_guard lock(m_mutex);
+        m_bytes = bytes;
         m_source = source;
         return m_answer;
     }
-    QByteArray bytes() const { return m_bytes; }
-    QString source() const { return m_source; }
+    QByteArray bytes() const {
+        const std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    QString source() const {
+        const std::lock_guard lock(m_mutex);
+        return m_source;
+    }
 
 private:
-    Result m_answer;
-    QByteArray m_bytes; // written on the worker, read after downloadDone
+    const Result m_answer;
+    // Written on the worker and read after downloadDone, which arrives through Qt's event queue:
+    // ThreadSanitizer does not see that order, the lock it does.
+    mutable std::mutex m_mutex;
+    QByteArray m_bytes;
     QString m_source;
 };
 
