@@ -1,6 +1,9 @@
 # Thin wrappers around scripts/ and CMake. `make test` is what CI runs.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# Tests wait on servers, child processes and X about as much as they compute: twice as many at
+# once as there are cores takes a quarter less time on two cores (63 s against 46 s).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_FLAGS ?= -G Ninja -DQARLIN_WERROR=ON
 FUZZ_SECONDS ?= 30
 
@@ -29,14 +32,14 @@ format-check: deps
 	scripts/format-check
 
 test-unit: build
-	ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 300
+	ctest --test-dir build -j $(TEST_JOBS) --output-on-failure --timeout 300
 
 test-asan: deps
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	    ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600
+	    ctest --test-dir build-asan -j $(TEST_JOBS) --output-on-failure --timeout 600
 
 # The threaded parts again under ThreadSanitizer (tests labelled "threaded"): only their programs
 # are built.
@@ -44,7 +47,7 @@ test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQARLIN_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS) --target qarlin_threaded_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	    ctest --test-dir build-tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
+	    ctest --test-dir build-tsan -j $(TEST_JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
 
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQARLIN_FUZZ=ON \
