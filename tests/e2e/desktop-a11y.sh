@@ -33,19 +33,7 @@ fail() {
     echo "desktop-a11y: FAILED: $*" >&2
     exit 1
 }
-cleanup() {
-    local status=$?
-    set +e # a process that has ended already must not cut the cleanup short
-    [ -n "$first" ] && kill "$first" 2>/dev/null
-    stop_demo_server
-    session_stop
-    wait 2>/dev/null
-    if [ "$status" -ne 0 ]; then
-        echo "desktop-a11y: the logs of the run:" >&2
-        session_dump_logs "$work"
-    fi
-    rm -rf "$work"
-}
+cleanup() { session_cleanup $? desktop-a11y "$work" "$first"; }
 trap cleanup EXIT
 trap 'echo "desktop-a11y: ended by a signal" >&2; exit 143' TERM INT
 

@@ -30,19 +30,7 @@ fail() {
     echo "desktop-guide: FAILED: $*" >&2
     exit 1
 }
-cleanup() {
-    local status=$?
-    set +e
-    [ -n "$first" ] && kill "$first" 2>/dev/null
-    stop_demo_server
-    session_stop
-    wait 2>/dev/null
-    if [ "$status" -ne 0 ]; then
-        echo "desktop-guide: the logs of the run:" >&2
-        session_dump_logs "$work"
-    fi
-    rm -rf "$work"
-}
+cleanup() { session_cleanup $? desktop-guide "$work" "$first"; }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 

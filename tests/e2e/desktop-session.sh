@@ -4,6 +4,9 @@
 #   session_start LOG_FOLDER [--a11y] [--wm]   X display, session bus, accessibility bus, openbox
 #   session_stop                               ends them in reverse order
 #   session_dump_logs FOLDER...                every *.log there, for a failed run's output
+#   session_cleanup STATUS WHO WORK [PID...]   a script's EXIT trap: ends PIDs, the demo server and
+#                                              the session, shows WORK's logs after a failure
+#                                              (STATUS not 0) and removes WORK
 #   wait_until SECONDS COMMAND...              polls COMMAND until it succeeds; 1 at the deadline
 #   session_noon_zone                          a zone where it is now between 12:00 and 13:00
 #   start_bounded SECONDS LOG COMMAND...       COMMAND in the background under `timeout`; sets
@@ -157,4 +160,21 @@ session_dump_logs() {
             tail -n 200 "$f" >&2
         done
     done
+}
+
+session_cleanup() {
+    local status=$1 who=$2 work=$3 pid
+    shift 3
+    set +e # a process that has ended already must not cut the cleanup short
+    for pid in "$@"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    stop_demo_server
+    session_stop
+    wait 2>/dev/null
+    if [ "$status" -ne 0 ]; then
+        echo "$who: the logs of the run:" >&2
+        session_dump_logs "$work"
+    fi
+    rm -rf "$work"
 }

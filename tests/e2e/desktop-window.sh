@@ -53,17 +53,8 @@ fail() {
 }
 cleanup() {
     local status=$?
-    set +e # a process that has ended already must not cut the cleanup short
-    [ -n "$first" ] && kill "$first" 2>/dev/null
-    [ -n "$holder" ] && kill "$holder" 2>/dev/null
-    stop_demo_server
-    session_stop
-    wait 2>/dev/null
-    if [ "$status" -ne 0 ]; then
-        echo "desktop-window: the logs of the run (screenshots in $shots):" >&2
-        session_dump_logs "$work"
-    fi
-    rm -rf "$work"
+    [ "$status" -ne 0 ] && echo "desktop-window: screenshots in $shots" >&2
+    session_cleanup "$status" desktop-window "$work" "$first" "$holder"
 }
 trap cleanup EXIT
 trap 'log "ended by a signal" >&2; exit 143' TERM INT
